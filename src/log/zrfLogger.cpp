@@ -1,0 +1,3 @@
+#include "log/zrfLogger.h"
+
+void zrfLogFailure() noexcept {}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include "registry/zrfMutex.h"
+
+class zrfSgmt;
+class zrfFile;
+
+// Open handles and the library-wide settings, all under the registry mutex.
+class zrfHandleRegistry {
+ public:
+  // Enters a new handle state and returns its handle: the current counter
+  // value, after which the counter grows by one (wrapping after 2^32 opens).
+  uint64_t Add(zrfSgmt* state);
+  // The state of an open handle; -2501 when the handle is not open.
+  zrfSgmt* Find(uint64_t handle);
+  zrfFile* FindFile(uint64_t handle);
+  // Takes a handle out of the registry and returns its state (null if absent).
+  zrfSgmt* Remove(uint64_t handle);
+  size_t Count();
+
+  uint32_t ApiFlags();
+  void SetApiFlags(uint32_t flags);
+  void SetOsCode(uint32_t code);
+  uint32_t OsCode();
+
+ private:
+  zrfMutex mutex_;
+  std::map<uint64_t, zrfSgmt*> handles_;
+  uint32_t counter_ = 0;
+  uint32_t apiFlags_ = 0;
+  uint32_t osCode_ = 0;
+};
+
+zrfHandleRegistry& zrfRegistry();
