@@ -18,7 +18,8 @@ std::unique_ptr<char[]> WideToNarrow(const wchar_t* text, const char* charset) {
     return narrow;
   }
 
-  // Four output bytes per character; a character that needs more becomes "?".
+  // Four output bytes per character are allowed for. Should a character set
+  // need more, the text is cut short rather than the buffer grown.
   IConv conversion(charset, "wchar_t");
   const char question = '?';
   const size_t produced =
