@@ -17,6 +17,9 @@ class Exception : public std::exception {
   const char* what() const noexcept override;
   virtual int32_t status() const noexcept;
 
+  int32_t line() const noexcept { return line_; }
+  const char* file() const noexcept { return file_; }
+
  private:
   int32_t line_;
   const char* file_;

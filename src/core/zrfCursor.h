@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "api/zrfThrow.h"
 
@@ -46,6 +47,17 @@ class zrfCursor {
     uint64_t a = u32(bigEndian);
     uint64_t b = u32(bigEndian);
     return bigEndian ? (a << 32) | b : (b << 32) | a;
+  }
+
+  // Reads a zero-terminated string and moves past its terminator; a string
+  // without a terminator inside the buffer fails like any short read.
+  std::string zstring() {
+    const void* zero = remaining() ? std::memchr(pos_, 0, remaining()) : nullptr;
+    if (!zero) zrfRaise(shortCode_);
+    const size_t n = static_cast<size_t>(static_cast<const uint8_t*>(zero) - pos_);
+    std::string s(reinterpret_cast<const char*>(pos_), n);
+    pos_ += n + 1;
+    return s;
   }
 
   // Copies n bytes into dst, reversing them when `reverse` is set.

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+class zrfFile;
+class zrfObjLookUp;
+class zrfSgmt;
+
+// What adding an object to a handle's write-side view needs to know about
+// the shared file; the file object fills it in.
+struct zrfViewFileFacts {
+  zrfFile* file = nullptr;
+  // The file model, which receives the twin when it lacks the path.
+  zrfObjLookUp* model = nullptr;
+  uint32_t version = 0;
+  // The file's path, for the file object's default "name".
+  std::string filePath;
+  bool inMemory = false;
+  // True for paths among the file's paths with skipped sub-objects.
+  std::function<bool(const std::string&)> isSkipped;
+};
+
+// Adds a new object for `path` to the view of handle `sgmt` and returns its
+// id. The object is linked to the file model's object of the same path (its
+// twin), which is created when absent; the twin's writer link gets the id.
+// On a 4713 file the file object gets a "name" property with the file's
+// base name unless its twin has one.
+// Fails with -68013 for a path with skipped sub-objects, with -2529 when the
+// view holds the path already or the twin has a pending path update.
+uint64_t zrfViewAddObj(zrfObjLookUp& view, zrfSgmt* sgmt, const zrfViewFileFacts& facts,
+                       const std::string& path);
+
+// The file's base name: for a file on disk the text between the last "/"
+// and the last "." of its path ("" when either is missing); for a file in
+// memory the text before the last "." (the whole path without one).
+std::string zrfFileBaseName(std::string_view filePath, bool inMemory);
