@@ -45,6 +45,7 @@ class zrfByteWriter {
   }
 
   void bytes(const void* data, size_t n) {
+    if (n == 0) return;
     const uint8_t* p = static_cast<const uint8_t*>(data);
     out_.insert(out_.end(), p, p + n);
   }

@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/format/zrfChannelList.h"
+#include "core/format/zrfChunkLayout.h"
+#include "core/format/zrfLeadIn.h"
+#include "core/format/zrfMetadata.h"
+#include "core/format/zrfMetadataEncoder.h"
+#include "core/format/zrfPartialChunk.h"
+#include "core/format/zrfRawRegion.h"
+#include "core/format/zrfRenameRule.h"
+#include "core/format/zrfStringBlock.h"
+#include "core/format/zrfVorexChunk.h"
+#include "core/format/zrfVorexDLIdx.h"
+#include "core/format/zrfVorexFCIdx.h"
+#include "format_test_support.h"
+
+// Feeds damaged segments to the decoders: every one must either decode or
+// fail with a library error code, and never read outside its buffer (the
+// sanitizer build checks that).
+
+namespace {
+
+// Deterministic on every platform, unlike the standard distributions.
+class XorShift {
+ public:
+  explicit XorShift(uint64_t seed) : s_(seed) {}
+  uint64_t Next() {
+    s_ ^= s_ << 13;
+    s_ ^= s_ >> 7;
+    s_ ^= s_ << 17;
+    return s_;
+  }
+  size_t Below(size_t n) { return static_cast<size_t>(Next() % n); }
+
+ private:
+  uint64_t s_;
+};
+
+// A segment with one entry of every kind: the file object with typed
+// properties, a renamed group, string, numeric and device channels, and an
+// entry that refers to the previous segment.
+std::vector<uint8_t> RichSegment(bool bigEndian, bool interleaved) {
+  zrfMetadataEncoder encoder(bigEndian);
+  const bool be = bigEndian;
+  std::vector<std::vector<uint8_t>> fileProps = {
+      PropEntry("name", 32, StringValue("run", be), be),
+      PropEntry("count", 3, {0, 0, 0, 7}, be),
+      PropEntry("when", 68, std::vector<uint8_t>(16, 1), be),
+      PropEntry("ext", 11, std::vector<uint8_t>(10, 2), be),
+      PropEntry("wide", 0x30001, {1, 2, 3}, be),
+  };
+  std::vector<zrfByteSpan> spans;
+  for (const auto& p : fileProps) spans.push_back({p.data(), p.size()});
+  encoder.AddObject("/", nullptr, nullptr, spans);
+
+  std::vector<uint8_t> rename = PropEntry("KX_UpdateGroupName", 32, StringValue("h", be), be);
+  encoder.AddObject("/'g'", nullptr, nullptr, {{rename.data(), rename.size()}});
+
+  zrfIdx text(32, 3);
+  text.bytesPerChunk = 15;
+  std::vector<uint8_t> channelRename = PropEntry("KX_UpdateChannelName", 32, StringValue("t2", be), be);
+  encoder.AddObject("/'g'/'t'", &text, nullptr, {{channelRename.data(), channelRename.size()}});
+
+  zrfIdx shorts(2, 3);
+  encoder.AddObject("/'g'/'s'", &shorts, nullptr, {});
+
+  zrfIdx same(3, 3);
+  encoder.AddObject("/'g'/'c'", &same, &same, {});
+
+  zrfVorexFCIdx fc;
+  fc.dataType = 2;
+  fc.valuesPerChunk = 2;
+  fc.records.push_back({3, 0, 2, 0x10, 1});
+  fc.rawWidths = {4};
+  encoder.AddObject("/'g'/'fc'", &fc, nullptr, {});
+
+  zrfVorexDLIdx dl;
+  dl.valuesPerChunk = 2;
+  dl.records.push_back({0, 1, 3, 1, 2});
+  dl.rawWidths = {4};
+  encoder.AddObject("/'g'/'dl'", &dl, nullptr, {});
+
+  std::vector<uint8_t> metadata = encoder.Finish();
+  zrfStringBlockBuilder strings;
+  for (const char* s : {"a", "", "bc"}) strings.Add(s, std::strlen(s));
+  std::vector<uint8_t> raw = strings.Build(be);
+  for (int i = 0; i < 3 * 2 + 3 * 4 + 8; ++i) raw.push_back(static_cast<uint8_t>(i));
+
+  const uint32_t toc = 0x0E | (be ? TOC_BIG_ENDIAN : 0) | (interleaved ? TOC_INTERLEAVED : 0);
+  std::vector<uint8_t> segment(LEAD_IN_SIZE);
+  zrfEncodeLeadIn(segment.data(), toc, 4713, LEAD_IN_SIZE + metadata.size() + raw.size(),
+                  metadata.size());
+  segment.insert(segment.end(), metadata.begin(), metadata.end());
+  segment.insert(segment.end(), raw.begin(), raw.end());
+  return segment;
+}
+
+// Everything the loader and the readers would do with a segment's bytes.
+void DecodeAll(const uint8_t* data, size_t size) {
+  static const zrfIdx previousIdx(3, 3);
+  static const std::vector<std::string_view> previousList = {"/'g'/'a'", "/'g'/'c'", "/'g'/'s'"};
+
+  zrfLeadIn leadIn = zrfDecodeLeadIn(data, size);
+  const bool be = leadIn.BigEndian();
+  if (leadIn.rawDataOffset > size - LEAD_IN_SIZE) return;  // the loader refuses this (-2511)
+
+  zrfMetadata md;
+  if (leadIn.Has(TOC_HAS_METADATA)) {
+    md = zrfDecodeMetadata(data + LEAD_IN_SIZE, leadIn.rawDataOffset, be,
+                           [](const std::string& path) -> const zrfIdx* {
+                             return path == "/'g'/'c'" ? &previousIdx : nullptr;
+                           });
+  }
+
+  std::vector<zrfListedObject> listed;
+  std::vector<const zrfIdx*> named;
+  std::vector<zrfRename> renames;
+  for (const zrfObjEntry& e : md.objects) {
+    listed.push_back({e.path, e.HasData()});
+    named.push_back(e.idx.get());
+    for (const zrfPropEntry& p : e.props) {
+      if (p.type == 32) zrfPropEntryString(p, be);
+    }
+    if (e.idx) {
+      // What was read is written back the same way.
+      std::unique_ptr<zrfIdx> copy = e.idx->Clone();
+      copy->Encode(nullptr, be);
+      zrfCursor cursor(copy->EncodedData(), copy->EncodedSize());
+      std::unique_ptr<zrfIdx> again = zrfIdxForMarker(zrfLoadU32(copy->EncodedData(), be));
+      again->Decode(cursor, 0, be);
+      EXPECT_TRUE(again->Equals(*e.idx));
+    }
+    try {
+      if (auto r = zrfRenameOfEntry(e.path, e.newGroupName, e.newChannelName)) renames.push_back(*r);
+    } catch (const zrfException&) {
+      // A malformed path; the other entries still count.
+    }
+  }
+  std::vector<std::string> paths(previousList.begin(), previousList.end());
+  zrfApplyRenames(zrfOrderRenames(renames), paths);
+
+  std::vector<const zrfIdx*> channels;
+  for (const zrfListSource& s :
+       zrfMergeChannelList(previousList, listed, leadIn.Has(TOC_NEW_OBJECT_LIST))) {
+    const zrfIdx* idx = s.fromMetadata ? md.objects[s.index].idx.get() : &previousIdx;
+    if (idx != nullptr) channels.push_back(idx);
+  }
+
+  const bool interleaved = leadIn.Has(TOC_INTERLEAVED);
+  zrfChunkLayout layout = zrfComputeChunkLayout(channels, interleaved);
+  uint64_t chunkSize = layout.chunkSize;
+  if (chunkSize == 0) chunkSize = zrfComputeVorexChunk(named).chunkSize;
+  zrfRawRegion region = zrfRawRegionOf(0, leadIn, size);
+  zrfChunkCount count = zrfCountChunks(leadIn, region.Length(), chunkSize);
+  if (count.remainder != 0) zrfComputePartialChunk(channels, chunkSize, count.remainder, interleaved);
+
+  if (count.whole == 0 || interleaved) return;
+  for (size_t i = 0; i < channels.size(); ++i) {
+    const zrfIdx* idx = channels[i];
+    const uint64_t offset = layout.places[i].offset;
+    if (!idx->IsString() || offset > region.Length()) continue;
+    const uint64_t block = idx->BytesPerChunk();
+    if (block > region.Length() - offset) continue;  // a reader's short read
+    zrfParseStringBlock(data + region.start + offset, block, idx->valuesPerChunk, be);
+  }
+}
+
+// Runs one variant in a buffer of exactly its size.
+void Feed(const std::vector<uint8_t>& bytes, size_t* failures) {
+  std::unique_ptr<uint8_t[]> exact(new uint8_t[bytes.size()]);
+  if (!bytes.empty()) std::memcpy(exact.get(), bytes.data(), bytes.size());
+  try {
+    DecodeAll(exact.get(), bytes.size());
+  } catch (const zrfException&) {
+    ++*failures;
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << "unexpected exception: " << e.what();
+  }
+}
+
+std::vector<uint8_t> Mutate(std::vector<uint8_t> bytes, XorShift& rng) {
+  const uint32_t interesting[] = {0, 1, 0x7FFFFFFF, 0xFFFFFFFF, 0xFFFFFFFE,
+                                  static_cast<uint32_t>(bytes.size()), 4713, 4714, 32};
+  const int edits = 1 + static_cast<int>(rng.Below(3));
+  for (int i = 0; i < edits; ++i) {
+    const size_t at = rng.Below(bytes.size());
+    if (rng.Below(2) == 0 || at + 4 > bytes.size()) {
+      bytes[at] ^= static_cast<uint8_t>(1u << rng.Below(8));
+    } else {
+      const uint32_t v = interesting[rng.Below(sizeof interesting / sizeof interesting[0])];
+      zrfStoreU32(&bytes[at], v, rng.Below(2) == 0);
+    }
+  }
+  return bytes;
+}
+
+std::vector<std::vector<uint8_t>> Seeds() {
+  return {ExampleSegment(), ExampleSegmentBigEndian(), RichSegment(false, false),
+          RichSegment(true, false), RichSegment(false, true)};
+}
+
+TEST(FormatFuzz, SeedsDecode) {
+  for (const auto& seed : Seeds()) {
+    size_t failures = 0;
+    Feed(seed, &failures);
+    EXPECT_EQ(0u, failures);
+  }
+}
+
+TEST(FormatFuzz, TruncatedSegments) {
+  for (const auto& seed : Seeds()) {
+    size_t failures = 0;
+    for (size_t n = 0; n < seed.size(); ++n) {
+      Feed(std::vector<uint8_t>(seed.begin(), seed.begin() + n), &failures);
+    }
+    EXPECT_GT(failures, 0u);
+  }
+}
+
+TEST(FormatFuzz, DamagedSegments) {
+  XorShift rng(0x5EED5EED12345678ull);
+  size_t failures = 0;
+  size_t variants = 0;
+  for (const auto& seed : Seeds()) {
+    for (int i = 0; i < 1000; ++i, ++variants) Feed(Mutate(seed, rng), &failures);
+  }
+  EXPECT_GT(failures, 0u);
+  EXPECT_LT(failures, variants);
+}
+
+}  // namespace
