@@ -1,16 +1,24 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "core/zrfObjLookUp.h"
 #include "io/zrfFileHandle.h"
 #include "registry/zrfMutex.h"
+
+class zrfSgmt;
 
 // The shared state of one open file, used by every handle opened on it.
 class zrfFile {
  public:
   zrfFile() = default;
-  virtual ~zrfFile() = default;
+  // Runs the closing step (patch, flush, close, remove files left empty)
+  // when it has not run yet, ignoring its errors.
+  virtual ~zrfFile();
   zrfFile(const zrfFile&) = delete;
   zrfFile& operator=(const zrfFile&) = delete;
 
@@ -49,4 +57,71 @@ class zrfFile {
   std::unique_ptr<zrfFileHandle> indexHandle;
   uint64_t runningDataSize = 0;
   uint64_t runningIndexSize = 0;
+
+  // ---- Identity and how the file was opened (open procedure, loader).
+  std::string dataPath;   // normalised path as opened (UTF-8)
+  std::string indexPath;  // dataPath + "_index"
+  // "r", "r+", "a+", "w+" or "c"; switched from "r" to "r+" when a writing
+  // handle joins a file opened read-only.
+  std::string streamMode;
+  uint32_t openFlags = 0;
+  bool extendable = false;         // opened with 0x400
+  bool inMemory = false;           // opened with 0x2000
+  bool hasAdvancedHandle = false;  // one handle was opened with 0x200
+
+  // ---- Index file use (loader).
+  bool useIndex = false;
+  bool ignoreIndex = false;     // set by the opener after an out-of-step load
+  bool indexOutOfStep = false;  // found by the walk
+  bool lastSegmentIncomplete = false;
+
+  // ---- Format of the file's segments.
+  uint32_t version = 0;           // of the segments; the requested one when empty
+  uint32_t requestedVersion = 0;  // for segments this open writes to a new file
+  bool littleEndian = true;
+
+  // ---- Defragmentation recommendation, worked out by the walk.
+  bool defragCheckEnabled = false;
+  uint64_t defragSizeThreshold = 0;
+  double defragRatioThreshold = 0.5;
+  uint64_t defragSegmentThreshold = 100;
+  bool defragDecided = false;
+  bool defragNeeded = false;
+
+  // ---- The file model: one object per path the file holds or a handle
+  // created; its ids are the file-model ids of the interface.
+  zrfObjLookUp model;
+  // Paths above objects deeper than a channel that the loader left out,
+  // with how many such objects each had.
+  std::map<std::string, uint64_t> skippedSubObjects;
+  bool IsSkippedPath(const std::string& path) const { return skippedSubObjects.count(path) != 0; }
+
+  // ---- Handles open on this file, in open order (not owned).
+  std::vector<zrfSgmt*> handles;
+
+  // ---- Segment writer state.
+  // Where the last segment starts in each file; its next segment offset is
+  // the one still to be patched.
+  uint64_t lastSegmentStart = 0;
+  uint64_t lastIndexSegmentStart = 0;
+  // File-model objects written in the last segment, in order.
+  std::vector<zrfObj*> lastWritten;
+  bool lastSegmentInterleaved = false;
+  // The first flush after opening starts a new object list.
+  bool newObjectListRequested = true;
+  // Set calls of minimum buffer sizes on the file object or a group.
+  uint32_t minBufSizeSetCount = 0;
+  // The closing step has run (by the last close, or by the destructor).
+  bool finished = false;
+
+  // ---- Steps implemented by the writer and the loader.
+
+  // Writes the running data length into the last segment's next segment
+  // offset, in both files; with `moveStart` the last segment starts become
+  // the current ends (a new segment follows).
+  void FlushNextSgmtOffset(bool moveStart);
+  // The closing step after the last handle: patch or cut, flush to disk in
+  // writing modes, close both handles, remove a data or index file left
+  // empty. Raises -2505 / -2504; runs once.
+  void Finish();
 };

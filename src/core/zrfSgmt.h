@@ -1,11 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/zrfObjLookUp.h"
 
 class zrfFile;
 
-// The state of one handle: its view of the file and what it has not yet
-// written.
+// The state of one handle: its write-side view of the file's objects, what
+// it has set but not yet written, and how it was opened.
 class zrfSgmt {
  public:
   explicit zrfSgmt(zrfFile* f) : file(f) {}
@@ -14,8 +18,35 @@ class zrfSgmt {
   zrfSgmt& operator=(const zrfSgmt&) = delete;
 
   zrfFile* file;
+
+  // ---- How the handle was opened.
+  bool advanced = false;          // opened with 0x200: the file's advanced handle
+  std::string streamMode = "w+";  // "r" for a read-only handle
+
   // How often this handle holds file locks B and C through ZrfFileLock; a
   // close releases what is still held.
   uint32_t lockBCount = 0;
   uint32_t lockCCount = 0;
+
+  // ---- Segment writer.
+  // The write-side view: objects created or taken up through this handle.
+  zrfObjLookUp objects;
+  // Table of contents bits for the next segment.
+  uint32_t pendingToc = 0;
+  // Set once anything was changed through this handle; a flush does nothing
+  // while it is clear.
+  bool writeMode = false;
+  // Reused segment assembly buffer: lead-in, metadata, padding, raw data.
+  std::vector<uint8_t> segmentBuffer;
+  // A whole segment's interleaved raw data handed over by ZrfSgmtRawSet:
+  // either the caller's block (kept alive by the caller until the next
+  // flush) or an owned copy.
+  const uint8_t* interleavedBlock = nullptr;
+  uint64_t interleavedLength = 0;
+  std::vector<uint8_t> ownedInterleavedBlock;
+  // 0 not set, 1 interleaved, 2 contiguous: the layout declared with
+  // ZrfObjSetIdx.
+  uint32_t indexLayoutMode = 0;
+  // Set for the duration of a flush that must write every channel.
+  bool force = false;
 };

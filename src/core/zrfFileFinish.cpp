@@ -1,0 +1,62 @@
+// Patching the last segment and the closing step of a file.
+#include <cstdio>
+
+#include "core/format/zrfFormatConstants.h"
+#include "core/format/zrfLeadIn.h"
+#include "core/zrfFile.h"
+#include "io/zrfOsPath.h"
+
+namespace {
+
+bool IsWritingMode(const std::string& mode) {
+  return mode == "w" || mode == "w+" || mode == "a+" || mode == "c";
+}
+
+}  // namespace
+
+zrfFile::~zrfFile() {
+  try {
+    Finish();
+  } catch (...) {
+    // A destructor has no caller to report to.
+  }
+}
+
+void zrfFile::FlushNextSgmtOffset(bool moveStart) {
+  if (streamMode == "r" || !dataHandle || !dataHandle->isOpen()) return;
+  if (runningDataSize == lastSegmentStart) return;
+  uint8_t field[8];
+  zrfEncodeNextSegmentOffset(field, runningDataSize - lastSegmentStart - LEAD_IN_SIZE, !littleEndian);
+  {
+    zrfMutexLock io(lockA);
+    WriteDataAt(field, lastSegmentStart + NEXT_SEGMENT_OFFSET_POS, sizeof field);
+    WriteIndexAt(field, lastIndexSegmentStart + NEXT_SEGMENT_OFFSET_POS, sizeof field);
+  }
+  if (moveStart) {
+    lastSegmentStart = runningDataSize;
+    lastIndexSegmentStart = runningIndexSize;
+  }
+}
+
+void zrfFile::Finish() {
+  if (finished) return;
+  finished = true;
+  if (!extendable && !inMemory) FlushNextSgmtOffset(false);
+  if (IsWritingMode(streamMode)) {
+    FlushData();
+    FlushIndex();
+  }
+  const bool dataWasOpen = dataHandle && dataHandle->isOpen();
+  const bool indexWasOpen = indexHandle && indexHandle->isOpen();
+  const uint64_t dataSize = dataWasOpen ? dataHandle->Size() : UINT64_MAX;
+  const uint64_t indexSize = indexWasOpen ? indexHandle->Size() : UINT64_MAX;
+  bool closeFailed = false;
+  if (dataWasOpen && !dataHandle->Close()) closeFailed = true;
+  if (indexWasOpen && !indexHandle->Close()) closeFailed = true;
+  // A file that never received a segment leaves nothing behind.
+  if (!inMemory) {
+    if (dataWasOpen && dataSize == 0 && streamMode != "r") std::remove(zrfOsPath(dataPath).c_str());
+    if (indexWasOpen && indexSize == 0) std::remove(zrfOsPath(indexPath).c_str());
+  }
+  if (closeFailed) zrfRaise(ZRF_ERR_CLOSE_FAILED);
+}
