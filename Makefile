@@ -6,7 +6,7 @@ ASAN_BUILD_DIR ?= build-asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all demo test test-asan bootstrap configure build clean
+.PHONY: all demo test test-asan bench bootstrap configure build clean
 
 all: build
 
@@ -24,6 +24,12 @@ demo: build
 
 test: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# Throughput benchmarks (release build).
+bench: bootstrap
+	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARF_BUILD_TESTS=OFF $(CMAKE_FLAGS)
+	@cmake --build build-bench -j $(JOBS)
+	@build-bench/bench/write_bench $(BENCH_ARGS)
 
 # The same tests with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: bootstrap
