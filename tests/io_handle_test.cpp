@@ -43,10 +43,6 @@ TEST(HandleFactory, ChoicesGiveClassAndTypeCode) {
   } cases[] = {
       {false, false, false, 0, zrfHandleTypeStdBufed, true},
       {true, false, false, 0, zrfHandleTypeExtendable, false},
-      // Not built yet: in-memory wins over partial, partial over extendable.
-      {false, true, false, ZRF_ERR_NOT_SUPPORTED, 0, false},
-      {true, true, true, ZRF_ERR_NOT_SUPPORTED, 0, false},
-      {true, false, true, ZRF_ERR_NOT_SUPPORTED, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.extendable << c.inMemory << c.partial);
@@ -62,8 +58,6 @@ TEST(HandleFactory, ChoicesGiveClassAndTypeCode) {
   }
   const uint32_t flags = ZRF_OPEN_FLAG_EXTENDABLE | ZRF_OPEN_FLAG_UTF8;
   EXPECT_EQ(zrfHandleTypeExtendable, zrfFileHandleFactory::ForOpenFlags(flags, 0)->type());
-  EXPECT_EQ(ZRF_ERR_NOT_SUPPORTED,
-            IoCodeOf([] { zrfFileHandleFactory::ForOpenFlags(ZRF_OPEN_FLAG_PARTIAL, 0); }));
 }
 
 TEST_P(ReserveTest, SeekToEndAfterReserveLandsAtLogicalEnd) {

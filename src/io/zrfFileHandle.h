@@ -50,7 +50,8 @@ class zrfFileHandle {
   virtual void AfterOpen();
 
   FILE* stream() const { return stream_; }
-  bool isOpen() const { return stream_ != nullptr; }
+  // Whether the handle holds a file; storage without a stream says so itself.
+  virtual bool isOpen() const { return stream_ != nullptr; }
   const std::string& path() const { return path_; }
   uint32_t type() const { return type_; }
 

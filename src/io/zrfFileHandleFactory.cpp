@@ -1,22 +1,26 @@
 #include "io/zrfFileHandleFactory.h"
 
-#include "api/zrfThrow.h"
 #include "io/zrfFileExtendable.h"
+#include "io/zrfFileInMemory.h"
+#include "io/zrfFilePartial.h"
 #include "io/zrfFileStdBufed.h"
 #include "zarf_constants.h"
 
 namespace {
 
-// The in-memory and partial storage classes are not built yet. This is the
-// one place that makes them; until they exist, asking for one fails.
 // `pieceOfLargerFile` marks an in-memory file opened as a piece (partial
-// asked for as well).
-std::unique_ptr<zrfFileHandle> CreateInMemory(uint64_t /*parameter*/, bool /*pieceOfLargerFile*/) {
-  zrfRaise(ZRF_ERR_NOT_SUPPORTED);
+// asked for as well): the loader cuts it where its bytes end.
+std::unique_ptr<zrfFileHandle> CreateInMemory(uint64_t parameter, bool pieceOfLargerFile) {
+  auto handle = std::make_unique<zrfFileInMemory>();
+  handle->Configure(parameter);
+  handle->SetPiece(pieceOfLargerFile);
+  return handle;
 }
 
-std::unique_ptr<zrfFileHandle> CreatePartial(uint64_t /*parameter*/) {
-  zrfRaise(ZRF_ERR_NOT_SUPPORTED);
+std::unique_ptr<zrfFileHandle> CreatePartial(uint64_t parameter) {
+  auto handle = std::make_unique<zrfFilePartial>();
+  handle->Configure(parameter);
+  return handle;
 }
 
 }  // namespace
