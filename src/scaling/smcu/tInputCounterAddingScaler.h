@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "scaling/msrl/tReferenceCountingScaler.h"
+#include "scaling/msrl/tScalerInput.h"
+#include "scaling/smcu/iWriteableScale.h"
+
+namespace nZARF_22_3 {
+namespace nKXSMCU100 {
+
+// "CounterAdding": first + second, added as T: 32-bit unsigned addition
+// that wraps around for unsigned int, double addition for double. The
+// samples themselves are doubles or 32-bit counts, as the format asks; a
+// sum stored as a 32-bit count wraps around as well.
+template <typename T>
+class tInputCounterAddingScaler : public nKXMSRL100::tReferenceCountingScaler,
+                                  public iWriteableScale {
+ public:
+  bool MarkStreamData(uint32_t rawBuffer, uint8_t* mask, int32_t* status) override;
+  // Formats 2 and 7, when both inputs deliver them.
+  bool IsFormatSupported(uint32_t format, int32_t* status) override;
+  uint32_t GetSampleSize(uint32_t format, int32_t* status) override;
+  // Any other format sets -29999.
+  void Scale(void* output, uint32_t stride, const uint8_t* const* rawBuffers,
+             const uint32_t* widths, uint64_t first, uint64_t count, uint32_t format,
+             int32_t* status) override;
+
+  virtual void SetElementType(uint32_t rawType, int32_t* status);
+  virtual void SetInputs(std::unique_ptr<nKXMSRL100::iScaler> first,
+                         std::unique_ptr<nKXMSRL100::iScaler> second, int32_t* status);
+
+  void WriteScale(iScaleWriter& writer, int32_t* status) const override;
+
+ private:
+  uint32_t elementType_ = 0;
+  nKXMSRL100::tScalerInput first_;
+  nKXMSRL100::tScalerInput second_;
+};
+
+extern template class tInputCounterAddingScaler<unsigned int>;
+extern template class tInputCounterAddingScaler<double>;
+
+// Element raw type code 4 (uint32) gives the unsigned int instance, 9
+// (double) the double one; other codes give no scaler.
+std::unique_ptr<nKXMSRL100::iScaler> CreateInputCounterAddingScaler(
+    uint32_t elementType, std::unique_ptr<nKXMSRL100::iScaler> first,
+    std::unique_ptr<nKXMSRL100::iScaler> second, int32_t* status);
+
+}  // namespace nKXSMCU100
+}  // namespace nZARF_22_3
