@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -95,6 +96,15 @@ class zrfFile {
   // with how many such objects each had.
   std::map<std::string, uint64_t> skippedSubObjects;
   bool IsSkippedPath(const std::string& path) const { return skippedSubObjects.count(path) != 0; }
+
+  // ---- Loading a piece of a larger file (piecewise maintenance). The last
+  // index of every channel of the pieces loaded before, by path: it resolves
+  // "same as previous" for channels this piece does not know (null: none).
+  const std::map<std::string, std::unique_ptr<zrfIdx>>* carriedIndexes = nullptr;
+  // Receives the progress of the walk, a tenth of progressWeight in all
+  // (empty: nobody is told).
+  std::function<void(double)> addProgress;
+  double progressWeight = 0;
 
   // ---- Handles open on this file, in open order (not owned).
   std::vector<zrfSgmt*> handles;

@@ -3,16 +3,9 @@
 
 #include "core/format/zrfFormatConstants.h"
 #include "core/format/zrfLeadIn.h"
+#include "core/loader/zrfStreamMode.h"
 #include "core/zrfFile.h"
 #include "io/zrfOsPath.h"
-
-namespace {
-
-bool IsWritingMode(const std::string& mode) {
-  return mode == "w" || mode == "w+" || mode == "a+" || mode == "c";
-}
-
-}  // namespace
 
 zrfFile::~zrfFile() {
   try {
@@ -41,13 +34,13 @@ void zrfFile::FlushNextSgmtOffset(bool moveStart) {
 void zrfFile::Finish() {
   if (finished) return;
   finished = true;
-  if (!extendable && !inMemory) FlushNextSgmtOffset(false);
-  if (IsWritingMode(streamMode)) {
-    FlushData();
-    FlushIndex();
-  }
   const bool dataWasOpen = dataHandle && dataHandle->isOpen();
   const bool indexWasOpen = indexHandle && indexHandle->isOpen();
+  if (!extendable && !inMemory) FlushNextSgmtOffset(false);
+  if (zrfIsWritingStreamMode(streamMode.c_str())) {
+    if (dataWasOpen) FlushData();
+    FlushIndex();
+  }
   const uint64_t dataSize = dataWasOpen ? dataHandle->Size() : UINT64_MAX;
   const uint64_t indexSize = indexWasOpen ? indexHandle->Size() : UINT64_MAX;
   bool closeFailed = false;

@@ -99,6 +99,30 @@ class zrfObj : public zrfBaseObj {
   uint32_t chainCounter32 = 0;
   // "KX_Scaling_Status" was read as "scaled".
   bool scaled = false;
+  // Write side: raw data values given since the last segment, as given
+  // (string blocks with their offsets in the file's byte order); their
+  // count is the values per chunk of the last index.
+  std::vector<uint8_t> pendingRaw;
+  // Write side: picked by a buffered read or created through the interface;
+  // the buffered listing walks these. Cleared by the buffer reset.
+  bool selected = false;
+
+  // ---- Segment writer.
+  static constexpr uint32_t kGroupRenamed = 1;
+  static constexpr uint32_t kChannelRenamed = 2;
+  // Write side: which names of the path changed since the last segment.
+  uint32_t renameFlags = 0;
+  // File model: the minimum buffer size set on the object, npos for none
+  // (channels then take their group's, groups the file object's).
+  uint64_t minBufSize = npos;
+  // File model: how the object took part in the last segment written: its
+  // place in the writing handle's table, and whether it had raw data.
+  bool writtenInLastSegment = false;
+  uint64_t lastPlace = npos;
+  bool lastHadRawData = false;
+  // Write side: 1 after ZrfObjSetIdx declared the index, 2 after the
+  // declaration was dropped again.
+  uint32_t declaredIdxState = 0;
 
  protected:
   zrfObj* DoClone() const override;

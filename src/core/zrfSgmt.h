@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "bufread/zrfFilter.h"
+#include "bufread/zrfIterAbs.h"
 #include "core/zrfObjLookUp.h"
 
 class zrfFile;
@@ -49,4 +52,25 @@ class zrfSgmt {
   uint32_t indexLayoutMode = 0;
   // Set for the duration of a flush that must write every channel.
   bool force = false;
+  // Set once this handle wrote to the file; extendable storage starts a new
+  // segment for a handle's first write.
+  bool hasWritten = false;
+  // Set when another handle wrote a segment to the file; cleared by this
+  // handle's own flush.
+  bool outdated = false;
+  // Set on every handle of the file when a group is renamed, so that group
+  // iterators rebuild their lists.
+  bool renameMark = false;
+
+  // ---- Buffered reading.
+  // Which of the file's objects buffered reads take in; empty: all.
+  zrfFilter filter;
+  // The group iterator: the active one, or the one parked by a
+  // deactivation for the next activation; at most one of the two is set.
+  std::unique_ptr<zrfIterAbs> iterator;
+  std::unique_ptr<zrfIterAbs> parkedIterator;
+  // A value kept for the caller (ZrfFileBufErrorSet / ZrfFileBufErrorGet).
+  uint32_t errorSlot = 0;
+  // A buffered read took in a channel of acquisition-device raw data.
+  bool holdsVorexData = false;
 };

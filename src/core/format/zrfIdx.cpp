@@ -27,6 +27,29 @@ uint64_t zrfIdx::BytesPerChunk() const {
   return zrfCheckedMul(valuesPerChunk, elementSize);
 }
 
+uint64_t zrfIdx::ValueCount() const { return zrfCheckedMul(valuesPerChunk, chunkCount); }
+
+uint64_t zrfIdx::ByteCount() const { return zrfCheckedMul(BytesPerChunk(), chunkCount); }
+
+uint64_t zrfIdx::ChunkPos(uint64_t i) const {
+  if (kind == kListedChunks) {
+    if (i >= chunkPositions.size()) zrfRaise(ZRF_ERR_BAD_POSITION);
+    return chunkPositions[i];
+  }
+  return zrfCheckedAdd(chunkPosition, i == 0 ? 0 : zrfCheckedMul(i, chunkStride));
+}
+
+uint64_t zrfIdx::ValueStrideOf(uint64_t i) const {
+  if (kind != kListedChunks) return valueStride;
+  if (i >= valueStrides.size()) zrfRaise(ZRF_ERR_BAD_POSITION);
+  return valueStrides[i];
+}
+
+uint64_t zrfIdx::LastValueStride() const {
+  if (kind == kListedChunks && !valueStrides.empty()) return valueStrides.back();
+  return valueStride;
+}
+
 void zrfIdx::Encode(const zrfIdx* previous, bool swap) {
   encoded_.clear();
   zrfByteWriter out(encoded_, swap);
@@ -59,6 +82,8 @@ void zrfIdx::ResetPlacement(uint64_t chunkOffset) {
   valueStride = 0;
   chunkStride = 0xFFFFFFFFFFFFFFFFull;
   chunkCount = 0;
+  chunkPositions.clear();
+  valueStrides.clear();
 }
 
 void zrfIdx::CopyFrom(const zrfIdx& other) {
@@ -75,6 +100,8 @@ void zrfIdx::CopyFrom(const zrfIdx& other) {
   valueStride = other.valueStride;
   chunkStride = other.chunkStride;
   chunkCount = other.chunkCount;
+  chunkPositions = other.chunkPositions;
+  valueStrides = other.valueStrides;
   encoded_.clear();
 }
 

@@ -60,6 +60,20 @@ class zrfIdx {
   // per chunk times element size. Fails with -2511 when that overflows.
   uint64_t BytesPerChunk() const;
 
+  // Values of the whole index (values per chunk times chunk count) and
+  // their bytes; -2511 when that overflows.
+  uint64_t ValueCount() const;
+  uint64_t ByteCount() const;
+  // File position of chunk i: spaced by the chunk stride, or listed. -2511
+  // when it does not fit in 64 bits, 4 for a chunk beyond the list.
+  uint64_t ChunkPos(uint64_t i) const;
+  // Distance between two values of chunk i; 0 for contiguous data. 4 for a
+  // chunk beyond the list.
+  uint64_t ValueStrideOf(uint64_t i) const;
+  // The stride of the last chunk: what decides whether a following index
+  // has the same layout.
+  uint64_t LastValueStride() const;
+
   uint32_t kind = kEqualChunks;
   zrfDataType dataType = 0;
   uint64_t elementSize = 0;
@@ -74,6 +88,11 @@ class zrfIdx {
   uint64_t valueStride = 0;
   uint64_t chunkStride = 0xFFFFFFFFFFFFFFFFull;
   uint64_t chunkCount = 0;
+  // kListedChunks only: position and value stride of every chunk, in chunk
+  // order; chunkCount is their length, and chunkPosition and valueStride
+  // are not used.
+  std::vector<uint64_t> chunkPositions;
+  std::vector<uint64_t> valueStrides;
 
  protected:
   zrfIdx(const zrfIdx&) = default;

@@ -1,0 +1,150 @@
+// Reading raw data values and the counts, sizes and types of a channel.
+#include "zarf.h"
+
+#include "api/zrfThrow.h"
+#include "core/reader/zrfPendingCheck.h"
+#include "core/reader/zrfRawCount.h"
+#include "core/reader/zrfStringRead.h"
+#include "core/reader/zrfValueRead.h"
+#include "core/zrfObj.h"
+#include "core/zrfSgmt.h"
+#include "registry/zrfFileLockGuard.h"
+#include "registry/zrfHandleRegistry.h"
+
+namespace {
+
+// Flags arrive as 32-bit words of which only the low byte counts.
+bool IsSet(uint32_t flag) { return (flag & 0xFF) != 0; }
+
+template <typename T>
+void CheckOut(T* out) {
+  if (out == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
+}
+
+// The caller's handle state and its object of that id. The guard must be
+// held for as long as either is used.
+struct zrfHandleObj {
+  zrfHandleObj(uint64_t file, uint64_t object)
+      : sgmt(*zrfRegistry().Find(file)), obj(sgmt.objects.ById(object)) {}
+  zrfSgmt& sgmt;
+  zrfObj& obj;
+};
+
+void ReadValues(void* out_values, uint64_t first, uint64_t* count, uint64_t file, uint64_t object,
+                uint32_t from_file, uint32_t with_pending) {
+  const zrfFileLockGuard guard(file);
+  const zrfHandleObj h(file, object);
+  zrfReadValues(h.sgmt, h.obj, out_values, first, count, IsSet(from_file), IsSet(with_pending));
+}
+
+void ReadStrings(char*** out_strings, uint32_t** out_lengths, uint64_t first, uint64_t* count,
+                 uint64_t file, uint64_t object, uint32_t from_file, bool narrow) {
+  const zrfFileLockGuard guard(file);
+  const zrfHandleObj h(file, object);
+  zrfReadStrings(h.sgmt, h.obj, out_strings, out_lengths, first, count, IsSet(from_file), narrow);
+}
+
+void CountFrom(uint64_t* count, uint64_t first, uint32_t from_file, uint64_t file, uint64_t object) {
+  const zrfFileLockGuard guard(file);
+  const zrfHandleObj h(file, object);
+  CheckOut(count);
+  if (IsSet(from_file)) zrfCheckNoPendingWrite(h.sgmt);
+  *count = zrfRawCountFrom(*h.sgmt.file, h.obj, first, IsSet(from_file), *count);
+}
+
+void TotalBytes(uint64_t* out_size, uint64_t file, uint64_t object) {
+  const zrfFileLockGuard guard(file);
+  const zrfHandleObj h(file, object);
+  CheckOut(out_size);
+  zrfCheckNoPendingWrite(h.sgmt);
+  *out_size = zrfTotalBytes(h.obj);
+}
+
+void IdxCount(uint64_t* out_count, uint64_t file, uint64_t object, bool withChain) {
+  const zrfFileLockGuard guard(file);
+  const zrfHandleObj h(file, object);
+  CheckOut(out_count);
+  *out_count = zrfIdxCount(h.obj, withChain);
+}
+
+}  // namespace
+
+void ZrfObjRawGet(void* out_values, uint64_t first, uint64_t* count, uint64_t file, uint64_t object,
+                  uint32_t from_file) {
+  ReadValues(out_values, first, count, file, object, from_file, 0);
+}
+
+void ZrfObjRawGet64(void* out_values, uint64_t first, uint64_t* count, uint64_t file, uint64_t object,
+                    uint32_t from_file) {
+  ReadValues(out_values, first, count, file, object, from_file, 0);
+}
+
+void ZrfObjRawGetIM(void* out_values, uint64_t first, uint64_t* count, uint64_t file, uint64_t object,
+                    uint32_t from_file, uint32_t with_pending) {
+  ReadValues(out_values, first, count, file, object, from_file, with_pending);
+}
+
+void ZrfObjRawGetIM64(void* out_values, uint64_t first, uint64_t* count, uint64_t file, uint64_t object,
+                      uint32_t from_file, uint32_t with_pending) {
+  ReadValues(out_values, first, count, file, object, from_file, with_pending);
+}
+
+void ZrfObjRawGetCnt(uint64_t* count, uint64_t first, uint32_t from_file, uint64_t file, uint64_t object) {
+  CountFrom(count, first, from_file, file, object);
+}
+
+void ZrfObjRawGetCntIM(uint64_t* count, uint64_t first, uint32_t from_file, uint64_t file, uint64_t object,
+                       uint32_t /*with_pending*/) {
+  CountFrom(count, first, from_file, file, object);
+}
+
+void ZrfObjRawGetCntAll(uint64_t* out_count, uint64_t file, uint64_t object) {
+  const zrfFileLockGuard guard(file);
+  const zrfHandleObj h(file, object);
+  CheckOut(out_count);
+  zrfCheckNoPendingWrite(h.sgmt);
+  *out_count = zrfTotalCount(h.obj);
+}
+
+void ZrfObjRawGetSizeAll(uint64_t* out_size, uint64_t file, uint64_t object) {
+  TotalBytes(out_size, file, object);
+}
+
+void ZrfObjRawGetSize(uint64_t* out_size, uint32_t /*unused*/, uint64_t file, uint64_t object) {
+  TotalBytes(out_size, file, object);
+}
+
+void ZrfObjRawGetType(uint32_t* out_type, uint64_t file, uint64_t object) {
+  const zrfFileLockGuard guard(file);
+  const zrfHandleObj h(file, object);
+  CheckOut(out_type);
+  *out_type = zrfRawTypeOf(h.obj);
+}
+
+void ZrfObjGetIdxCnt(uint64_t* out_count, uint64_t file, uint64_t object) {
+  IdxCount(out_count, file, object, true);
+}
+
+void ZrfObjGetIdxCntIM(uint64_t* out_count, uint64_t file, uint64_t object) {
+  IdxCount(out_count, file, object, false);
+}
+
+void ZrfObjRawGetStringA(char*** out_strings, uint32_t** out_lengths, uint64_t first, uint64_t* count,
+                         uint64_t file, uint64_t object, uint32_t from_file) {
+  ReadStrings(out_strings, out_lengths, first, count, file, object, from_file, true);
+}
+
+void ZrfObjRawGetStringU(char*** out_strings, uint32_t** out_lengths, uint64_t first, uint64_t* count,
+                         uint64_t file, uint64_t object, uint32_t from_file) {
+  ReadStrings(out_strings, out_lengths, first, count, file, object, from_file, false);
+}
+
+void ZrfObjRawGetString64A(char*** out_strings, uint32_t** out_lengths, uint64_t first, uint64_t* count,
+                           uint64_t file, uint64_t object, uint32_t from_file) {
+  ReadStrings(out_strings, out_lengths, first, count, file, object, from_file, true);
+}
+
+void ZrfObjRawGetString64U(char*** out_strings, uint32_t** out_lengths, uint64_t first, uint64_t* count,
+                           uint64_t file, uint64_t object, uint32_t from_file) {
+  ReadStrings(out_strings, out_lengths, first, count, file, object, from_file, false);
+}

@@ -1,0 +1,148 @@
+// Appending raw data to channels and declaring raw data layouts.
+#include <cstring>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "api/zrfNarrowString.h"
+#include "api/zrfThrow.h"
+#include "core/format/zrfFormatConstants.h"
+#include "core/format/zrfIdx.h"
+#include "core/writer/zrfMinBufSize.h"
+#include "core/writer/zrfRawAppend.h"
+#include "core/writer/zrfWriteCheck.h"
+#include "core/zrfFile.h"
+#include "core/zrfIdxAdd.h"
+#include "core/zrfSgmt.h"
+#include "core/zrfTypeTable.h"
+#include "registry/zrfFileLockGuard.h"
+#include "registry/zrfHandleRegistry.h"
+#include "zarf.h"
+
+namespace {
+
+constexpr uint32_t kVersionWithDirectLayouts = 4713;
+constexpr uint32_t kLayoutInterleaved = 1;
+constexpr uint32_t kLayoutContiguous = 2;
+
+// The text of one string argument: cut at `limit` bytes when given.
+std::string StringArg(const char* s, const uint32_t* lengths, uint64_t i, bool narrow) {
+  if (s == nullptr) return {};
+  std::string text;
+  if (narrow) {
+    const zrfNarrowIn utf8(s);
+    text = utf8.get();
+  } else {
+    text = s;
+  }
+  if (lengths != nullptr && lengths[i] < text.size()) text.resize(lengths[i]);
+  return text;
+}
+
+void RawSetString(uint32_t data_type, uint64_t value_count, const char* const* strings,
+                  const uint32_t* lengths, uint64_t file, uint64_t object, bool narrow) {
+  zrfFileLockGuard guard(file);
+  zrfSgmt& sgmt = *zrfRegistry().Find(file);
+  zrfObj& obj = sgmt.objects.ById(object);
+  if (strings == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
+  zrfCheckType(data_type, true);
+
+  std::vector<std::string> texts;
+  // A count from the caller is only trusted as far as memory goes.
+  try {
+    texts.reserve(static_cast<size_t>(value_count));
+  } catch (const std::exception&) {
+    zrfRaise(ZRF_ERR_OUT_OF_MEMORY);
+  }
+  for (uint64_t i = 0; i < value_count; ++i) texts.push_back(StringArg(strings[i], lengths, i, narrow));
+
+  zrfEnterWriteMode(sgmt);
+  zrfAppendStrings(obj, texts, !sgmt.file->littleEndian);
+  sgmt.pendingToc |= TOC_HAS_RAW_DATA;
+}
+
+}  // namespace
+
+void ZrfObjRawSet(uint32_t data_type, uint64_t value_count, const void* values, uint64_t file,
+                  uint64_t object) {
+  zrfFileLockGuard guard(file);
+  zrfSgmt& sgmt = *zrfRegistry().Find(file);
+  zrfObj& obj = sgmt.objects.ById(object);
+  if (values == nullptr && value_count != 0) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
+  zrfEnterWriteMode(sgmt);
+  zrfAppendRaw(obj, data_type, value_count, values);
+  sgmt.pendingToc |= TOC_HAS_RAW_DATA;
+}
+
+void ZrfObjRawSetStringA(uint32_t data_type, uint64_t value_count, const char* const* strings,
+                         const uint32_t* lengths, uint64_t file, uint64_t object) {
+  RawSetString(data_type, value_count, strings, lengths, file, object, true);
+}
+
+void ZrfObjRawSetStringU(uint32_t data_type, uint64_t value_count, const char* const* strings,
+                         const uint32_t* lengths, uint64_t file, uint64_t object) {
+  RawSetString(data_type, value_count, strings, lengths, file, object, false);
+}
+
+void ZrfSgmtRawSet(uint32_t data_type, uint64_t block_size, const void* block, uint64_t file,
+                   uint32_t copy) {
+  zrfFileLockGuard guard(file);
+  zrfSgmt& sgmt = *zrfRegistry().Find(file);
+  if (zrfVersionOf(*sgmt.file) < kVersionWithDirectLayouts) zrfRaise(ZRF_ERR_NEEDS_4713);
+  if (data_type == zrfTypeString) zrfRaise(ZRF_ERR_SGMT_STATE);
+  zrfCheckType(data_type, true);
+  if (block == nullptr && block_size != 0) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
+  zrfEnterWriteMode(sgmt);
+
+  const auto* bytes = static_cast<const uint8_t*>(block);
+  if ((copy & 0xFF) != 0 && block_size != 0) {
+    try {
+      // assign() reuses the owned block when it is large enough.
+      sgmt.ownedInterleavedBlock.assign(bytes, bytes + block_size);
+    } catch (const std::exception&) {
+      zrfRaise(ZRF_ERR_OUT_OF_MEMORY);
+    }
+    bytes = sgmt.ownedInterleavedBlock.data();
+  }
+  sgmt.interleavedBlock = bytes;
+  sgmt.interleavedLength = block_size;
+  sgmt.pendingToc |= TOC_HAS_RAW_DATA | TOC_INTERLEAVED;
+}
+
+void ZrfObjSetIdx(uint32_t data_type, uint32_t /*reserved*/, uint32_t dimension,
+                  uint64_t values_per_chunk, uint32_t interleaved, uint64_t file, uint64_t object) {
+  zrfFileLockGuard guard(file);
+  zrfSgmt& sgmt = *zrfRegistry().Find(file);
+  zrfObj& obj = sgmt.objects.ById(object);
+  if (zrfVersionOf(*sgmt.file) < kVersionWithDirectLayouts) zrfRaise(ZRF_ERR_NEEDS_4713);
+  zrfCheckType(data_type, true);
+  zrfRaiseIfMultiDim(dimension);
+  const uint32_t layout = (interleaved & 0xFF) != 0 ? kLayoutInterleaved : kLayoutContiguous;
+  if (sgmt.indexLayoutMode != 0 && sgmt.indexLayoutMode != layout) zrfRaise(ZRF_ERR_NEEDS_4713);
+  zrfEnterWriteMode(sgmt);
+
+  zrfIdx idx(data_type, values_per_chunk);
+  idx.dimension = dimension;
+  idx.interleaved = layout == kLayoutInterleaved;
+  zrfAddIdx(obj, idx, true);
+  obj.declaredIdxState = 1;
+  sgmt.indexLayoutMode = layout;
+  if (layout == kLayoutInterleaved) sgmt.pendingToc |= TOC_INTERLEAVED;
+}
+
+void ZrfObjRawMinBufSizeGet(uint64_t* out_size, uint64_t file, uint64_t object) {
+  zrfFileLockGuard guard(file);
+  zrfSgmt& sgmt = *zrfRegistry().Find(file);
+  const zrfObj& obj = sgmt.objects.ById(object);
+  if (out_size == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
+  *out_size = obj.twin ? zrfEffectiveMinBufSize(*sgmt.file, *obj.twin) : 0;
+}
+
+void ZrfObjRawMinBufSizeSet(uint64_t size, uint64_t file, uint64_t object) {
+  zrfFileLockGuard guard(file);
+  zrfSgmt& sgmt = *zrfRegistry().Find(file);
+  zrfObj& obj = sgmt.objects.ById(object);
+  if (obj.twin == nullptr) zrfRaise(ZRF_ERR_INVALID_OBJECT);
+  zrfEnterWriteMode(sgmt);
+  zrfSetMinBufSize(*sgmt.file, *obj.twin, size);
+}

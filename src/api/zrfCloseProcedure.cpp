@@ -1,0 +1,42 @@
+#include "api/zrfCloseProcedure.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "core/zrfFile.h"
+#include "core/zrfSgmt.h"
+#include "registry/zrfFileLockGuard.h"
+#include "registry/zrfFileMap.h"
+#include "registry/zrfHandleRegistry.h"
+
+namespace {
+
+// Locks that the handle took through ZrfFileLock and never gave back.
+void ReleaseExplicitLocks(zrfSgmt& state) {
+  zrfFile& file = *state.file;
+  for (; state.lockBCount > 0; --state.lockBCount) file.lockB.Unlock();
+  for (; state.lockCCount > 0; --state.lockCCount) file.lockC.Unlock();
+}
+
+}  // namespace
+
+void zrfCloseProcedure(uint64_t handle, zrfFileLockGuard& guard) {
+  zrfRegistry().Find(handle);
+  // Out of the registry first, so that no call that takes no path lock
+  // (ZrfFileLock, ZrfFileWaitIOCompleted) can reach the state being
+  // destroyed.
+  std::unique_ptr<zrfSgmt> state(zrfRegistry().Remove(handle));
+  if (!state) return;
+  zrfFile* file = state->file;
+  auto& handles = file->handles;
+  handles.erase(std::remove(handles.begin(), handles.end(), state.get()), handles.end());
+  if (state->advanced) file->hasAdvancedHandle = false;
+  ReleaseExplicitLocks(*state);
+  state.reset();
+  guard.ReleaseBinding(handle);
+
+  if (!handles.empty()) return;
+  zrfFiles().Erase(file);
+  std::unique_ptr<zrfFile> last(file);
+  last->Finish();
+}

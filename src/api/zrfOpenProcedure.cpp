@@ -1,0 +1,161 @@
+#include "api/zrfOpenProcedure.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "api/zrfFileKeyOf.h"
+#include "api/zrfThrow.h"
+#include "core/loader/zrfLoader.h"
+#include "core/zrfFile.h"
+#include "core/zrfSgmt.h"
+#include "io/zrfOsPath.h"
+#include "registry/zrfFileMap.h"
+#include "registry/zrfHandleRegistry.h"
+#include "registry/zrfPathNormalize.h"
+
+namespace {
+
+constexpr uint32_t kModeCreate = ZRF_OPEN_MODE_CREATE;
+constexpr uint32_t kModeCreateNew = ZRF_OPEN_MODE_CREATE_NEW;
+constexpr uint32_t kModeReadOnly = ZRF_OPEN_MODE_READ_ONLY;
+
+// Whether a file can be opened for reading under the path exactly as given.
+bool ExistsAsGiven(const std::string& path) {
+  FILE* probe = fopen64(zrfOsPath(path).c_str(), "r");
+  if (probe == nullptr) return false;
+  if (std::fclose(probe) != 0) zrfRaise(ZRF_ERR_CLOSE_FAILED);
+  return true;
+}
+
+// Creating opens add the default extension unless asked not to; the other
+// opens keep an existing file's name, whatever its extension.
+std::string FilePath(const std::string& given, uint32_t mode, uint32_t flags) {
+  if (mode == kModeCreate || mode == kModeCreateNew) {
+    return (flags & ZRF_OPEN_FLAG_NO_DEFAULT_EXT) != 0 ? given : zrfNormalizePath(given);
+  }
+  return ExistsAsGiven(given) ? given : zrfNormalizePath(given);
+}
+
+bool Reopen(zrfFileHandle& handle, const std::string& path, const char* mode) {
+  errno = 0;
+  return handle.Open(path, mode) != nullptr || handle.isOpen();
+}
+
+// A handle that writes joins a file that was opened read-only.
+void ReopenForWriting(zrfFile& file) {
+  zrfMutexLock io(file.lockA);
+  if (!Reopen(*file.dataHandle, file.dataPath, "r+")) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
+  if (file.useIndex && file.indexHandle && !Reopen(*file.indexHandle, file.indexPath, "r+")) {
+    zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
+  }
+  file.streamMode = "r+";
+}
+
+// The checks and changes of a second open of a file that is open already.
+void JoinOpenFile(zrfFile& file, const zrfOpenRequest& request) {
+  const uint32_t flags = request.flags;
+  if ((flags & ZRF_OPEN_FLAG_EXCLUSIVE) != 0) zrfRaise(ZRF_ERR_FILE_IN_USE);
+  if (request.mode == kModeCreate || request.mode == kModeCreateNew) zrfRaise(ZRF_ERR_FILE_IN_USE);
+  if (((flags & ZRF_OPEN_FLAG_EXTENDABLE) != 0) != file.extendable) {
+    zrfRaise(ZRF_ERR_STORAGE_MISMATCH);
+  }
+  const bool advanced = (flags & ZRF_OPEN_FLAG_ADVANCED) != 0;
+  if (advanced && file.hasAdvancedHandle) zrfRaise(ZRF_ERR_ADVANCED_HANDLE);
+  if (request.mode != kModeReadOnly && file.streamMode == "r") ReopenForWriting(file);
+  if (advanced) file.hasAdvancedHandle = true;
+  file.requestedVersion = request.version;
+  if (request.outStatus != nullptr) {
+    *request.outStatus = file.ignoreIndex ? ZRF_OPEN_STATUS_INDEX_IGNORED : 0;
+  }
+}
+
+std::unique_ptr<zrfFile> NewFile(const zrfOpenRequest& request, bool ignoreIndex) {
+  auto file = std::make_unique<zrfFile>();
+  file->ignoreIndex = ignoreIndex;
+  if (request.outStatus != nullptr) {
+    file->defragCheckEnabled = true;
+    file->defragSizeThreshold = request.sizeThreshold;
+    file->defragSegmentThreshold = request.countThreshold == 0 ? 100 : request.countThreshold;
+    const double fraction = request.fraction;
+    file->defragRatioThreshold =
+        std::isnan(fraction) || fraction < 0.0 || fraction > 1.0 ? 0.5 : fraction;
+  }
+  return file;
+}
+
+std::unique_ptr<zrfFile> LoadFile(const std::string& path, const zrfOpenRequest& request) {
+  zrfLoadRequest load;
+  load.path = path;
+  load.mode = request.mode;
+  load.flags = request.flags;
+  load.requestedVersion = request.version;
+  load.handleParameter = request.handleParameter;
+
+  std::unique_ptr<zrfFile> file = NewFile(request, false);
+  zrfLoad(*file, load);
+  if (file->indexOutOfStep) {
+    file.reset();
+    file = NewFile(request, true);
+    zrfLoad(*file, load);
+  }
+  if (request.outStatus != nullptr) {
+    *request.outStatus = (file->ignoreIndex ? ZRF_OPEN_STATUS_INDEX_IGNORED : 0) |
+                         (file->defragDecided && file->defragNeeded ? ZRF_OPEN_STATUS_DEFRAG_RECOMMENDED : 0);
+  }
+  return file;
+}
+
+}  // namespace
+
+uint64_t zrfOpenProcedure(const zrfOpenRequest& request) {
+  if (request.path == nullptr || request.path[0] == '\0' || std::string(request.path) == "/") {
+    zrfRaise(ZRF_ERR_INVALID_PATH);
+  }
+  if (request.outFile == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
+  *request.outFile = ZRF_FILE_NONE;
+  // Checked here as well as by the loader: a file that is open already is
+  // not loaded again.
+  if (request.mode > kModeReadOnly) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
+
+  const std::string path = FilePath(request.path, request.mode, request.flags);
+  zrfFileKey key;
+  zrfFile* file = nullptr;
+  if (zrfFileKeyOf(path, request.flags, &key)) file = zrfFiles().Find(key);
+
+  std::unique_ptr<zrfFile> loaded;
+  if (file != nullptr) {
+    JoinOpenFile(*file, request);
+  } else {
+    loaded = LoadFile(path, request);
+    file = loaded.get();
+    if ((request.flags & ZRF_OPEN_FLAG_ADVANCED) != 0) file->hasAdvancedHandle = true;
+  }
+
+  auto state = std::make_unique<zrfSgmt>(file);
+  state->advanced = (request.flags & ZRF_OPEN_FLAG_ADVANCED) != 0;
+  if (request.mode == kModeReadOnly) state->streamMode = "r";
+  file->handles.push_back(state.get());
+
+  bool entered = false;
+  try {
+    if (loaded) {
+      if (!zrfFileKeyOf(path, request.flags, &key)) zrfRaiseErrno(ZRF_ERR_NOT_FOUND);
+      if (zrfFiles().Find(key) == nullptr) {
+        zrfFiles().Insert(key, file);
+        entered = true;
+      }
+    }
+    const uint64_t handle = zrfRegistry().Add(state.get());
+    state.release();
+    loaded.release();
+    *request.outFile = handle;
+    return handle;
+  } catch (...) {
+    if (entered) zrfFiles().Erase(file);
+    file->handles.pop_back();
+    throw;
+  }
+}

@@ -1,0 +1,112 @@
+#include "bufread/zrfBufReadEngine.h"
+
+#include <string>
+
+#include "api/zrfThrow.h"
+#include "bufread/zrfBufSelect.h"
+#include "bufread/zrfPropFilterElemExactMatch.h"
+#include "bufread/zrfTakeIn.h"
+#include "core/reader/zrfPendingCheck.h"
+#include "core/writer/zrfWriteCheck.h"
+#include "core/zrfFile.h"
+#include "core/zrfObjPath.h"
+#include "core/zrfSgmt.h"
+#include "registry/zrfHandleRegistry.h"
+#include "zarf_constants.h"
+
+namespace {
+
+// Takes in the file's object of exactly that path, if the file has one.
+bool TakeInPath(zrfSgmt& buffer, const std::string& path, const std::vector<std::string>* names,
+                const zrfBufReadStep& step) {
+  zrfObjLookUp& model = buffer.file->model;
+  const uint64_t id = model.FindId(path);
+  return id != zrfObjLookUp::npos && zrfTakeIn(buffer, model.ById(id), names, step);
+}
+
+// Takes in, in table order, the file's objects that `accept` takes, until
+// a take-in ends the step.
+template <typename Accept>
+bool TakeInAll(zrfSgmt& buffer, const zrfBufReadStep& step, Accept accept) {
+  zrfObjLookUp& model = buffer.file->model;
+  for (uint64_t id = 0; id < model.IdLimit(); ++id) {
+    zrfObj* obj = model.At(id);
+    if (obj != nullptr && accept(*obj) && zrfTakeIn(buffer, *obj, nullptr, step)) return true;
+  }
+  return false;
+}
+
+void TakeInPlain(zrfSgmt& buffer, const zrfBufReadStep& step) {
+  const zrfFilter& filter = buffer.filter;
+  const auto& elements = filter.Elements();
+  if (elements.size() == 1 && elements[0]->Kind() == zrfFilterKindExactMatch) {
+    TakeInPath(buffer, elements[0]->Pattern(), nullptr, step);
+    return;
+  }
+  TakeInAll(buffer, step, [&filter](const zrfObj& obj) { return filter.Match(obj.Path()); });
+}
+
+// The group object, then the group's channels in table order.
+bool TakeInGroup(zrfSgmt& buffer, const std::string& groupPath, const zrfBufReadStep& step) {
+  if (groupPath.empty()) return false;
+  if (TakeInPath(buffer, groupPath, nullptr, step)) return true;
+  const std::string name = zrfGroupNameOf(groupPath);
+  return TakeInAll(buffer, step, [&name](const zrfObj& obj) {
+    return zrfLevelOf(obj) == 2 && zrfGroupNameOf(obj.Path()) == name;
+  });
+}
+
+void TakeInExtended(zrfSgmt& buffer, const zrfBufReadStep& step) {
+  const zrfFilter& filter = buffer.filter;
+  if (filter.Empty()) {
+    TakeInAll(buffer, step, [](const zrfObj&) { return true; });
+    return;
+  }
+  for (const auto& element : filter.Elements()) {
+    const zrfFilterElemAbs& e = *element;
+    bool stop = false;
+    switch (e.Kind()) {
+      case zrfFilterKindExactMatch: stop = TakeInPath(buffer, e.Pattern(), nullptr, step); break;
+      case zrfFilterKindGroupName: stop = TakeInGroup(buffer, e.Pattern(), step); break;
+      case zrfFilterKindPropExactMatch: {
+        const auto& names = static_cast<const zrfPropFilterElemExactMatch&>(e).PropertyNames();
+        stop = TakeInPath(buffer, e.Pattern(), &names, step);
+        break;
+      }
+      default:
+        stop = TakeInAll(buffer, step, [&e](const zrfObj& obj) { return e.Match(obj.Path()); });
+        break;
+    }
+    if (stop) return;
+  }
+}
+
+}  // namespace
+
+void zrfBufRead(zrfSgmt& buffer, uint32_t flags, uint32_t* status, bool extended) {
+  if (status == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
+  if (buffer.file == nullptr) zrfRaise(ZRF_ERR_INVALID_OBJECT);
+  zrfCheckNoPendingWrite(buffer);
+  *status = 0;
+  if (zrfOtherHandleHasRenames(buffer)) zrfRaise(ZRF_ERR_RENAME_PENDING);
+
+  zrfBufReadStep step;
+  step.flags = flags;
+  if (buffer.iterator) {
+    step.withIterator = true;
+    step.wideIterator = (zrfRegistry().ApiFlags() & ZRF_API_FLAG_WIDE_ITERATOR) != 0;
+    if (!buffer.iterator->Prepare(flags, &step.lastGroup, &step.group)) zrfRaise(ZRF_ERR_ITERATOR_PREPARE);
+    step.group = buffer.iterator->Next(&step.lastGroup);
+  }
+
+  zrfSelectBuffered(buffer, step);
+  {
+    const zrfMutexLock lock(buffer.file->lockA);
+    if (extended) {
+      TakeInExtended(buffer, step);
+    } else {
+      TakeInPlain(buffer, step);
+    }
+  }
+  if (step.lastGroup) *status |= ZRF_READ_STATUS_LAST_GROUP;
+}

@@ -1,0 +1,73 @@
+#include "bufread/zrfBufReadMulti.h"
+
+#include "api/zrfThrow.h"
+#include "bufread/zrfLoadAllChannels.h"
+#include "core/format/zrfIdx.h"
+#include "core/reader/zrfPendingCheck.h"
+#include "core/reader/zrfScaledDelivery.h"
+#include "core/reader/zrfVorexRead.h"
+#include "core/zrfFile.h"
+#include "core/zrfSgmt.h"
+#include "core/zrfTypeTable.h"
+
+namespace {
+
+const zrfIdx* FileLastIdx(const zrfObj& obj) { return obj.twin != nullptr ? obj.twin->LastIdx() : nullptr; }
+
+// Some channel of the view stores values of an ordinary type inside
+// device raw buffers.
+bool UsesTypedFormatChanging(const zrfObjLookUp& view) {
+  for (uint64_t id = 0; id < view.IdLimit(); ++id) {
+    const zrfObj* obj = view.At(id);
+    const zrfIdx* last = obj != nullptr ? FileLastIdx(*obj) : nullptr;
+    if (last != nullptr && last->dataType != zrfTypeVorexRaw && zrfIsVorexRead(*last)) return true;
+  }
+  return false;
+}
+
+// HOOK (device raw data): decoded channel by channel through the reader's
+// device read; every selected object takes one destination entry, groups
+// included.
+void ReadVorexChannels(zrfSgmt& buffer, void* const* destinations, uint64_t first, uint64_t count) {
+  if (destinations == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
+  const zrfObjLookUp& view = buffer.objects;
+  uint64_t number = 0;
+  for (uint64_t id = 0; id < view.IdLimit(); ++id) {
+    const zrfObj* obj = view.At(id);
+    if (obj == nullptr || !obj->selected) continue;
+    if (FileLastIdx(*obj) != nullptr) zrfReadVorexData(*buffer.file, *obj, destinations[number], first, count);
+    ++number;
+  }
+}
+
+}  // namespace
+
+void zrfBufReadMulti(zrfSgmt& buffer, void* const* destinations, uint64_t first, uint64_t count) {
+  if (buffer.file == nullptr) zrfRaise(ZRF_ERR_INVALID_OBJECT);
+  zrfCheckNoPendingWrite(buffer);
+
+  bool device = false;
+  bool ordinary = false;
+  const zrfObjLookUp& view = buffer.objects;
+  for (uint64_t id = 0; id < view.IdLimit(); ++id) {
+    const zrfObj* obj = view.At(id);
+    const zrfIdx* last = obj != nullptr && obj->selected ? FileLastIdx(*obj) : nullptr;
+    if (last == nullptr) continue;
+    (last->dataType == zrfTypeVorexRaw ? device : ordinary) = true;
+  }
+  if (device && ordinary) zrfRaise(ZRF_ERR_MIXED_RAW_DATA);
+  if (device || UsesTypedFormatChanging(view)) {
+    ReadVorexChannels(buffer, destinations, first, count);
+    return;
+  }
+
+  const std::vector<zrfChannelDelivery> deliveries =
+      zrfLoadRawDataForAllChannels(buffer, destinations, first, count);
+  // HOOK (scaled delivery): channels with scaling information get their
+  // raw values replaced here, each in the destination its values went to;
+  // evaluating through the handle's grow-only work buffer belongs with the
+  // scaler chain.
+  for (const zrfChannelDelivery& d : deliveries) {
+    if (d.values != 0 && FileLastIdx(*d.channel) != nullptr) zrfDeliverScaled(*d.channel, d.destination, d.values);
+  }
+}

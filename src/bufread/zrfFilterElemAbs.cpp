@@ -1,0 +1,3 @@
+#include "bufread/zrfFilterElemAbs.h"
+
+zrfFilterElemAbs::~zrfFilterElemAbs() = default;

@@ -1,0 +1,12 @@
+#include "bufread/zrfFilterElemChannelsOfGroup.h"
+
+#include "bufread/zrfFilterElemGroupNameMatch.h"
+#include "bufread/zrfFilterElemStartWith.h"
+#include "core/zrfObjPath.h"
+
+zrfFilterElemChannelsOfGroup::zrfFilterElemChannelsOfGroup(std::string_view groupName)
+    : zrfFilterElemAbs(zrfGroupPatternOf(groupName), zrfFilterKindChannelsOfGroup) {}
+
+bool zrfFilterElemChannelsOfGroup::Match(const std::string& path) const {
+  return zrfPathStartsWith(path, Pattern()) && zrfObjLevel(path) == 2;
+}

@@ -1,0 +1,12 @@
+#include "bufread/zrfFilterElemGroupNameMatch.h"
+
+#include "bufread/zrfFilterElemStartWith.h"
+#include "core/zrfObjPath.h"
+
+std::string zrfGroupPatternOf(std::string_view name) {
+  return name.empty() ? std::string() : zrfMakeObjPath(name);
+}
+
+bool zrfFilterElemGroupNameMatch::Match(const std::string& path) const {
+  return zrfPathStartsWith(path, Pattern());
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class zrfObj;
+class zrfSgmt;
+
+// What a multi-read delivered to one channel.
+struct zrfChannelDelivery {
+  zrfObj* channel = nullptr;
+  void* destination = nullptr;
+  uint64_t values = 0;
+};
+
+// Reads up to `count` values from value `first` on of every selected
+// channel of the handle's view, in one pass over the file: the channels'
+// reads are ordered by file position and reads that touch are merged into
+// one seek and one read. Values come from the file first, then from the
+// channel's pending values. Channels with values take the destinations in
+// view order; a channel with nothing to deliver takes none.
+//
+// Fails with 1 for a missing destination, -68024 / -68007 / -68015 for a
+// channel whose data type or dimension cannot be read, -2506 when a run
+// lies beyond the data file or the read fails, 2 when the batch buffer is
+// not there.
+std::vector<zrfChannelDelivery> zrfLoadRawDataForAllChannels(zrfSgmt& buffer, void* const* destinations,
+                                                             uint64_t first, uint64_t count);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class zrfFile;
+
+// The bytes of the walked file (the index file when it is used, else the
+// data file) that hold lead-ins and metadata, read through a window of up to
+// METADATA_WINDOW bytes so that many small segments cost few reads.
+class zrfHeaderWindow {
+ public:
+  zrfHeaderWindow(zrfFile& file, bool indexFile, uint64_t fileSize);
+
+  // The bytes [start, start + length) of the file; the window moves when
+  // they are not inside it, and metadata larger than the window gets a
+  // buffer of its own. The range must lie inside the file (-2511
+  // otherwise). The pointer stays valid until the next call.
+  const uint8_t* Bytes(uint64_t start, uint64_t length);
+
+ private:
+  // Reads `length` bytes from `start` into a fresh buffer, replacing the
+  // window; 0 reads min(file size - start, METADATA_WINDOW) bytes.
+  void LoadHeader(std::vector<uint8_t>& buffer, uint64_t start, uint64_t length);
+
+  zrfFile& file_;
+  bool indexFile_;
+  uint64_t fileSize_;
+  std::vector<uint8_t> window_;
+  uint64_t windowStart_ = 0;
+  std::vector<uint8_t> large_;
+};

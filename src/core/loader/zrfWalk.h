@@ -1,0 +1,15 @@
+#pragma once
+
+class zrfFile;
+
+// Walks every segment of an opened file and builds its model: the index
+// file when the file uses one (following the data file's positions beside
+// it), else the data file. Sets the file's version, byte order, index
+// out-of-step and last-segment-incomplete flags and the defragmentation
+// recommendation. `numberClashes` makes renames onto an existing path take
+// a numbered variant. Every length and offset is checked against the files'
+// sizes before it is used: a data file that ends 1 to 27 bytes after a
+// segment fails with -2503, a segment whose metadata the data file does
+// not hold with -2511, a version change with 53; a piece of a larger file
+// is cut where its bytes end inside a segment. The walked file is rewound.
+void zrfWalkFile(zrfFile& file, bool numberClashes);

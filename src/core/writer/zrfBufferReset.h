@@ -1,0 +1,10 @@
+#pragma once
+
+class zrfSgmt;
+
+// Drops from a handle's view every object that has nothing left to write
+// (their ids lapse; the lowest free one is reused first), clears every
+// selection mark and the per-segment table of contents bits, and lets go
+// of the interleaved block. Objects that still hold values towards their
+// minimum buffer size, or other pending changes, stay as they are.
+void zrfBufferReset(zrfSgmt& sgmt);

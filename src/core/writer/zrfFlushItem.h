@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+
+class zrfObj;
+
+// An object that a flush writes (one that is not held back), with its place
+// in the handle's table.
+struct zrfFlushItem {
+  uint64_t place = 0;
+  zrfObj* obj = nullptr;
+  // The object has an index for this segment, so it belongs to the
+  // segment's channel list.
+  bool inList = false;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+class zrfFile;
+class zrfSgmt;
+
+// The format version of the segments a file holds, or of the segments it
+// will receive while it has none.
+uint32_t zrfVersionOf(const zrfFile& file);
+
+// Switches a handle into write mode once it may write: a read-only handle
+// fails with -2522, a handle other than the file's advanced one on a file
+// that has one with -2539, a file whose last segment is incomplete with
+// -68018, an in-memory file that refuses writes with -68022. Nothing
+// changes on failure.
+void zrfEnterWriteMode(zrfSgmt& sgmt);
+
+// Storage that lays raw data out on 4096-byte boundaries (extendable
+// handles). Closing such a file does not patch its last segment, so the
+// writer keeps it patched after every write.
+bool zrfIsAligningStorage(const zrfFile& file);
+
+// True when another handle of the same file is in write mode.
+bool zrfOtherHandleWriting(const zrfSgmt& sgmt);
+
+// True when another handle of the same file holds renames not yet written.
+bool zrfOtherHandleHasRenames(const zrfSgmt& sgmt);
+
+// True when the handle still holds something a flush would write: an
+// object that is not clean, or an interleaved block.
+bool zrfHasPendingChanges(const zrfSgmt& sgmt);

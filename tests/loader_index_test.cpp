@@ -1,0 +1,144 @@
+#include <cstdio>
+#include <string>
+
+#include "loader_test_support.h"
+
+// The index file beside a data file: rebuilt when missing, refused or
+// ignored when it does not belong to the data file.
+
+namespace {
+
+const std::string kC = "/'g'/'c'";
+
+Bytes FirstSegment() {
+  return Segment(kNewSegment,
+                 Meta().Obj("/'g'", NoData()).Obj(kC, Idx(3, 2), {I32Prop("p", 7)}).Build(),
+                 I32s({1, 2}));
+}
+
+Bytes TwoSegments() {
+  const Bytes second = Segment(TOC_HAS_METADATA | TOC_HAS_RAW_DATA, Meta().Obj(kC, Idx(3, 3)).Build(),
+                               I32s({3, 4, 5}));
+  return Concat({FirstSegment(), second});
+}
+
+class LoaderIndexTest : public LoaderTest {};
+
+TEST_F(LoaderIndexTest, RebuildsAMissingIndexFileEvenForReadOnlyOpens) {
+  const Bytes data = TwoSegments();
+  Write("f.zarf", data);
+  uint64_t h = 0;
+  ASSERT_EQ(Open("f.zarf", 4, &h), 0);
+  EXPECT_TRUE(FileOf(h).useIndex);
+  EXPECT_EQ(ValuesOf(*ObjOf(h, kC)), 5u);
+  ASSERT_EQ(Close(h), 0);
+  EXPECT_EQ(Read("f.zarf_index"), IndexFileOf(data));
+  EXPECT_EQ(Read("f.zarf"), data);
+}
+
+TEST_F(LoaderIndexTest, WalksAConsistentIndexFileInsteadOfTheData) {
+  const Bytes data = TwoSegments();
+  Write("f.zarf", data);
+  Write("f.zarf_index", IndexFileOf(data));
+  uint64_t h = 0;
+  uint32_t status = 99;
+  ASSERT_EQ(ZrfFileOpenExFileInfoU_NT(PathOf("f.zarf").c_str(), 4, 0, 4713, &h, &status, 0, 0, 0.5),
+            0);
+  open_.push_back(h);
+  EXPECT_EQ(status & ZRF_OPEN_STATUS_INDEX_IGNORED, 0u);
+  EXPECT_FALSE(FileOf(h).ignoreIndex);
+  EXPECT_EQ(ValuesOf(*ObjOf(h, kC)), 5u);
+  EXPECT_EQ(FileOf(h).runningIndexSize, IndexFileOf(data).size());
+}
+
+TEST_F(LoaderIndexTest, ReportsAnIndexOutOfStepAndLoadsTheDataFile) {
+  const Bytes data = TwoSegments();
+  const Bytes full = IndexFileOf(data);
+  const Bytes another = Segment(kNewSegment, Meta().Obj(kC, Idx(3, 1)).Build(), I32s({9}));
+  struct Case {
+    const char* what;
+    Bytes index;
+  } cases[] = {
+      {"index of the first segment only", IndexFileOf(FirstSegment())},
+      {"index ahead of the data", Concat({full, IndexFileOf(another)})},
+      {"metadata cut off", Bytes(full.begin(), full.end() - 3)},
+      {"bytes after the last segment", Concat({full, Bytes(5, 0)})},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    Write("f.zarf", data);
+    Write("f.zarf_index", t.index);
+    uint64_t h = 0;
+    uint32_t status = 0;
+    ASSERT_EQ(
+        ZrfFileOpenExFileInfoU_NT(PathOf("f.zarf").c_str(), 0, 0, 4713, &h, &status, 0, 0, 0.5), 0);
+    EXPECT_EQ(status & ZRF_OPEN_STATUS_INDEX_IGNORED, ZRF_OPEN_STATUS_INDEX_IGNORED);
+    EXPECT_FALSE(FileOf(h).useIndex);
+    EXPECT_EQ(ValuesOf(*ObjOf(h, kC)), 5u);
+    // A second open of the open file reports the same.
+    uint64_t h2 = 0;
+    status = 0;
+    ASSERT_EQ(
+        ZrfFileOpenExFileInfoU_NT(PathOf("f.zarf").c_str(), 4, 0, 4713, &h2, &status, 0, 0, 0.5), 0);
+    EXPECT_EQ(status, ZRF_OPEN_STATUS_INDEX_IGNORED);
+    EXPECT_EQ(ZrfFileClose_NT(h2), 0);
+    EXPECT_EQ(ZrfFileClose_NT(h), 0);
+    // The index file is neither used nor removed.
+    EXPECT_EQ(Read("f.zarf_index"), t.index);
+  }
+}
+
+TEST_F(LoaderIndexTest, RefusesAnIndexFileOfAnotherFormat) {
+  Write("f.zarf", TwoSegments());
+  Write("f.zarf_index", Bytes(40, 'x'));
+  uint64_t h = 0;
+  EXPECT_EQ(Open("f.zarf", 4, &h), ZRF_ERR_NOT_ZARF);
+}
+
+TEST_F(LoaderIndexTest, RebuildsAnEmptyIndexAndEmptiesOneBesideAnEmptyDataFile) {
+  const Bytes data = TwoSegments();
+  Write("f.zarf", data);
+  Write("f.zarf_index", {});
+  uint64_t h = 0;
+  ASSERT_EQ(Open("f.zarf", 0, &h), 0);
+  ASSERT_EQ(Close(h), 0);
+  EXPECT_EQ(Read("f.zarf_index"), IndexFileOf(data));
+
+  Write("e.zarf", {});
+  Write("e.zarf_index", IndexFileOf(data));
+  ASSERT_EQ(Open("e.zarf", 0, &h), 0);
+  EXPECT_EQ(FileOf(h).model.Count(), 0u);
+  EXPECT_EQ(FileOf(h).runningIndexSize, 0u);
+  ASSERT_EQ(Close(h), 0);
+  // Nothing was written: both files are gone.
+  EXPECT_FALSE(Exists("e.zarf"));
+  EXPECT_FALSE(Exists("e.zarf_index"));
+}
+
+TEST_F(LoaderIndexTest, StorageFlagsDecideWhetherAnIndexFileIsKept) {
+  const Bytes data = TwoSegments();
+  struct Case {
+    const char* what;
+    uint32_t flags;
+    bool indexBefore;
+    bool indexAfter;
+  } cases[] = {
+      {"no index creation, none there", ZRF_OPEN_FLAG_NO_INDEX_CREATE, false, false},
+      {"no index creation, one there", ZRF_OPEN_FLAG_NO_INDEX_CREATE, true, true},
+      {"extendable storage removes it", ZRF_OPEN_FLAG_EXTENDABLE, true, false},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    Write("f.zarf", data);
+    std::remove(PathOf("f.zarf_index").c_str());
+    if (t.indexBefore) Write("f.zarf_index", IndexFileOf(data));
+    uint64_t h = 0;
+    ASSERT_EQ(Open("f.zarf", 0, &h, t.flags), 0);
+    EXPECT_EQ(FileOf(h).useIndex, t.indexAfter);
+    EXPECT_EQ(ValuesOf(*ObjOf(h, kC)), 5u);
+    ASSERT_EQ(Close(h), 0);
+    EXPECT_EQ(Exists("f.zarf_index"), t.indexAfter);
+  }
+}
+
+}  // namespace

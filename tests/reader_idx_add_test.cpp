@@ -1,0 +1,296 @@
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "api/zrfException.h"
+#include "core/format/zrfIdx.h"
+#include "core/format/zrfVorexFCIdx.h"
+#include "core/zrfIdxAdd.h"
+#include "core/zrfObj.h"
+#include "core/zrfTypeTable.h"
+
+namespace {
+
+constexpr uint64_t kUnknown = 0xFFFFFFFFFFFFFFFFull;
+
+int32_t CodeOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const zrfException& e) {
+    return e.code;
+  }
+  return 0;
+}
+
+// An index of int32 values as the loader leaves it for one segment.
+struct Chunks {
+  uint64_t position;
+  uint64_t chunkStride;
+  uint64_t chunkCount;
+  uint64_t valueStride = 0;
+  uint64_t valuesPerChunk = 4;
+};
+
+std::unique_ptr<zrfIdx> Make(const Chunks& c, zrfDataType type = zrfTypeI32) {
+  auto idx = std::make_unique<zrfIdx>(type, c.valuesPerChunk);
+  idx->chunkPosition = c.position;
+  idx->chunkStride = c.chunkStride;
+  idx->chunkCount = c.chunkCount;
+  idx->valueStride = c.valueStride;
+  idx->interleaved = c.valueStride != 0;
+  return idx;
+}
+
+// What one index of the list says: its kind and where its chunks are.
+struct Shape {
+  uint32_t kind;
+  std::vector<uint64_t> positions;
+  bool operator==(const Shape& o) const { return kind == o.kind && positions == o.positions; }
+};
+
+std::ostream& operator<<(std::ostream& os, const Shape& s) {
+  os << "{kind " << s.kind << ":";
+  for (uint64_t p : s.positions) os << " " << p;
+  return os << "}";
+}
+
+std::vector<Shape> ShapeOf(const zrfObj& obj) {
+  std::vector<Shape> out;
+  for (const auto& idx : obj.Indexes()) {
+    Shape s{idx->kind, {}};
+    for (uint64_t i = 0; i < idx->chunkCount; ++i) s.positions.push_back(idx->ChunkPos(i));
+    out.push_back(s);
+  }
+  return out;
+}
+
+struct AddCase {
+  std::string name;
+  std::vector<Chunks> added;
+  std::vector<Shape> expected;
+};
+
+void PrintTo(const AddCase& c, std::ostream* os) { *os << c.name; }
+
+class IdxAddRule : public ::testing::TestWithParam<AddCase> {};
+
+TEST_P(IdxAddRule, CoalescesRuns) {
+  const AddCase& c = GetParam();
+  zrfObj obj("/'g'/'c'");
+  uint64_t values = 0;
+  for (const Chunks& added : c.added) {
+    zrfAddIdx(obj, *Make(added), false);
+    values += added.valuesPerChunk * added.chunkCount;
+  }
+  EXPECT_EQ(c.expected, ShapeOf(obj));
+
+  uint64_t listed = 0;
+  for (const auto& idx : obj.Indexes()) {
+    listed += idx->ValueCount();
+    // Fewer than two listed chunks are never kept as a list.
+    if (idx->kind == zrfIdx::kListedChunks) {
+      EXPECT_GE(idx->chunkPositions.size(), 2u);
+      EXPECT_EQ(idx->chunkPositions.size(), idx->valueStrides.size());
+    }
+  }
+  EXPECT_EQ(values, listed);
+}
+
+// Segments of 16-byte chunks (4 int32 values); a segment of n chunks whose
+// raw data starts at p covers [p, p + 16 n).
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IdxAddRule,
+    ::testing::Values(
+        AddCase{"FollowingSegmentsFormOneRun",
+                {{100, 16, 2}, {132, 16, 3}, {180, 16, 1}},
+                {{0, {100, 116, 132, 148, 164, 180}}}},
+        AddCase{"GapBetweenMultiChunkSegmentsStartsANewIndex",
+                {{100, 16, 2}, {200, 16, 2}},
+                {{0, {100, 116}}, {0, {200, 216}}}},
+        AddCase{"SingleChunksWithGapsAreListed",
+                {{100, 16, 1}, {200, 16, 1}, {300, 16, 1}},
+                {{2, {100, 200, 300}}}},
+        AddCase{"UnknownChunkStrideSingleChunksAreListed",
+                {{100, kUnknown, 1}, {200, kUnknown, 1}},
+                {{2, {100, 200}}}},
+        AddCase{"MultiChunkSegmentAfterListContinuesItsLastChunk",
+                {{100, 16, 1}, {200, 16, 1}, {300, 16, 1}, {316, 16, 2}},
+                {{2, {100, 200}}, {0, {300, 316, 332}}}},
+        AddCase{"ListOfTwoTurnsBackIntoEqualChunks",
+                {{100, 16, 1}, {200, 16, 1}, {216, 16, 3}},
+                {{0, {100}}, {0, {200, 216, 232, 248}}}},
+        AddCase{"MultiChunkSegmentAfterListThatDoesNotContinueIsAppended",
+                {{100, 16, 1}, {200, 16, 1}, {400, 16, 2}},
+                {{2, {100, 200}}, {0, {400, 416}}}},
+        AddCase{"OtherValueCountIsAnotherLayout",
+                {{100, 16, 1}, {116, 8, 1, 0, 2}},
+                {{0, {100}}, {0, {116}}}},
+        AddCase{"OtherChunkStrideDoesNotContinue",
+                {{100, 16, 2}, {132, 32, 2}},
+                {{0, {100, 116}}, {0, {132, 164}}}},
+        AddCase{"InterleavedWithTheSameStrideContinues",
+                {{100, 32, 2, 8}, {164, 32, 1, 8}},
+                {{0, {100, 132, 164}}}},
+        AddCase{"InterleavedAndContiguousDoNotMix",
+                {{100, 32, 1, 8}, {132, 32, 1, 0}},
+                {{0, {100}}, {0, {132}}}},
+        AddCase{"OtherValueStrideDoesNotMix",
+                {{100, 32, 1, 8}, {132, 32, 1, 16}},
+                {{0, {100}}, {0, {132}}}}),
+    [](const ::testing::TestParamInfo<AddCase>& info) { return info.param.name; });
+
+TEST(IdxAdd, ListedChunksKeepEachChunksValueStride) {
+  zrfObj obj("/'g'/'c'");
+  zrfAddIdx(obj, *Make({100, 32, 1, 8}), false);
+  zrfAddIdx(obj, *Make({500, 64, 1, 8}), false);
+  ASSERT_EQ(1u, obj.Indexes().size());
+  const zrfIdx& listed = *obj.Indexes()[0];
+  EXPECT_EQ(zrfIdx::kListedChunks, listed.kind);
+  EXPECT_EQ((std::vector<uint64_t>{8, 8}), listed.valueStrides);
+  // The list takes the chunk stride of the chunk added last.
+  EXPECT_EQ(64u, listed.chunkStride);
+  EXPECT_EQ(8u, listed.ValueCount());
+  EXPECT_EQ(32u, listed.ByteCount());
+}
+
+TEST(IdxAdd, ListedIndexIsAddedAsItsChunks) {
+  zrfObj source("/'g'/'a'");
+  zrfAddIdx(source, *Make({100, 16, 1}), false);
+  zrfAddIdx(source, *Make({200, 16, 1}), false);
+  zrfObj target("/'g'/'c'");
+  zrfAddIdx(target, *Make({10, 16, 1}), false);
+  zrfAddIdx(target, *source.Indexes()[0], false);
+  EXPECT_EQ((std::vector<Shape>{{2, {10, 100, 200}}}), ShapeOf(target));
+}
+
+TEST(IdxAdd, StringsOfOtherBlockSizeAreAnotherLayout) {
+  zrfObj obj("/'g'/'s'");
+  auto a = Make({100, 20, 1}, zrfTypeString);
+  a->bytesPerChunk = 20;
+  auto b = Make({120, 20, 1}, zrfTypeString);
+  b->bytesPerChunk = 24;
+  zrfAddIdx(obj, *a, false);
+  zrfAddIdx(obj, *b, false);
+  EXPECT_EQ(2u, obj.Indexes().size());
+  auto c = Make({144, 24, 1}, zrfTypeString);
+  c->bytesPerChunk = 24;
+  zrfAddIdx(obj, *c, false);
+  EXPECT_EQ((std::vector<Shape>{{0, {100}}, {2, {120, 144}}}), ShapeOf(obj));
+}
+
+TEST(IdxAdd, AddsACopy) {
+  zrfObj obj("/'g'/'c'");
+  auto idx = Make({100, 16, 2});
+  zrfAddIdx(obj, *idx, false);
+  idx->chunkCount = 7;
+  EXPECT_EQ(2u, obj.LastIdx()->chunkCount);
+}
+
+TEST(IdxAdd, ReplaceEmptiesTheListFirst) {
+  zrfObj obj("/'g'/'c'");
+  zrfAddIdx(obj, *Make({100, 16, 2}), false);
+  zrfAddIdx(obj, *Make({500, 16, 2}), false);
+  zrfAddIdx(obj, *Make({132, 16, 1}), true);
+  EXPECT_EQ((std::vector<Shape>{{0, {132}}}), ShapeOf(obj));
+}
+
+TEST(IdxAdd, TypeAndDimensionMustMatchTheListAndTheTwin) {
+  struct Mismatch {
+    const char* what;
+    bool againstTwin;
+    zrfDataType type;
+    uint32_t dimension;
+    int32_t code;
+  };
+  const Mismatch cases[] = {
+      {"type of the last index", false, zrfTypeF64, 1, ZRF_ERR_TYPE_MISMATCH},
+      {"dimension of the last index", false, zrfTypeI32, 2, ZRF_ERR_DIMENSION_MISMATCH},
+      {"type of the twin's index", true, zrfTypeF64, 1, ZRF_ERR_TYPE_MISMATCH},
+      {"dimension of the twin's index", true, zrfTypeI32, 0, ZRF_ERR_DIMENSION_MISMATCH},
+  };
+  for (const Mismatch& m : cases) {
+    SCOPED_TRACE(m.what);
+    zrfObj twin("/'g'/'c'");
+    zrfObj obj("/'g'/'c'");
+    if (m.againstTwin) {
+      zrfAddIdx(twin, *Make({100, 16, 1}), false);
+      obj.twin = &twin;
+    } else {
+      zrfAddIdx(obj, *Make({100, 16, 1}), false);
+    }
+    auto bad = Make({116, 16, 1}, m.type);
+    bad->dimension = m.dimension;
+    EXPECT_EQ(m.code, CodeOf([&] { zrfAddIdx(obj, *bad, false); }));
+    // Replacing does not lift the twin's check; a failure changes nothing.
+    EXPECT_EQ(m.againstTwin ? m.code : 0, CodeOf([&] { zrfAddIdx(obj, *bad, true); }));
+    EXPECT_EQ(m.againstTwin ? 0u : 1u, obj.Indexes().size());
+  }
+}
+
+zrfVorexFCIdx DeviceIndex(uint64_t position, uint32_t byteOffset) {
+  zrfVorexFCIdx idx;
+  idx.valuesPerChunk = 4;
+  idx.records.push_back({1, 0, byteOffset, 0, 0});
+  idx.rawWidths = {8};
+  idx.chunkPosition = position;
+  idx.chunkStride = 32;
+  idx.chunkCount = 1;
+  return idx;
+}
+
+TEST(IdxAdd, DeviceIndexesContinueOnlyWithTheSameRecords) {
+  zrfObj obj("/'g'/'v'");
+  zrfAddIdx(obj, DeviceIndex(100, 0), false);
+  zrfAddIdx(obj, DeviceIndex(132, 0), false);
+  ASSERT_EQ(1u, obj.Indexes().size());
+  EXPECT_EQ(2u, obj.LastIdx()->chunkCount);
+  EXPECT_EQ(zrfIdx::kVorexChunks, obj.LastIdx()->kind);
+
+  zrfAddIdx(obj, DeviceIndex(164, 4), false);
+  EXPECT_EQ(2u, obj.Indexes().size());
+  // A device index never joins a standard one.
+  zrfAddIdx(obj, *Make({196, 32, 1}, zrfTypeVorexRaw), false);
+  EXPECT_EQ(3u, obj.Indexes().size());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(IdxPlacement, DerivedQuantitiesAndCopies) {
+  auto equal = Make({100, 40, 3, 0, 4});
+  EXPECT_EQ(12u, equal->ValueCount());
+  EXPECT_EQ(48u, equal->ByteCount());
+  EXPECT_EQ(180u, equal->ChunkPos(2));
+
+  zrfObj obj("/'g'/'c'");
+  zrfAddIdx(obj, *Make({100, 16, 1, 8}), false);
+  zrfAddIdx(obj, *Make({300, 16, 1, 8}), false);
+  const zrfIdx& listed = *obj.LastIdx();
+  ASSERT_EQ(zrfIdx::kListedChunks, listed.kind);
+  EXPECT_EQ(300u, listed.ChunkPos(1));
+  EXPECT_EQ(8u, listed.ValueStrideOf(1));
+  EXPECT_EQ(ZRF_ERR_BAD_POSITION, CodeOf([&] { listed.ChunkPos(2); }));
+
+  // Copies keep the listed chunks; equality is about the layout only.
+  const std::unique_ptr<zrfIdx> clone = listed.Clone();
+  EXPECT_EQ(listed.chunkPositions, clone->chunkPositions);
+  EXPECT_EQ(listed.valueStrides, clone->valueStrides);
+  zrfIdx copy;
+  copy.CopyFrom(listed);
+  EXPECT_EQ(zrfIdx::kListedChunks, copy.kind);
+  EXPECT_EQ(listed.chunkPositions, copy.chunkPositions);
+  EXPECT_TRUE(copy.Equals(*Make({0, 16, 1, 8})));
+
+  // Counts and positions taken from a file never wrap around.
+  auto huge = Make({UINT64_MAX - 8, 16, 3, 0, UINT64_MAX / 2});
+  EXPECT_EQ(ZRF_ERR_TOO_LARGE, CodeOf([&] { huge->ValueCount(); }));
+  EXPECT_EQ(ZRF_ERR_TOO_LARGE, CodeOf([&] { huge->ChunkPos(1); }));
+}
+
+}  // namespace
