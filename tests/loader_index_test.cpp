@@ -63,6 +63,7 @@ TEST_F(LoaderIndexTest, ReportsAnIndexOutOfStepAndLoadsTheDataFile) {
       {"index ahead of the data", Concat({full, IndexFileOf(another)})},
       {"metadata cut off", Bytes(full.begin(), full.end() - 3)},
       {"bytes after the last segment", Concat({full, Bytes(5, 0)})},
+      {"cut off inside the first lead-in", Bytes(full.begin(), full.begin() + 10)},
   };
   for (const Case& t : cases) {
     SCOPED_TRACE(t.what);

@@ -49,20 +49,22 @@ uint64_t SizeOf(zrfFileHandle& handle) {
 }
 
 // Reads and decodes the first lead-in of the index file, so that a file
-// that is not an index file of this format is refused at once.
+// that is not an index file of this format is refused at once. An index
+// file cut off inside its first lead-in (a writer that stopped there) is
+// left to the walk, which finds it out of step.
 void CheckIndexLeadIn(zrfFile& file, uint64_t indexSize) {
+  if (indexSize < LEAD_IN_SIZE) return;
   uint8_t bytes[LEAD_IN_SIZE] = {};
-  const uint64_t n = indexSize < LEAD_IN_SIZE ? indexSize : LEAD_IN_SIZE;
   {
     zrfMutexLock io(file.lockA);
     file.SeekIndex(0, 0);
-    file.ReadExactIndex(bytes, n);
+    file.ReadExactIndex(bytes, LEAD_IN_SIZE);
   }
-  zrfDecodeLeadIn(bytes, static_cast<size_t>(n));
+  zrfDecodeLeadIn(bytes, LEAD_IN_SIZE);
 }
 
-// Steps 6 to 8 of opening: decides whether the index file is walked, and
-// makes sure that one that is walked exists and belongs to the data file.
+// Decides whether the index file is walked, and makes sure that one that is
+// walked exists and belongs to the data file.
 // True when it rebuilt the index file.
 bool SetUpIndex(zrfFile& file, const char* streamMode, uint64_t dataSize) {
   const uint32_t flags = file.openFlags;
@@ -114,8 +116,8 @@ void SettleVersion(zrfFile& file) {
   }
 }
 
-// Steps 9 to 13 of opening: the walk, then the files' lengths, the version
-// and the positions where the next segment starts.
+// The walk, then the files' lengths, the version and the positions where
+// the next segment starts.
 void WalkAndSettle(zrfFile& file, uint64_t dataSize, bool numberClashes) {
   if (dataSize != 0) {
     zrfWalkFile(file, numberClashes);
