@@ -1,0 +1,121 @@
+#include "scaling/smcu/tInputTEDSPieceWisePolynomialScaler.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <utility>
+
+#include "scaling/msrl/FormatCode.h"
+#include "scaling/msrl/SampleAccess.h"
+#include "scaling/msrl/ScalerStatus.h"
+#include "zarf_errors.h"
+
+namespace nZARF_22_3 {
+namespace nKXSMCU100 {
+
+using namespace nKXMSRL100;
+
+namespace {
+
+const char kCoefficients[] = "TEDSPieceWisePolynomial_Coefficients";
+
+bool FitsUInt32(size_t n) { return n <= std::numeric_limits<uint32_t>::max(); }
+
+std::string Indexed(const std::string& name, size_t index) {
+  return name + "[" + std::to_string(index) + "]";
+}
+
+}  // namespace
+
+bool tInputTEDSPieceWisePolynomialScaler::MarkStreamData(uint32_t rawBuffer, uint8_t* mask,
+                                                         int32_t* status) {
+  return input_.MarkStreamData(rawBuffer, mask, status);
+}
+
+bool tInputTEDSPieceWisePolynomialScaler::IsFormatSupported(uint32_t format, int32_t* status) {
+  return input_.IsFormatSupported(format, status);
+}
+
+uint32_t tInputTEDSPieceWisePolynomialScaler::GetSampleSize(uint32_t format, int32_t* status) {
+  if (StatusFailed(status) || input_.get() == nullptr) return 0;
+  return input_.get()->GetSampleSize(format, status);
+}
+
+void tInputTEDSPieceWisePolynomialScaler::Scale(void* output, uint32_t stride,
+                                                const uint8_t* const* rawBuffers,
+                                                const uint32_t* widths, uint64_t first,
+                                                uint64_t count, uint32_t format, int32_t* status) {
+  input_.Scale(output, stride, rawBuffers, widths, first, count, format, status);
+  if (StatusFailed(status) || format != kFormatDouble || rows_.empty()) return;
+  TransformDoubles(output, stride, count, [this](double v) { return Evaluate(v); });
+}
+
+double tInputTEDSPieceWisePolynomialScaler::Evaluate(double v) const {
+  size_t j = starts_.empty() ? 0 : starts_.size() - 1;
+  while (j > 0 && !(starts_[j] <= v)) --j;
+  if (j >= rows_.size()) j = rows_.size() - 1;
+  const std::vector<double>& pairs = rows_[j];
+  double sum = 0.0;
+  for (size_t k = 0; k + 1 < pairs.size(); k += 2) sum += pairs[k] * std::pow(v, pairs[k + 1]);
+  return sum;
+}
+
+void tInputTEDSPieceWisePolynomialScaler::SetRangeStarts(std::vector<double> starts,
+                                                         int32_t* status) {
+  if (!StatusFailed(status)) starts_ = std::move(starts);
+}
+
+void tInputTEDSPieceWisePolynomialScaler::SetCoefficients(std::vector<std::vector<double>> rows,
+                                                          int32_t* status) {
+  if (!StatusFailed(status)) rows_ = std::move(rows);
+}
+
+void tInputTEDSPieceWisePolynomialScaler::SetInput(std::unique_ptr<iScaler> input,
+                                                   int32_t* status) {
+  input_.Attach(std::move(input), status);
+}
+
+// The rows are written as arrays of pairs: a row count, per row a pair
+// count, and both members of each pair under their own index.
+void tInputTEDSPieceWisePolynomialScaler::WriteScale(iScaleWriter& writer, int32_t* status) const {
+  if (StatusFailed(status)) return;
+  if (!FitsUInt32(rows_.size())) {
+    SetStatus(status, ZRF_ERR_TOO_LARGE);
+    return;
+  }
+  const uint32_t source = writer.WriteInput(input_.get(), status);
+  writer.WriteString("Scale_Type", "TEDSPieceWisePolynomial", status);
+  const std::string name = kCoefficients;
+  writer.WriteUInt32(name + "_Size", static_cast<uint32_t>(rows_.size()), status);
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    const std::string row = Indexed(name, i);
+    const size_t pairs = rows_[i].size() / 2;
+    if (!FitsUInt32(pairs)) {
+      SetStatus(status, ZRF_ERR_TOO_LARGE);
+      return;
+    }
+    writer.WriteUInt32(row + "_Size", static_cast<uint32_t>(pairs), status);
+    for (size_t j = 0; j < pairs; ++j) {
+      const std::string pair = Indexed(row, j);
+      writer.WriteDouble(Indexed(pair, 0), rows_[i][2 * j], status);
+      writer.WriteDouble(Indexed(pair, 1), rows_[i][2 * j + 1], status);
+    }
+  }
+  writer.WriteDoubleArray("TEDSPieceWisePolynomial_Poly_Scale_Ranges", starts_, status);
+  writer.WriteUInt32("TEDSPieceWisePolynomial_Input_Source", source, status);
+}
+
+std::unique_ptr<iScaler> CreateInputTEDSPieceWisePolynomialScaler(
+    std::vector<double> rangeStarts, std::vector<std::vector<double>> coefficientRows,
+    std::unique_ptr<iScaler> input, int32_t* status) {
+  if (StatusFailed(status)) return nullptr;
+  auto scaler = std::make_unique<tInputTEDSPieceWisePolynomialScaler>();
+  scaler->SetRangeStarts(std::move(rangeStarts), status);
+  scaler->SetCoefficients(std::move(coefficientRows), status);
+  scaler->SetInput(std::move(input), status);
+  return scaler;
+}
+
+}  // namespace nKXSMCU100
+}  // namespace nZARF_22_3
