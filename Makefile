@@ -30,6 +30,7 @@ bench: bootstrap
 	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARF_BUILD_TESTS=OFF $(CMAKE_FLAGS)
 	@cmake --build build-bench -j $(JOBS)
 	@build-bench/bench/write_bench $(BENCH_ARGS)
+	@build-bench/bench/read_bench $(BENCH_ARGS)
 
 # The same tests with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: bootstrap
