@@ -63,11 +63,12 @@ void zrfBufReadMulti(zrfSgmt& buffer, void* const* destinations, uint64_t first,
 
   const std::vector<zrfChannelDelivery> deliveries =
       zrfLoadRawDataForAllChannels(buffer, destinations, first, count);
-  // HOOK (scaled delivery): channels with scaling information get their
-  // raw values replaced here, each in the destination its values went to;
-  // evaluating through the handle's grow-only work buffer belongs with the
-  // scaler chain.
+  // Channels with a scaler tree get their raw values replaced, each in the
+  // destination its values went to.
+  std::vector<uint8_t> work;
   for (const zrfChannelDelivery& d : deliveries) {
-    if (d.values != 0 && FileLastIdx(*d.channel) != nullptr) zrfDeliverScaled(*d.channel, d.destination, d.values);
+    if (d.values != 0 && FileLastIdx(*d.channel) != nullptr) {
+      zrfDeliverScaled(*d.channel, d.destination, d.values, work);
+    }
   }
 }

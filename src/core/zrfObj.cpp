@@ -35,6 +35,15 @@ void zrfObj::RebuildNameIndex() {
   for (uint64_t i = 0; i < props_.size(); ++i) nameIndex_.emplace(props_[i]->GetName(), i);
 }
 
+void zrfObj::NoteScalingStatus(const zrfPropAbs& prop) {
+  if (prop.GetName() != "KX_Scaling_Status") return;
+  const auto* status = dynamic_cast<const zrfPropString*>(&prop);
+  if (status == nullptr) return;
+  // Any other text leaves the flag as it is.
+  if (status->Value() == "scaled") scaled = true;
+  if (status->Value() == "unscaled") scaled = false;
+}
+
 std::string zrfObj::ObjName() const {
   switch (level) {
     case 0: {
@@ -77,6 +86,8 @@ void zrfObj::SetProp(const std::string& name, zrfDataType type, zrfCursor& value
     metaUnchanged = false;
   }
 
+  NoteScalingStatus(*props_[pos]);
+
   if (twin && !differsFromFile) {
     const uint64_t theirs = twin->FindProp(name);
     if (theirs == npos || !props_[pos]->IsEqual(*twin->props_[theirs])) differsFromFile = 1;
@@ -84,6 +95,7 @@ void zrfObj::SetProp(const std::string& name, zrfDataType type, zrfCursor& value
 }
 
 void zrfObj::PutProp(std::unique_ptr<zrfPropAbs> prop) {
+  NoteScalingStatus(*prop);
   const uint64_t pos = FindProp(prop->GetName());
   if (pos == npos) {
     props_.push_back(std::move(prop));

@@ -12,6 +12,7 @@
 #include "core/zrfCursor.h"
 #include "core/zrfDataType.h"
 #include "core/zrfPropAbs.h"
+#include "scaling/zrfBuiltScalers.h"
 
 class zrfFile;
 class zrfIdx;
@@ -97,8 +98,12 @@ class zrfObj : public zrfBaseObj {
   // Kept equal along the chain object -> twin -> twin's twin by the writer.
   uint64_t chainCounter = 0;
   uint32_t chainCounter32 = 0;
-  // "KX_Scaling_Status" was read as "scaled".
+  // "KX_Scaling_Status" was read or set as "scaled"; setting it to
+  // "unscaled" clears it.
   bool scaled = false;
+  // The scaler tree built from the object's scaling information on the
+  // first type query that found some; released with the object.
+  zrfBuiltScalers builtScalers;
   // Write side: raw data values given since the last segment, as given
   // (string blocks with their offsets in the file's byte order); their
   // count is the values per chunk of the last index.
@@ -131,6 +136,8 @@ class zrfObj : public zrfBaseObj {
   zrfObj(const zrfObj& other);
 
   void RebuildNameIndex();
+  // Keeps the scaled flag in step with a "KX_Scaling_Status" just stored.
+  void NoteScalingStatus(const zrfPropAbs& prop);
 
   std::vector<std::unique_ptr<zrfPropAbs>> props_;
   // Name -> position, kept in step with props_ for every object (a view

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+
+class zrfObj;
+
+// Runs the object's scaler tree over `count` records of a block of raw
+// data (chunks of `valuesPerChunk` records, entered at record `first`) and
+// writes the samples of its scaled output type to `output`. The records are
+// the raw buffers of the twin's last index for a device raw channel, else
+// single values of the channel's data type. Without a tree nothing is
+// written. A record width beyond 32 bits fails with -2511.
+void zrfEvaluateScalers(const zrfObj& obj, void* output, const uint8_t* raw, uint64_t valuesPerChunk,
+                        uint64_t count, uint64_t first);

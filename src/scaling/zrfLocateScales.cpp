@@ -1,0 +1,55 @@
+#include "scaling/zrfLocateScales.h"
+
+#include <string>
+
+#include "core/zrfFile.h"
+#include "core/zrfObjPath.h"
+#include "core/zrfSgmt.h"
+#include "scaling/zrfScaleNumbering.h"
+#include "scaling/zrfScaleProps.h"
+#include "scaling/zrfScaleTypes.h"
+
+namespace {
+
+// Scales that describe the object itself, not just a marker.
+bool HasOwnScales(const zrfObj& obj, uint32_t count) {
+  return count > 1 || (count == 1 && zrfStoredScaleType(obj, 0) != zrfScaleAdvancedAPI);
+}
+
+const zrfObj* FindByPath(const zrfObj& obj, const std::string& path) {
+  if (obj.sgmt != nullptr) {
+    const zrfObjLookUp& view = obj.sgmt->objects;
+    if (const zrfObj* found = view.At(view.FindId(path))) return found;
+  }
+  if (obj.file != nullptr) return obj.file->model.At(obj.file->model.FindId(path));
+  return nullptr;
+}
+
+int LevelOf(const zrfObj& obj) { return obj.level >= 0 ? obj.level : zrfObjLevel(obj.Path()); }
+
+}  // namespace
+
+zrfScaleInfo zrfLocateScales(const zrfObj& obj) {
+  zrfScaleInfo info;
+  if (zrfFileDataRefusesScaling(obj)) return info;
+
+  info.count = zrfScaleCount(obj, false);
+  if (HasOwnScales(obj, info.count)) {
+    info.holder = &obj;
+    return info;
+  }
+
+  const int level = LevelOf(obj);
+  if (level == 1 || level == 2) {
+    const zrfObj* group = level == 1 ? &obj : FindByPath(obj, zrfMakeObjPath(zrfGroupNameOf(obj.Path())));
+    if (group == nullptr) return info;
+    const uint32_t count = zrfScaleCount(*group, false);
+    if (HasOwnScales(*group, count)) return {count, group};
+  }
+
+  if (const zrfObj* root = FindByPath(obj, "/")) {
+    const uint32_t count = zrfScaleCount(*root, false);
+    if (count > 0) return {count, root};
+  }
+  return {};
+}

@@ -1,0 +1,43 @@
+#include "scaling/zrfScaleNumbering.h"
+
+#include "api/zrfThrow.h"
+#include "core/format/zrfIdx.h"
+#include "core/writer/zrfFlush.h"
+#include "core/zrfObj.h"
+#include "core/zrfObjPath.h"
+#include "core/zrfTypeTable.h"
+#include "scaling/zrfScaleProps.h"
+
+bool zrfAdmitsScaling(zrfDataType type) {
+  switch (type) {
+    case zrfTypeString:
+    case zrfTypeBool:
+    case zrfTypeTimestamp:
+    case zrfTypeF80:
+    case zrfTypeF80Unit:
+    case zrfTypeComplex64:
+    case zrfTypeComplex128: return false;
+    default: return zrfCheckType(type, false);
+  }
+}
+
+bool zrfFileDataRefusesScaling(const zrfObj& obj) {
+  const zrfIdx* last = obj.twin != nullptr ? obj.twin->LastIdx() : nullptr;
+  return last != nullptr && !zrfAdmitsScaling(last->dataType);
+}
+
+uint32_t zrfNewScaleNumber(zrfSgmt& sgmt, zrfObj& obj) {
+  const int level = obj.level >= 0 ? obj.level : zrfObjLevel(obj.Path());
+  if (level == 2 && zrfFileDataRefusesScaling(obj)) {
+    // What the handle collected still reaches the file.
+    zrfFlush(sgmt, 1, false);
+    zrfRaise(ZRF_ERR_NOT_SCALABLE);
+  }
+  if (zrfHoldsScaledValues(obj)) zrfRaise(ZRF_ERR_ALREADY_SCALED);
+  const uint32_t n = zrfScaleCount(obj, true);
+  if (n == 0xFFFFFFFFu) zrfRaise(ZRF_ERR_TOO_LARGE);
+  zrfSetScaleString(obj, zrfScalingStatusProp, zrfUnscaled);
+  const uint32_t count = n + 1;
+  zrfSetScaleProp(obj, zrfNumberOfScalesProp, zrfTypeU32, &count);
+  return n;
+}

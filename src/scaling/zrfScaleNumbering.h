@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/zrfDataType.h"
+
+class zrfObj;
+class zrfSgmt;
+
+// Whether values of the type can be scaled: any type the library accepts
+// except strings, booleans, timestamps, the extended-precision types and
+// the complex types.
+bool zrfAdmitsScaling(zrfDataType type);
+
+// Whether the twin of the object holds raw data whose type cannot be
+// scaled: such a channel has no scales whatever its properties say.
+bool zrfFileDataRefusesScaling(const zrfObj& obj);
+
+// Allocates the number of a new scale of an object of handle `sgmt`:
+// marks the object "unscaled" and raises its KX_Number_Of_Scales by one.
+// A channel whose file data cannot be scaled fails with -2535 after the
+// handle's data has been flushed; an object holding scaled values fails
+// with -2538; a count that would pass 0xFFFFFFFF fails with -2511.
+uint32_t zrfNewScaleNumber(zrfSgmt& sgmt, zrfObj& obj);
