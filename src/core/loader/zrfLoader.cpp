@@ -72,8 +72,9 @@ bool SetUpIndex(zrfFile& file, const char* streamMode, uint64_t dataSize) {
                   (flags & (ZRF_OPEN_FLAG_EXTENDABLE | ZRF_OPEN_FLAG_IN_MEMORY)) == 0 &&
                   ((flags & ZRF_OPEN_FLAG_NO_INDEX_CREATE) == 0 || Exists(file.indexPath));
   if (!file.useIndex) {
-    // A stale index file would mislead the next open that uses one.
-    if (!file.ignoreIndex && Exists(file.indexPath)) Delete(file.indexPath);
+    // A stale index file would mislead the next open that uses one. A file
+    // held in memory has none: a disk file under its name is someone else's.
+    if (!file.ignoreIndex && !file.inMemory && Exists(file.indexPath)) Delete(file.indexPath);
     return false;
   }
 

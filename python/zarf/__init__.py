@@ -1,0 +1,82 @@
+"""Read and write ZARF measurement data files as NumPy arrays.
+
+A pure-Python binding (ctypes) over ``libzarf.so``::
+
+    import numpy as np
+    import zarf
+
+    with zarf.File("run.zarf", "w") as f:
+        f.properties["operator"] = "lab 3"
+        volts = f.create_group("bench").create_channel("volts", np.float64)
+        volts.properties["wf_increment"] = 0.001
+        volts.append(np.sin(np.linspace(0, 6.28, 1000)))
+
+    with zarf.File("run.zarf") as f:
+        values = f["bench"]["volts"][:]        # numpy.ndarray of float64
+
+The library is located through the environment variable ``ZARF_LIBRARY``
+(its full path), else next to this package, else by the dynamic loader.
+"""
+
+from __future__ import annotations
+
+import os
+from ctypes import byref, c_uint32, c_void_p
+
+from . import dtypes
+from .dtypes import (
+    TYPE_BOOL, TYPE_COMPLEX64, TYPE_COMPLEX128, TYPE_F32, TYPE_F64, TYPE_I8, TYPE_I16, TYPE_I32, TYPE_I64,
+    TYPE_STRING, TYPE_TIMESTAMP, TYPE_U8, TYPE_U16, TYPE_U32, TYPE_U64, TYPE_VOREX_RAW,
+)
+from ._library import check, lib, library_path, take_string
+from .errors import (
+    NotAZarfFileError,
+    ZarfAccessError,
+    ZarfError,
+    ZarfFileInUseError,
+    ZarfFileNotFoundError,
+    ZarfIOError,
+    ZarfNotSupportedError,
+    ZarfObjectError,
+    ZarfPropertyError,
+    ZarfReadOnlyError,
+    ZarfScalingError,
+    ZarfStateError,
+    ZarfTypeError,
+    ZarfValueError,
+)
+from .file import File
+from .maintenance import convert, defragment, delete
+from .objects import Channel, Channels, Group, Groups
+from .paths import object_path
+from .properties import Properties
+from .scaling import RAW, Scales
+from .dtypes import TIMESTAMP_DTYPE, TIMESTAMP_EPOCH, Timestamp, datetime64_to_timestamps, timestamps_to_datetime64
+
+__version__ = "0.1.0"
+
+__all__ = [
+    "File", "Group", "Channel", "Groups", "Channels", "Properties", "Scales", "RAW",
+    "Timestamp", "TIMESTAMP_DTYPE", "TIMESTAMP_EPOCH", "timestamps_to_datetime64", "datetime64_to_timestamps",
+    "defragment", "convert", "delete", "file_version", "library_version", "library_path", "object_path",
+    "dtypes", "TYPE_I8", "TYPE_I16", "TYPE_I32", "TYPE_I64", "TYPE_U8", "TYPE_U16", "TYPE_U32", "TYPE_U64",
+    "TYPE_F32", "TYPE_F64", "TYPE_STRING", "TYPE_BOOL", "TYPE_TIMESTAMP", "TYPE_COMPLEX64", "TYPE_COMPLEX128",
+    "TYPE_VOREX_RAW",
+    "ZarfError", "ZarfFileNotFoundError", "ZarfAccessError", "ZarfFileInUseError", "NotAZarfFileError",
+    "ZarfReadOnlyError", "ZarfObjectError", "ZarfPropertyError", "ZarfTypeError", "ZarfValueError",
+    "ZarfIOError", "ZarfStateError", "ZarfScalingError", "ZarfNotSupportedError",
+]
+
+
+def library_version() -> str:
+    """The version string of the loaded libzarf.so."""
+    out = c_void_p()
+    check(lib.ZrfGetDllVersion(byref(out)), "library version")
+    return take_string(out)
+
+
+def file_version(path: "os.PathLike[str] | str") -> int:
+    """The format version (4712 or 4713) of the file at path."""
+    out = c_uint32()
+    check(lib.ZrfFileVersionGetU(os.fsencode(os.fspath(path)), byref(out)), f"format version of {path}")
+    return out.value

@@ -1,0 +1,307 @@
+"""An open ZARF file."""
+
+from __future__ import annotations
+
+import os
+from ctypes import byref, c_uint32, c_uint64, c_void_p
+from typing import Dict, Iterator, List, Optional, Tuple, Union
+
+from . import paths
+from ._library import check, lib, take_string
+from .errors import ZarfError, ZarfObjectError, ZarfStateError
+from .properties import Properties
+
+__all__ = ["File"]
+
+_NONE = 0xFFFFFFFFFFFFFFFF
+
+_OPEN = 0
+_OPEN_OR_CREATE = 1
+_CREATE = 2
+_CREATE_NEW = 3
+_READ_ONLY = 4
+
+_FLAG_BIG_ENDIAN = 0x80
+
+_FLUSH_ALL = 1
+_FLUSH_ALL_TO_DISK = 2
+
+_FILTER_EXACT_PATH = 0
+
+# mode -> (library open mode, writable)
+_MODES = {
+    "r": (_READ_ONLY, False),
+    "r+": (_OPEN, True),
+    "a": (_OPEN_OR_CREATE, True),
+    "w": (_CREATE, True),
+    "x": (_CREATE_NEW, True),
+}
+
+PathLike = Union[str, "os.PathLike[str]"]
+
+
+def _open_handle(path: str, mode: int, flags: int, version: int) -> int:
+    handle = c_uint64(_NONE)
+    check(lib.ZrfFileOpenExU(os.fsencode(path), mode, flags, version, byref(handle)), f"opening {path}")
+    return handle.value
+
+
+class File:
+    """A ZARF file, opened through libzarf.
+
+    Args:
+        path: the data file. The library keeps an index file beside it (the
+            same path with ``_index`` appended). As in the C interface, a
+            path that names no existing file gets the extension ``.zarf``
+            added; :attr:`path` is the path actually used.
+        mode: ``"r"`` read only (the file must exist); ``"r+"`` read and
+            write (must exist); ``"a"`` read and write, created when missing;
+            ``"w"`` created, or emptied when it exists; ``"x"`` created, fails
+            when it exists.
+        version: format version (4712 or 4713) of a file this call creates.
+        big_endian: store the values of a new file in big-endian byte order
+            (version 4713).
+
+    Written values and properties collect in memory until :meth:`flush`
+    writes them as one segment; :meth:`close` (and leaving a ``with`` block)
+    flushes first. Use the file as a context manager.
+    """
+
+    def __init__(self, path: PathLike, mode: str = "r", version: int = 4713, *, big_endian: bool = False):
+        if mode not in _MODES:
+            raise ValueError(f"mode must be one of {sorted(_MODES)}, not {mode!r}")
+        self._handle: Optional[int] = None
+        self._raw_handle: Optional[int] = None
+        # True while refresh() could not open the file again; None once closed.
+        self._reopen_pending: Optional[bool] = False
+        self._mode = mode
+        self._writable = _MODES[mode][1]
+        self._version = version
+        # Stored data type codes of channels, by path: given to
+        # create_channel or used by an append, so that later appends need
+        # not ask the library.
+        self._declared: Dict[str, int] = {}
+        self._handle = _open_handle(os.fspath(path), _MODES[mode][0],
+                                    _FLAG_BIG_ENDIAN if big_endian else 0, version)
+        out = c_void_p()
+        check(lib.ZrfGetFilePathU(byref(out), self._handle), "file path")
+        self.path: str = take_string(out)
+
+    # ---- life cycle -------------------------------------------------------
+
+    def __enter__(self) -> "File":
+        return self
+
+    def __exit__(self, *exc_info) -> None:
+        self.close()
+
+    def __del__(self) -> None:
+        try:
+            self.close()
+        except Exception:  # never raise from a finaliser
+            pass
+
+    @property
+    def closed(self) -> bool:
+        return self._reopen_pending is None
+
+    @property
+    def mode(self) -> str:
+        return self._mode
+
+    @property
+    def writable(self) -> bool:
+        return self._writable
+
+    def close(self) -> None:
+        """Flushes what is pending (writable files) and closes the file."""
+        self._reopen_pending = None
+        if self._handle is None:
+            return
+        try:
+            if self._writable:
+                self.flush()
+        finally:
+            self._close_raw()
+            handle, self._handle = self._handle, None
+            check(lib.ZrfFileClose(handle), f"closing {self.path}")
+
+    def flush(self, to_disk: bool = False) -> None:
+        """Writes everything pending as one segment; with ``to_disk`` both
+        files are then forced to disk."""
+        check(lib.ZrfFileBufFlush(_FLUSH_ALL_TO_DISK if to_disk else _FLUSH_ALL, self._h),
+              f"flushing {self.path}")
+
+    def refresh(self) -> None:
+        """Sees what other processes appended since the file was opened.
+
+        The library reads a file's segments when it opens it; a file opened
+        read-only is therefore opened again. A writable file is this
+        process's own view and needs no refresh. Another ``File`` of this
+        process that has the file open keeps it loaded as it was: refresh
+        sees new data only when no other one is open. When opening again fails
+        (the writer may be half-way through a segment) the error is raised
+        and the next refresh tries again.
+        """
+        if self._writable:
+            return
+        if self._reopen_pending is None:
+            raise ZarfStateError(-2501, "the file handle is not open", "closed file")
+        # Any handle left open would keep the file loaded as it was.
+        self._close_raw()
+        if self._handle is not None:
+            handle, self._handle = self._handle, None
+            self._reopen_pending = True
+            check(lib.ZrfFileClose(handle), f"closing {self.path}")
+        self._handle = _open_handle(self.path, _READ_ONLY, 0, self._version)
+        self._reopen_pending = False
+
+    @property
+    def version(self) -> int:
+        """The file's format version."""
+        out = c_uint32()
+        check(lib.ZrfFileVersionGetById(byref(out), self._h), "format version")
+        return out.value
+
+    # ---- objects ----------------------------------------------------------
+
+    @property
+    def properties(self) -> Properties:
+        """The file object's properties."""
+        return Properties(self, paths.FILE_PATH)
+
+    @property
+    def groups(self) -> "Groups":
+        """The groups of the file, by name."""
+        self._h  # fails on a closed file
+        return Groups(self)
+
+    def __getitem__(self, name: str) -> "Group":
+        return self.groups[name]
+
+    def __contains__(self, name: object) -> bool:
+        return name in self.groups
+
+    def __iter__(self) -> Iterator[str]:
+        return iter(self.groups)
+
+    def create_group(self, name: str) -> "Group":
+        """Creates a group; fails when the file has one of that name."""
+        path = paths.object_path(paths.checked_name(name))
+        if self._has_object(path):
+            raise ZarfObjectError(-2529, "an object with that path exists", f"creating group {name!r}")
+        self._write_id(path)
+        return Group(self, name)
+
+    def require_group(self, name: str) -> "Group":
+        """The group of that name, created when missing."""
+        path = paths.object_path(paths.checked_name(name))
+        if not self._has_object(path):
+            self._write_id(path)
+        return Group(self, name)
+
+    def __repr__(self) -> str:
+        state = "closed" if self.closed else f"mode {self._mode!r}"
+        return f"<zarf.File {self.path!r} ({state})>"
+
+    # ---- internals shared with the object classes -------------------------
+
+    @property
+    def _h(self) -> int:
+        if self._handle is None:
+            context = "closed file" if self.closed else "file not open again after refresh()"
+            raise ZarfStateError(-2501, "the file handle is not open", context)
+        return self._handle
+
+    def _model_id(self, path: str) -> int:
+        out = c_uint64(_NONE)
+        check(lib.ZrfFileGetObjIdFromPathU(path.encode("utf-8", "surrogateescape"), self._h, byref(out)), path)
+        return out.value
+
+    def _view_id(self, handle: int, path: str) -> int:
+        out = c_uint64(_NONE)
+        check(lib.ZrfFileBufGetObjIdFromPathU(path.encode("utf-8", "surrogateescape"), handle, byref(out)), path)
+        return out.value
+
+    def _has_object(self, path: str) -> bool:
+        return self._view_id(self._h, path) != _NONE or self._model_id(path) != _NONE
+
+    def _take_in(self, handle: int, path: str, with_properties: bool = True) -> None:
+        """Brings the file's object at path into a handle's view, with all
+        its properties or with none."""
+        encoded = path.encode("utf-8", "surrogateescape")
+        status = c_uint32()
+        check(lib.ZrfFileBufFilterClear(handle), path)
+        try:
+            if with_properties:
+                check(lib.ZrfFileBufFilterAddU(encoded, _FILTER_EXACT_PATH, handle), path)
+                check(lib.ZrfFileBufRead(0, byref(status), handle), f"reading {path}")
+            else:
+                check(lib.ZrfFileBufPropFilterAddU(encoded, None, 0, handle), path)
+                check(lib.ZrfFileBufReadEx(0, byref(status), handle), f"reading {path}")
+        finally:
+            check(lib.ZrfFileBufFilterClear(handle), path)
+
+    def _read_id(self, path: str, with_properties: bool = False, missing_ok: bool = False) -> Optional[int]:
+        """The handle's object id for reading the object at path.
+
+        Ids lapse when a flush writes an object, so they are looked up for
+        every operation. An object of the file that the handle does not hold
+        yet (or, for properties, may hold without the file's properties) is
+        taken in with a buffered read.
+        """
+        handle = self._h
+        obj = self._view_id(handle, path)
+        if (obj == _NONE or with_properties) and self._model_id(path) != _NONE:
+            self._take_in(handle, path)
+            obj = self._view_id(handle, path)
+        if obj == _NONE:
+            if missing_ok:
+                return None
+            raise ZarfObjectError(-2532, "no object with that path", path)
+        return obj
+
+    def _write_id(self, path: str) -> int:
+        """The handle's object id for changing the object at path, which is
+        created when the file does not hold it."""
+        out = c_uint64(_NONE)
+        check(lib.ZrfObjCreateOrGetU(path.encode("utf-8", "surrogateescape"), self._h, byref(out)), path)
+        return out.value
+
+    def _raw_read_id(self, path: str) -> Tuple[int, int]:
+        """A second, read-only handle and its id for the object at path, taken
+        in without properties: its values are read as stored, unscaled."""
+        if self._raw_handle is None:
+            self._raw_handle = _open_handle(self.path, _READ_ONLY, 0, self._version)
+        obj = self._view_id(self._raw_handle, path)
+        if obj == _NONE:
+            self._take_in(self._raw_handle, path, with_properties=False)
+            obj = self._view_id(self._raw_handle, path)
+        if obj == _NONE:
+            raise ZarfObjectError(-2532, "no object with that path", path)
+        return self._raw_handle, obj
+
+    def _close_raw(self) -> None:
+        if self._raw_handle is not None:
+            handle, self._raw_handle = self._raw_handle, None
+            check(lib.ZrfFileClose(handle), f"closing {self.path}")
+
+    def _object_paths(self) -> List[str]:
+        """Paths of the file's objects in the order the file lists them,
+        including objects created through this handle and not yet written."""
+        count = c_uint64()
+        check(lib.ZrfFileGetObjCnt(byref(count), self._h), "object count")
+        out: List[str] = []
+        for obj in range(count.value):
+            text = c_void_p()
+            try:
+                check(lib.ZrfFileGetObjPathU(byref(text), self._h, obj))
+            except ZarfError as exc:
+                if exc.code == -2507:  # an empty slot
+                    continue
+                raise
+            out.append(take_string(text))
+        return out
+
+
+from .objects import Group, Groups  # noqa: E402  (the object classes refer back to File)
