@@ -1,0 +1,170 @@
+#include "maint/zrfCompactWriter.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <vector>
+
+#include "api/zrfThrow.h"
+#include "core/format/zrfCheckedMath.h"
+#include "core/format/zrfFormatConstants.h"
+#include "core/format/zrfIdx.h"
+#include "core/format/zrfLeadIn.h"
+#include "core/format/zrfMetadataEncoder.h"
+#include "core/format/zrfVorexIdx.h"
+#include "core/reader/zrfRawDataAll.h"
+#include "core/reader/zrfValueSwap.h"
+#include "core/zrfFile.h"
+#include "core/zrfObj.h"
+#include "core/zrfTypeTable.h"
+#include "io/zrfFileHandleFactory.h"
+#include "maint/zrfCompactPlan.h"
+#include "maint/zrfDataDeletion.h"
+#include "maint/zrfStringRun.h"
+
+namespace {
+
+constexpr uint64_t kValueBatchBytes = 4ull << 20;
+constexpr double kWriteShare = 0.9;
+const char kFilePath[] = "/";
+
+// The data type every index of a channel agrees on.
+zrfDataType CheckedTypeOf(const zrfObj& obj) {
+  const auto& indexes = obj.Indexes();
+  for (const auto& entry : indexes) {
+    const zrfIdx& idx = *entry;
+    zrfCheckType(idx.dataType, true);
+    zrfRaiseIfMultiDim(idx.dimension);
+    if (idx.dataType == zrfTypeVorexRaw) zrfRaise(ZRF_ERR_VOREX_REWRITE);
+    // Device indexes place their values by rules a standard index cannot
+    // state; copying them as plain values would change what they mean.
+    if (dynamic_cast<const zrfVorexIdx*>(&idx) != nullptr) zrfRaise(ZRF_ERR_UNCOPYABLE_INDEX);
+    if (idx.dataType != indexes.front()->dataType) zrfRaise(ZRF_ERR_TYPE_MISMATCH);
+  }
+  return indexes.front()->dataType;
+}
+
+void CheckRewritable(const zrfFile& file) {
+  if (!file.skippedSubObjects.empty()) zrfRaise(ZRF_ERR_HAS_SKIPPED);
+  for (uint64_t id = 0; id < file.model.IdLimit(); ++id) {
+    const zrfObj* obj = file.model.At(id);
+    if (obj != nullptr && !obj->Indexes().empty()) CheckedTypeOf(*obj);
+  }
+}
+
+// An item with what its block needs: the new index and, for strings, the
+// run that supplies the block.
+struct zrfBlock {
+  const zrfCompactItem* item;
+  std::unique_ptr<zrfIdx> idx;
+  std::unique_ptr<zrfStringRun> strings;
+};
+
+// The output file and the progress of writing it.
+class zrfCompactSink {
+ public:
+  zrfCompactSink(zrfFile& source, const zrfCompactOutput& output, uint64_t segmentSize)
+      : source_(source), segmentSize_(segmentSize) {
+    handle_ = zrfFileHandleFactory::Create(false, false, false, 0);
+    const bool append = output.mode == zrfCompactMode::kMiddlePiece || output.mode == zrfCompactMode::kLastPiece;
+    errno = 0;
+    if (handle_->Open(output.path, append ? "a+" : "w+") == nullptr) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
+    // "a+" opens for update at the start; a piece follows the ones before.
+    if (append) handle_->Seek(0, SEEK_END);
+  }
+
+  void Write(const void* data, uint64_t size) {
+    if (size == 0) return;
+    errno = 0;
+    if (!handle_->Write(data, size)) zrfRaiseErrno(ZRF_ERR_WRITE_FAILED);
+    if (source_.addProgress && segmentSize_ != 0) {
+      source_.addProgress(double(size) / double(segmentSize_) * kWriteShare * source_.progressWeight);
+    }
+  }
+
+  void Close() {
+    errno = 0;
+    if (!handle_->Close()) zrfRaiseErrno(ZRF_ERR_CLOSE_FAILED);
+  }
+
+ private:
+  zrfFile& source_;
+  uint64_t segmentSize_;
+  std::unique_ptr<zrfFileHandle> handle_;
+};
+
+void WriteValues(zrfFile& file, const zrfBlock& block, bool bigEndian, zrfCompactSink& sink) {
+  const zrfIdx& idx = *block.idx;
+  const uint64_t width = idx.elementSize;
+  if (width == 0) return;
+  const uint64_t batch = std::max<uint64_t>(1, kValueBatchBytes / width);
+  std::vector<uint8_t> buffer;
+  for (uint64_t done = 0; done < block.item->count;) {
+    const uint64_t n = std::min(batch, block.item->count - done);
+    buffer.resize(zrfCheckedMul(n, width));
+    const uint64_t got = zrfGetRawDataAll(file, *block.item->obj, buffer.data(), block.item->first + done, n);
+    if (got != n) zrfRaise(ZRF_ERR_READ_FAILED);
+    if (bigEndian) zrfReverseValues(buffer.data(), n, idx.dataType, width);
+    sink.Write(buffer.data(), buffer.size());
+    done += n;
+  }
+}
+
+}  // namespace
+
+void zrfWriteCompact(zrfFile& file, const zrfDeleteRequest* deletion, const zrfCompactOutput& output) {
+  CheckRewritable(file);
+  const zrfCompactPlan plan = deletion != nullptr ? zrfPlanDeletion(file, *deletion) : zrfFullPlan(file);
+
+  // Every block's size must be known before the lead-in can be written.
+  std::vector<zrfBlock> blocks;
+  zrfMetadataEncoder metadata(output.bigEndian);
+  uint64_t rawSize = 0;
+  for (const zrfCompactItem& item : plan.items) {
+    zrfBlock block{&item, nullptr, nullptr};
+    if (item.hasData) {
+      block.idx = std::make_unique<zrfIdx>(CheckedTypeOf(*item.obj), item.count);
+      if (block.idx->IsString()) {
+        block.strings = std::make_unique<zrfStringRun>(file, *item.obj, item.first, item.count);
+        block.idx->bytesPerChunk = zrfCheckedAdd(zrfCheckedMul(item.count, 4), block.strings->CharBytes());
+      }
+      // One chunk: the segment holds each channel's values once.
+      block.idx->chunkCount = 1;
+      rawSize = zrfCheckedAdd(rawSize, block.idx->BytesPerChunk());
+    }
+    std::vector<zrfByteSpan> props;
+    for (uint64_t p = 0; p < item.obj->PropCount(); ++p) {
+      zrfPropAbs& prop = item.obj->PropAt(p);
+      // A loaded property holds no encoded record yet, so the record is
+      // made in the output's byte order.
+      prop.Serialize(output.bigEndian);
+      props.push_back({prop.SerializedData(), static_cast<size_t>(prop.SerializedSize())});
+    }
+    metadata.AddObject(item.obj->Path(), block.idx.get(), nullptr, props);
+    blocks.push_back(std::move(block));
+  }
+  // A file keeps at least its file object, so that it can be opened again.
+  if (metadata.ObjectCount() == 0) metadata.AddObject(kFilePath, nullptr, nullptr, {});
+  const std::vector<uint8_t> meta = metadata.Finish();
+
+  const uint64_t segmentSize = zrfCheckedAdd(zrfCheckedAdd(LEAD_IN_SIZE, meta.size()), rawSize);
+  const uint32_t toc = TOC_HAS_METADATA | TOC_NEW_OBJECT_LIST | TOC_HAS_RAW_DATA |
+                       (output.bigEndian ? TOC_BIG_ENDIAN : 0);
+  uint8_t leadIn[LEAD_IN_SIZE];
+  zrfEncodeLeadIn(leadIn, toc, output.version, segmentSize, meta.size());
+
+  zrfCompactSink sink(file, output, segmentSize);
+  sink.Write(leadIn, sizeof leadIn);
+  sink.Write(meta.data(), meta.size());
+  for (const zrfBlock& block : blocks) {
+    if (!block.idx) continue;
+    if (block.strings) {
+      const zrfByteSink out = [&sink](const void* data, uint64_t size) { sink.Write(data, size); };
+      block.strings->WriteOffsets(out, output.bigEndian);
+      block.strings->WriteChars(out);
+    } else {
+      WriteValues(file, block, output.bigEndian, sink);
+    }
+  }
+  sink.Close();
+}

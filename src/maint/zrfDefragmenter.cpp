@@ -1,0 +1,205 @@
+#include "maint/zrfDefragmenter.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "api/zrfThrow.h"
+#include "api/zrfVersionProbe.h"
+#include "core/format/zrfIdx.h"
+#include "core/zrfFile.h"
+#include "core/zrfObj.h"
+#include "core/zrfObjPath.h"
+#include "io/zrfFileHandleFactory.h"
+#include "io/zrfOsPath.h"
+#include "maint/zrfCompactWriter.h"
+#include "maint/zrfDefragProgress.h"
+#include "maint/zrfLeadInScan.h"
+#include "maint/zrfMaintLoad.h"
+#include "maint/zrfOpenCheck.h"
+#include "maint/zrfPiecePlanner.h"
+#include "maint/zrfSourceReplace.h"
+#include "maint/zrfWorkFile.h"
+#include "zarf_constants.h"
+
+namespace {
+
+const char kIndexSuffix[] = "_index";
+// Share of the progress that the source takes; a second pass takes the rest.
+constexpr double kSourceShare = 0.9;
+constexpr int kChannelLevel = 2;
+
+using zrfCarriedIndexes = std::map<std::string, std::unique_ptr<zrfIdx>>;
+
+bool Exists(const std::string& path) {
+  struct stat64 status;
+  return stat64(zrfOsPath(path).c_str(), &status) == 0;
+}
+
+class zrfDefragRun {
+ public:
+  explicit zrfDefragRun(const zrfDefragRequest& request) : request_(request) {}
+
+  void Run();
+
+ private:
+  std::function<void(double)> Progress() const;
+  zrfCompactOutput Output(const std::string& path, zrfCompactMode mode, const zrfFile& loaded) const;
+  void Whole(bool inMemory);
+  void Piecewise(zrfFileHandle& source, uint64_t size);
+  // Records the last index of every channel of a piece for the pieces after
+  // it. A channel without an index in this piece keeps what an earlier
+  // piece recorded.
+  void Carry(const zrfFile& piece);
+
+  const zrfDefragRequest& request_;
+  uint32_t version_ = 0;
+  uint32_t baseFlags_ = 0;
+  bool indexExists_ = false;
+  zrfCarriedIndexes carried_;
+};
+
+std::function<void(double)> zrfDefragRun::Progress() const {
+  if (!zrfDefragProgress::Instance().IsOn()) return nullptr;
+  const std::string path = request_.path;
+  return [path](double delta) { zrfDefragProgress::Instance().Add(path, delta); };
+}
+
+zrfCompactOutput zrfDefragRun::Output(const std::string& path, zrfCompactMode mode, const zrfFile& loaded) const {
+  zrfCompactOutput output;
+  output.path = path;
+  output.mode = mode;
+  output.version = version_;
+  output.bigEndian = !loaded.littleEndian;
+  return output;
+}
+
+void zrfDefragRun::Run() {
+  zrfRaiseIfOpenHere(request_.path);
+  version_ = zrfProbeFileVersion(request_.path);
+  zrfDefragProgress::Instance().Begin(request_.path);
+
+  auto source = zrfFileHandleFactory::Create(false, false, false, 0);
+  errno = 0;
+  if (source->Open(request_.path, "r") == nullptr) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
+  const uint64_t size = source->Size();
+  if (size == UINT64_MAX) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
+  indexExists_ = Exists(request_.path + kIndexSuffix);
+  baseFlags_ = zrfMaintBaseFlags(indexExists_, request_.utf8);
+
+  const zrfDefragTuning& tuning = request_.tuning;
+  bool piecewise = false;
+  if (size >= tuning.sizeThreshold) {
+    zrfLeadInScan scan(*source, size);
+    piecewise = zrfCountSegments(scan, 0, size, tuning.segmentLimit) >= tuning.segmentLimit;
+  }
+  if (piecewise) {
+    Piecewise(*source, size);
+  } else {
+    errno = 0;
+    if (!source->Close()) zrfRaiseErrno(ZRF_ERR_CLOSE_FAILED);
+    Whole(size < tuning.sizeThreshold);
+  }
+  zrfRebuildIndexFile(request_.path, request_.utf8);
+  zrfDefragProgress::Instance().Finish(request_.path);
+}
+
+void zrfDefragRun::Whole(bool inMemory) {
+  zrfInMemoryParam memory;
+  memory.loadFromDisk = 1;
+  memory.source = request_.path.c_str();
+
+  zrfMaintLoadRequest load;
+  load.path = request_.path;
+  load.flags = baseFlags_ | (inMemory ? ZRF_OPEN_FLAG_IN_MEMORY : 0);
+  load.useIndex = !inMemory && zrfHasUsableIndex(request_.path);
+  load.storage = inMemory ? &memory : nullptr;
+  load.progress = Progress();
+  load.weight = kSourceShare;
+
+  zrfWorkFile work(request_.workPath);
+  std::unique_ptr<zrfFile> loaded = zrfMaintLoad(load);
+  zrfWriteCompact(*loaded, request_.deletion, Output(work.Path(), zrfCompactMode::kSinglePiece, *loaded));
+  zrfMaintClose(loaded);
+  zrfReplaceSource(request_.path, work.Path(), !request_.utf8);
+  work.Release();
+}
+
+void zrfDefragRun::Carry(const zrfFile& piece) {
+  for (uint64_t id = 0; id < piece.model.IdLimit(); ++id) {
+    const zrfObj* obj = piece.model.At(id);
+    if (obj == nullptr || zrfObjLevel(obj->Path()) != kChannelLevel) continue;
+    if (const zrfIdx* last = obj->LastIdx()) carried_[obj->Path()] = last->Clone();
+  }
+}
+
+void zrfDefragRun::Piecewise(zrfFileHandle& source, uint64_t size) {
+  zrfWorkFile work(request_.workPath);
+  zrfLeadInScan scan(source, size);
+  uint64_t position = 0;
+  uint64_t pieces = 0;
+  while (position < size) {
+    const zrfPiece piece = zrfPlanPiece(scan, size, position, request_.tuning);
+    zrfInMemoryParam window;
+    window.loadFromDisk = piece.inMemory ? 1 : 0;
+    window.source = request_.path.c_str();
+    window.windowStart = piece.start;
+    window.windowLength = piece.length;
+
+    zrfMaintLoadRequest load;
+    load.path = request_.path;
+    load.flags = baseFlags_ | ZRF_OPEN_FLAG_PARTIAL | ZRF_OPEN_FLAG_NO_INDEX_CREATE |
+                 (piece.inMemory ? ZRF_OPEN_FLAG_IN_MEMORY : 0);
+    load.storage = &window;
+    load.carried = &carried_;
+    load.progress = Progress();
+    load.weight = double(piece.length) / double(size) * kSourceShare;
+
+    std::unique_ptr<zrfFile> loaded = zrfMaintLoad(load);
+    const uint64_t consumed = loaded->runningDataSize;
+    // A piece always holds a whole segment; one that holds none is a
+    // segment cut off by the end of the file.
+    if (consumed == 0) zrfRaise(ZRF_ERR_READ_FAILED);
+    const bool first = pieces == 0;
+    const bool last = consumed >= size - position;
+    if (!last) Carry(*loaded);
+    const zrfCompactMode mode = first && last ? zrfCompactMode::kSinglePiece
+                                : first       ? zrfCompactMode::kFirstPiece
+                                : last        ? zrfCompactMode::kLastPiece
+                                              : zrfCompactMode::kMiddlePiece;
+    zrfWriteCompact(*loaded, nullptr, Output(work.Path(), mode, *loaded));
+    zrfMaintClose(loaded);
+    position += std::min(consumed, size - position);
+    ++pieces;
+  }
+  errno = 0;
+  if (!source.Close()) zrfRaiseErrno(ZRF_ERR_CLOSE_FAILED);
+
+  if (pieces == 1 && request_.deletion == nullptr) {
+    zrfReplaceSource(request_.path, work.Path(), !request_.utf8);
+    work.Release();
+    return;
+  }
+
+  // The pieces follow each other as segments; a second pass makes them one.
+  zrfMaintLoadRequest load;
+  load.path = work.Path();
+  load.flags = baseFlags_ | ZRF_OPEN_FLAG_NO_INDEX_CREATE;
+  load.progress = Progress();
+  load.weight = 1.0 - kSourceShare;
+  std::unique_ptr<zrfFile> loaded = zrfMaintLoad(load);
+  zrfWorkFile compact(request_.path);
+  zrfWriteCompact(*loaded, request_.deletion, Output(compact.Path(), zrfCompactMode::kSinglePiece, *loaded));
+  zrfMaintClose(loaded);
+  // Beside the file: the rename stays on its file system.
+  zrfReplaceSource(request_.path, compact.Path(), false);
+  compact.Release();
+}
+
+}  // namespace
+
+void zrfDefragment(const zrfDefragRequest& request) { zrfDefragRun(request).Run(); }

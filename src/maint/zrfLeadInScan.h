@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/format/zrfLeadIn.h"
+
+class zrfFileHandle;
+
+// One segment as its lead-in describes it.
+struct zrfSegmentSpan {
+  uint64_t start = 0;
+  // Where the next segment starts in the scanned file: the end of the file
+  // for an unfinished segment, all ones when the offsets overflow.
+  uint64_t end = 0;
+  zrfLeadIn leadIn;
+};
+
+// Walks the lead-ins of a data or index file from a position on, reading
+// nothing but the 28 bytes of each lead-in.
+class zrfLeadInScan {
+ public:
+  // `indexFile`: segments of an index file hold only their metadata.
+  zrfLeadInScan(zrfFileHandle& handle, uint64_t size, bool indexFile = false)
+      : handle_(handle), size_(size), indexFile_(indexFile) {}
+
+  void Seek(uint64_t position) { position_ = position; }
+  uint64_t Position() const { return position_; }
+
+  // Reads the lead-in at the current position and moves past its segment.
+  // False at the end of the file. A lead-in cut off by the end of the file
+  // fails with -2506, one that does not decode with its code.
+  bool Next(zrfSegmentSpan* segment);
+
+ private:
+  zrfFileHandle& handle_;
+  uint64_t size_;
+  bool indexFile_;
+  uint64_t position_ = 0;
+};
+
+// The number of segments that start in [from, to), counting no further than
+// `limit`.
+uint64_t zrfCountSegments(zrfLeadInScan& scan, uint64_t from, uint64_t to, uint64_t limit);
+
+// A segment that starts a new object list with its metadata: a file can be
+// cut before it without changing what any later segment means.
+bool zrfStartsObjectList(const zrfLeadIn& leadIn);

@@ -1,0 +1,10 @@
+#include "maint/zrfOpenCheck.h"
+
+#include "api/zrfFileKeyOf.h"
+#include "api/zrfThrow.h"
+#include "registry/zrfFileMap.h"
+
+void zrfRaiseIfOpenHere(const std::string& path) {
+  zrfFileKey key;
+  if (zrfFileKeyOf(path, 0, &key) && zrfFiles().Find(key) != nullptr) zrfRaise(ZRF_ERR_FILE_IN_USE);
+}
