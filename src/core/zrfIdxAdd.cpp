@@ -92,8 +92,15 @@ bool ExtendRun(std::vector<std::unique_ptr<zrfIdx>>& list, const zrfIdx& m) {
   }
   if (last.kind != zrfIdx::kListedChunks || last.chunkPositions.empty()) return false;
 
-  // The last listed chunk, seen as the start of a run of its own.
+  // The last listed chunk, seen as the start of a run of its own. The lists
+  // are moved aside while cloning: copying them for every added chunk would
+  // make loading a file of many segments quadratic.
+  std::vector<uint64_t> positions, strides;
+  positions.swap(last.chunkPositions);
+  strides.swap(last.valueStrides);
   std::unique_ptr<zrfIdx> tail = last.Clone();
+  positions.swap(last.chunkPositions);
+  strides.swap(last.valueStrides);
   tail->chunkPositions.assign(1, last.chunkPositions.back());
   tail->valueStrides.assign(1, last.valueStrides.back());
   ToEqual(*tail);
