@@ -5,8 +5,9 @@ BUILD_DIR ?= build
 ASAN_BUILD_DIR ?= build-asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
 
-.PHONY: all demo test test-asan bench bootstrap configure build clean
+.PHONY: all demo test test-asan bench bootstrap configure build install package fuzz fuzz-ci tsan clean
 
 all: build
 
@@ -19,11 +20,26 @@ configure: bootstrap
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# The zarf tool records a simulated acquisition in the build folder, shows
+# what the file holds (zarf demo ends with zarf info) and plots it.
+ZARF = $(BUILD_DIR)/tools/zarf/zarf
 demo: build
-	@$(BUILD_DIR)/examples/zarf_demo
+	@$(ZARF) demo $(BUILD_DIR)/demo.zarf
+	@echo
+	@$(ZARF) plot $(BUILD_DIR)/demo.zarf "/'daq1'/'sine_5Hz'" "/'daq1'/'sine_13Hz'" "/'daq1'/'noise'" \
+		--count 2000 -o $(BUILD_DIR)/demo.svg
 
 test: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# Installs the library, headers, tool, pkg-config and CMake package files and
+# man pages under PREFIX; DESTDIR=/stage puts them under /stage$(PREFIX).
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+
+# The Debian package of the same files, installed under /usr, in BUILD_DIR.
+package: build
+	@cd $(BUILD_DIR) && cpack -G DEB
 
 # Throughput benchmarks (release build).
 bench: bootstrap
@@ -39,5 +55,31 @@ test-asan: bootstrap
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --test-dir $(ASAN_BUILD_DIR) --output-on-failure -j $(JOBS)
 
+# The libFuzzer harnesses (fuzz/, built with clang), all at once, each for
+# FUZZ_SECONDS; fuzz-ci is the bounded run of continuous integration. A
+# finding fails the run and is left in FUZZ_BUILD_DIR/findings.
+FUZZ_BUILD_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 1800
+FUZZ_CI_SECONDS ?= 60
+fuzz: bootstrap
+	@FUZZ_BUILD_DIR=$(FUZZ_BUILD_DIR) JOBS=$(JOBS) bash fuzz/run.sh $(FUZZ_SECONDS)
+
+fuzz-ci: bootstrap
+	@FUZZ_BUILD_DIR=$(FUZZ_BUILD_DIR) JOBS=$(JOBS) bash fuzz/run.sh $(FUZZ_CI_SECONDS)
+
+# The concurrency tests with ThreadSanitizer: any reported race fails.
+TSAN_BUILD_DIR ?= build-tsan
+TSAN_TESTS ?= reliability_threads_test registry_test log_test maint_progress_test
+tsan: bootstrap
+	@cmake -S . -B $(TSAN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \
+		-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread $(CMAKE_FLAGS)
+	@cmake --build $(TSAN_BUILD_DIR) -j $(JOBS) --target $(TSAN_TESTS)
+	@for t in $(TSAN_TESTS); do \
+		echo "== $$t"; \
+		ZARF_TEST_DATA=$(CURDIR)/tests/data TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+			$(TSAN_BUILD_DIR)/tests/$$t --gtest_brief=1 || exit 1; \
+	done
+
 clean:
-	@rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR)
+	@rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(FUZZ_BUILD_DIR) $(TSAN_BUILD_DIR)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build tools that are missing (Debian/Ubuntu): a C/C++
-# compiler, CMake, Ninja, GoogleTest, and NumPy and pytest for Debian's
-# python3 (the Python binding's tests).
+# compiler, CMake, Ninja, GoogleTest, pkg-config, and NumPy and pytest for
+# Debian's python3 (the Python binding's tests).
 set -euo pipefail
 
 missing=()
@@ -12,6 +12,8 @@ command -v cc >/dev/null 2>&1 || missing+=(gcc)
 command -v nm >/dev/null 2>&1 || missing+=(binutils)
 [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
 [ -f /usr/include/gmock/gmock.h ] || missing+=(libgmock-dev)
+# The install test builds a consumer through pkg-config.
+command -v pkg-config >/dev/null 2>&1 || missing+=(pkgconf)
 # The Python binding's tests run with Debian's interpreter and packages.
 /usr/bin/python3 -c 'import numpy' >/dev/null 2>&1 || missing+=(python3-numpy)
 /usr/bin/python3 -c 'import pytest' >/dev/null 2>&1 || missing+=(python3-pytest)

@@ -3,22 +3,15 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "core/format/zrfChannelList.h"
-#include "core/format/zrfChunkLayout.h"
 #include "core/format/zrfLeadIn.h"
-#include "core/format/zrfMetadata.h"
 #include "core/format/zrfMetadataEncoder.h"
-#include "core/format/zrfPartialChunk.h"
-#include "core/format/zrfRawRegion.h"
-#include "core/format/zrfRenameRule.h"
 #include "core/format/zrfStringBlock.h"
-#include "core/format/zrfVorexChunk.h"
 #include "core/format/zrfVorexDLIdx.h"
 #include "core/format/zrfVorexFCIdx.h"
 #include "format_test_support.h"
+#include "fuzz/zrfFuzzSegmentDecode.h"
 
 // Feeds damaged segments to the decoders: every one must either decode or
 // fail with a library error code, and never read outside its buffer (the
@@ -101,82 +94,12 @@ std::vector<uint8_t> RichSegment(bool bigEndian, bool interleaved) {
   return segment;
 }
 
-// Everything the loader and the readers would do with a segment's bytes.
-void DecodeAll(const uint8_t* data, size_t size) {
-  static const zrfIdx previousIdx(3, 3);
-  static const std::vector<std::string_view> previousList = {"/'g'/'a'", "/'g'/'c'", "/'g'/'s'"};
-
-  zrfLeadIn leadIn = zrfDecodeLeadIn(data, size);
-  const bool be = leadIn.BigEndian();
-  if (leadIn.rawDataOffset > size - LEAD_IN_SIZE) return;  // the loader refuses this (-2511)
-
-  zrfMetadata md;
-  if (leadIn.Has(TOC_HAS_METADATA)) {
-    md = zrfDecodeMetadata(data + LEAD_IN_SIZE, leadIn.rawDataOffset, be,
-                           [](const std::string& path) -> const zrfIdx* {
-                             return path == "/'g'/'c'" ? &previousIdx : nullptr;
-                           });
-  }
-
-  std::vector<zrfListedObject> listed;
-  std::vector<const zrfIdx*> named;
-  std::vector<zrfRename> renames;
-  for (const zrfObjEntry& e : md.objects) {
-    listed.push_back({e.path, e.HasData()});
-    named.push_back(e.idx.get());
-    for (const zrfPropEntry& p : e.props) {
-      if (p.type == 32) zrfPropEntryString(p, be);
-    }
-    if (e.idx) {
-      // What was read is written back the same way.
-      std::unique_ptr<zrfIdx> copy = e.idx->Clone();
-      copy->Encode(nullptr, be);
-      zrfCursor cursor(copy->EncodedData(), copy->EncodedSize());
-      std::unique_ptr<zrfIdx> again = zrfIdxForMarker(zrfLoadU32(copy->EncodedData(), be));
-      again->Decode(cursor, 0, be);
-      EXPECT_TRUE(again->Equals(*e.idx));
-    }
-    try {
-      if (auto r = zrfRenameOfEntry(e.path, e.newGroupName, e.newChannelName)) renames.push_back(*r);
-    } catch (const zrfException&) {
-      // A malformed path; the other entries still count.
-    }
-  }
-  std::vector<std::string> paths(previousList.begin(), previousList.end());
-  zrfApplyRenames(zrfOrderRenames(renames), paths);
-
-  std::vector<const zrfIdx*> channels;
-  for (const zrfListSource& s :
-       zrfMergeChannelList(previousList, listed, leadIn.Has(TOC_NEW_OBJECT_LIST))) {
-    const zrfIdx* idx = s.fromMetadata ? md.objects[s.index].idx.get() : &previousIdx;
-    if (idx != nullptr) channels.push_back(idx);
-  }
-
-  const bool interleaved = leadIn.Has(TOC_INTERLEAVED);
-  zrfChunkLayout layout = zrfComputeChunkLayout(channels, interleaved);
-  uint64_t chunkSize = layout.chunkSize;
-  if (chunkSize == 0) chunkSize = zrfComputeVorexChunk(named).chunkSize;
-  zrfRawRegion region = zrfRawRegionOf(0, leadIn, size);
-  zrfChunkCount count = zrfCountChunks(leadIn, region.Length(), chunkSize);
-  if (count.remainder != 0) zrfComputePartialChunk(channels, chunkSize, count.remainder, interleaved);
-
-  if (count.whole == 0 || interleaved) return;
-  for (size_t i = 0; i < channels.size(); ++i) {
-    const zrfIdx* idx = channels[i];
-    const uint64_t offset = layout.places[i].offset;
-    if (!idx->IsString() || offset > region.Length()) continue;
-    const uint64_t block = idx->BytesPerChunk();
-    if (block > region.Length() - offset) continue;  // a reader's short read
-    zrfParseStringBlock(data + region.start + offset, block, idx->valuesPerChunk, be);
-  }
-}
-
 // Runs one variant in a buffer of exactly its size.
 void Feed(const std::vector<uint8_t>& bytes, size_t* failures) {
   std::unique_ptr<uint8_t[]> exact(new uint8_t[bytes.size()]);
   if (!bytes.empty()) std::memcpy(exact.get(), bytes.data(), bytes.size());
   try {
-    DecodeAll(exact.get(), bytes.size());
+    zrfFuzz::DecodeSegment(exact.get(), bytes.size());
   } catch (const zrfException&) {
     ++*failures;
   } catch (const std::exception& e) {

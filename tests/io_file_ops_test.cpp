@@ -154,7 +154,9 @@ TEST_F(FileOpsTest, FailuresMapThroughErrno) {
     EXPECT_EQ(c.write, IoCodeOf([&] { file.WriteDataAt(big.data(), 0, big.size()); }));
     EXPECT_EQ(0u, file.runningDataSize);
     if (c.flush != 0) {
-      ASSERT_TRUE(file.dataHandle->Write("z", 1));  // sits in the stream buffer
+      // A write hands its bytes to the system at once: the device's refusal
+      // comes with the write, not with some later flush.
+      EXPECT_FALSE(file.dataHandle->Write("z", 1));
       EXPECT_EQ(c.flush, IoCodeOf([&] { file.FlushData(); }));
     }
   }

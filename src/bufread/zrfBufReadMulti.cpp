@@ -25,8 +25,8 @@ bool UsesTypedFormatChanging(const zrfObjLookUp& view) {
   return false;
 }
 
-// HOOK (device raw data): decoded channel by channel through the reader's
-// device read; every selected object takes one destination entry, groups
+// Device raw data is decoded channel by channel through the reader's device
+// read; every selected object takes one destination entry, groups
 // included.
 void ReadVorexChannels(zrfSgmt& buffer, void* const* destinations, uint64_t first, uint64_t count) {
   if (destinations == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/format/zrfRenameRule.h"
 #include "core/zrfObjLookUp.h"
 #include "io/zrfFileHandle.h"
 #include "registry/zrfMutex.h"
@@ -50,6 +51,11 @@ class zrfFile {
   // index file is open.
   void FlushData();
   void FlushIndex();
+  // After a write that failed part way (a file size limit, a full disk):
+  // cuts the data file back to dataEnd and the index file back to indexEnd,
+  // so that neither keeps stray bytes behind which a later segment would
+  // land. Best effort and silent: the write's own failure is what counts.
+  void CutBack(uint64_t dataEnd, uint64_t indexEnd);
   // The data file's size; 0 (or an unknown size) raises 6.
   uint64_t DataSize();
   bool HasIndexFile() const;
@@ -69,12 +75,16 @@ class zrfFile {
   bool extendable = false;         // opened with 0x400
   bool inMemory = false;           // opened with 0x2000
   bool hasAdvancedHandle = false;  // one handle was opened with 0x200
+  bool advancedOpened = false;     // some handle was opened with 0x200 since loading
 
   // ---- Index file use (loader).
   bool useIndex = false;
   bool ignoreIndex = false;     // set by the opener after an out-of-step load
   bool indexOutOfStep = false;  // found by the walk
   bool lastSegmentIncomplete = false;
+  // Renames the walk applied, in order. Piecewise maintenance applies a
+  // piece's renames to what the pieces before it wrote.
+  std::vector<zrfRename> appliedRenames;
 
   // ---- Format of the file's segments.
   uint32_t version = 0;           // of the segments; the requested one when empty
@@ -114,6 +124,10 @@ class zrfFile {
   // the one still to be patched.
   uint64_t lastSegmentStart = 0;
   uint64_t lastIndexSegmentStart = 0;
+  // The last segment's next segment offset holds its length rather than
+  // the unfinished marker; raw data appended to it must first mark it
+  // unfinished again (MarkLastSegmentUnfinished).
+  bool lastSegmentPatched = false;
   // File-model objects written in the last segment, in order.
   std::vector<zrfObj*> lastWritten;
   bool lastSegmentInterleaved = false;
@@ -124,12 +138,42 @@ class zrfFile {
   // The closing step has run (by the last close, or by the destructor).
   bool finished = false;
 
+  // ---- Raw data written directly after a segment (advanced interface).
+  // Where the raw data of the last segment with a lead-in starts.
+  uint64_t lastRawStart = 0;
+  // A channel of that segment whose chunk count follows the data file's
+  // length while raw data is written directly: its last index and index
+  // count as they were then, and the chunks that index held before the
+  // segment.
+  struct zrfChunkFollower {
+    zrfObj* channel;
+    const zrfIdx* idx;
+    size_t idxCount;
+    uint64_t chunksBefore;
+  };
+  std::vector<zrfChunkFollower> chunkFollowers;
+
+  // ---- Reading acquisition-device raw data (used only under lockA).
+  // Chunk additions signalled for device data since the last device read:
+  // that read leaves as many chunks of each channel unread, and resets it.
+  uint64_t vorexChunksSignalled = 0;
+  // The device reader's raw read buffer: replaced by a larger one when a
+  // read needs more, never shrunk.
+  std::unique_ptr<uint8_t[]> vorexReadBuffer;
+  uint64_t vorexReadBufferSize = 0;
+
   // ---- Steps implemented by the writer and the loader.
 
   // Writes the running data length into the last segment's next segment
   // offset, in both files; with `moveStart` the last segment starts become
   // the current ends (a new segment follows).
   void FlushNextSgmtOffset(bool moveStart);
+  // Before raw data is appended to a last segment whose next segment offset
+  // was patched: puts the unfinished marker back in both files, so that
+  // until the next patch a reader (or a reader after a crash) takes the
+  // segment to run to the end of the file instead of finding the appended
+  // bytes where the next lead-in should be. Does nothing otherwise.
+  void MarkLastSegmentUnfinished();
   // The closing step after the last handle: patch or cut, flush to disk in
   // writing modes, close both handles, remove a data or index file left
   // empty. Raises -2505 / -2504; runs once.

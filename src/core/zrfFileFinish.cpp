@@ -1,11 +1,13 @@
 // Patching the last segment and the closing step of a file.
 #include <cstdio>
 
+#include "core/advio/zrfAdvDataEnd.h"
 #include "core/format/zrfFormatConstants.h"
 #include "core/format/zrfLeadIn.h"
 #include "core/loader/zrfStreamMode.h"
 #include "core/zrfFile.h"
 #include "io/zrfOsPath.h"
+#include "zarf_constants.h"
 
 zrfFile::~zrfFile() {
   try {
@@ -25,10 +27,28 @@ void zrfFile::FlushNextSgmtOffset(bool moveStart) {
     WriteDataAt(field, lastSegmentStart + NEXT_SEGMENT_OFFSET_POS, sizeof field);
     WriteIndexAt(field, lastIndexSegmentStart + NEXT_SEGMENT_OFFSET_POS, sizeof field);
   }
+  lastSegmentPatched = true;
   if (moveStart) {
     lastSegmentStart = runningDataSize;
     lastIndexSegmentStart = runningIndexSize;
+    lastSegmentPatched = false;
   }
+}
+
+void zrfFile::MarkLastSegmentUnfinished() {
+  if (!lastSegmentPatched || runningDataSize == lastSegmentStart) return;
+  uint8_t field[8];
+  zrfEncodeNextSegmentOffset(field, SEGMENT_UNFINISHED, !littleEndian);
+  {
+    // The index file first: cut off between the two writes, an index that
+    // calls the segment unfinished makes the next open refuse to append,
+    // whereas a data file that did while the index did not would let an
+    // append bury the marker in the middle of the data file.
+    zrfMutexLock io(lockA);
+    WriteIndexAt(field, lastIndexSegmentStart + NEXT_SEGMENT_OFFSET_POS, sizeof field);
+    WriteDataAt(field, lastSegmentStart + NEXT_SEGMENT_OFFSET_POS, sizeof field);
+  }
+  lastSegmentPatched = false;
 }
 
 void zrfFile::Finish() {
@@ -37,6 +57,9 @@ void zrfFile::Finish() {
   const bool dataWasOpen = dataHandle && dataHandle->isOpen();
   const bool indexWasOpen = indexHandle && indexHandle->isOpen();
   if (!extendable && !inMemory) FlushNextSgmtOffset(false);
+  // Raw data written directly may run past what the segments say.
+  const bool ownStorage = extendable || inMemory || (openFlags & ZRF_OPEN_FLAG_PARTIAL) != 0;
+  if (ownStorage && advancedOpened && dataWasOpen) zrfAdvCutToDataEnd(*this);
   if (zrfIsWritingStreamMode(streamMode.c_str())) {
     if (dataWasOpen) FlushData();
     FlushIndex();

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "api/zrfException.h"
 #include "api/zrfThrow.h"
 
 namespace {
@@ -108,6 +109,16 @@ void zrfFile::FlushData() {
 void zrfFile::FlushIndex() {
   if (!HasIndexFile()) return;
   Flush(*indexHandle);
+}
+
+void zrfFile::CutBack(uint64_t dataEnd, uint64_t indexEnd) {
+  const int writeError = errno;
+  try {
+    if (IsOpen(dataHandle) && dataHandle->Size() != dataEnd) dataHandle->Truncate(dataEnd);
+    if (IsOpen(indexHandle) && indexHandle->Size() != indexEnd) indexHandle->Truncate(indexEnd);
+  } catch (const zrfException&) {
+  }
+  errno = writeError;
 }
 
 uint64_t zrfFile::DataSize() {

@@ -73,4 +73,22 @@ class zrfSgmt {
   uint32_t errorSlot = 0;
   // A buffered read took in a channel of acquisition-device raw data.
   bool holdsVorexData = false;
+
+  // ---- Direct reads and writes (advanced interface).
+  // Where the next direct read starts. Still 0 when this handle writes a
+  // segment, it moves to that segment's raw data.
+  uint64_t advReadPos = 0;
+  // Where the next direct write goes while advWritePosSet; otherwise direct
+  // writes append at the end of the data file. Every segment this handle
+  // writes clears advWritePosSet again.
+  uint64_t advWritePos = 0;
+  bool advWritePosSet = false;
+  // 1 while raw data written directly continues the last segment this
+  // handle wrote (a segment for device raw data, or any segment of
+  // extendable storage), so that its channels' chunk counts follow; 0 once
+  // the write position is set explicitly or another handle starts a
+  // segment.
+  uint32_t rawFollowUp = 0;
+  // Bytes of one chunk of that segment's raw data.
+  uint64_t rawChunkSize = 0;
 };

@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <stdio_ext.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -187,7 +189,23 @@ uint64_t zrfFileHandle::WriteCount(const void* buffer, uint64_t length) {
     return 0;
   }
   if (!Turn(Direction::kWrite)) return 0;
-  return std::fwrite(buffer, 1, length, stream_);
+  const off64_t start = ftello64(stream_);
+  const uint64_t accepted = std::fwrite(buffer, 1, length, stream_);
+  // Bytes left in the stream's buffer are not in the file: a writer killed
+  // now would lose them and a reader in another process would not see
+  // them, and a failure to write them (file size limit, full disk) would
+  // surface at some later call. So they go to the operating system here.
+  if (std::fflush(stream_) == 0) return accepted;
+  // The stream does not tell how much of a failed flush reached the file;
+  // the descriptor's position does. What the operating system refused is
+  // dropped, so that it cannot reach the file later behind the caller's
+  // back.
+  const int writeError = errno;
+  const off64_t end = lseek64(fileno(stream_), 0, SEEK_CUR);
+  __fpurge(stream_);
+  errno = writeError;
+  if (start < 0 || end < start) return 0;
+  return std::min(accepted, static_cast<uint64_t>(end - start));
 }
 
 bool zrfFileHandle::CloseStream() {

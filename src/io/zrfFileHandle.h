@@ -64,6 +64,7 @@ class zrfFileHandle {
   uint64_t Tell();
   // Writes at the current position and returns the number of bytes that
   // were written (0 when not open); errno tells why a write came up short.
+  // The bytes are handed to the operating system before it returns.
   uint64_t WriteCount(const void* buffer, uint64_t length);
   // Flushes the stream buffers (without fsync) and closes the stream.
   bool CloseStream();

@@ -22,6 +22,7 @@
 #include "maint/zrfMaintLoad.h"
 #include "maint/zrfOpenCheck.h"
 #include "maint/zrfPiecePlanner.h"
+#include "maint/zrfPieceRenames.h"
 #include "maint/zrfSourceReplace.h"
 #include "maint/zrfWorkFile.h"
 #include "zarf_constants.h"
@@ -130,6 +131,14 @@ void zrfDefragRun::Whole(bool inMemory) {
 }
 
 void zrfDefragRun::Carry(const zrfFile& piece) {
+  // What earlier pieces carried moves with the objects the piece renamed.
+  if (!piece.appliedRenames.empty()) {
+    zrfCarriedIndexes moved;
+    for (auto& entry : carried_) {
+      moved[zrfPathAfterRenames(entry.first, piece.appliedRenames)] = std::move(entry.second);
+    }
+    carried_ = std::move(moved);
+  }
   for (uint64_t id = 0; id < piece.model.IdLimit(); ++id) {
     const zrfObj* obj = piece.model.At(id);
     if (obj == nullptr || zrfObjLevel(obj->Path()) != kChannelLevel) continue;
@@ -142,6 +151,7 @@ void zrfDefragRun::Piecewise(zrfFileHandle& source, uint64_t size) {
   zrfLeadInScan scan(source, size);
   uint64_t position = 0;
   uint64_t pieces = 0;
+  zrfPieceRenames renames;
   while (position < size) {
     const zrfPiece piece = zrfPlanPiece(scan, size, position, request_.tuning);
     zrfInMemoryParam window;
@@ -171,7 +181,10 @@ void zrfDefragRun::Piecewise(zrfFileHandle& source, uint64_t size) {
                                 : first       ? zrfCompactMode::kFirstPiece
                                 : last        ? zrfCompactMode::kLastPiece
                                               : zrfCompactMode::kMiddlePiece;
-    zrfWriteCompact(*loaded, nullptr, Output(work.Path(), mode, *loaded));
+    const zrfCompactOutput output = Output(work.Path(), mode, *loaded);
+    // Nothing precedes the first piece, whose writer starts the work file.
+    renames.BeforePiece(*loaded, output);
+    zrfWriteCompact(*loaded, nullptr, output);
     zrfMaintClose(loaded);
     position += std::min(consumed, size - position);
     ++pieces;

@@ -15,6 +15,7 @@
 #include "scaling/msrl/iScaler.h"
 #include "scaling/smcu/tInputFormatChangingScaler.h"
 #include "scaling/zrfLocateScales.h"
+#include "scaling/zrfRawScalerEntryLookup.h"
 #include "scaling/zrfRawTypeCode.h"
 #include "scaling/zrfScaleParamRead.h"
 #include "scaling/zrfScaleProps.h"
@@ -94,23 +95,7 @@ class zrfChainBuilder {
     return Checked(nZARF_22_3::nKXSMCU100::CreateInputFormatChangingScaler, *rawType, 0, 0, 0);
   }
 
-  std::unique_ptr<iScaler> RawScaler(uint32_t k) const {
-    const zrfIdx* last = obj_.twin != nullptr ? obj_.twin->LastIdx() : nullptr;
-    if (const auto* fc = dynamic_cast<const zrfVorexFCIdx*>(last)) {
-      for (const zrfFCRecord& r : fc->records) {
-        if (r.scaleNumber == k) {
-          return Checked(nZARF_22_3::nKXSMCU100::CreateInputFormatChangingScaler, r.rawType, r.rawBuffer,
-                         r.byteOffset, r.formatBitmap);
-        }
-      }
-    } else if (const auto* dl = dynamic_cast<const zrfVorexDLIdx*>(last)) {
-      for (const zrfDLRecord& r : dl->records) {
-        // Digital-line leaves come with the decoding of device raw data.
-        if (r.scaleNumber == k) zrfRaise(ZRF_ERR_NOT_SUPPORTED);
-      }
-    }
-    zrfRaise(ZRF_ERR_GENERIC);
-  }
+  std::unique_ptr<iScaler> RawScaler(uint32_t k) const { return zrfBuildRawScaler(obj_, k); }
 
   template <typename Factory, typename... Args>
   static std::unique_ptr<iScaler> Checked(Factory factory, Args... args) {

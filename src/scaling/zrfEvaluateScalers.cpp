@@ -1,18 +1,17 @@
 #include "scaling/zrfEvaluateScalers.h"
 
-#include <vector>
-
+#include "api/zrfThrow.h"
 #include "core/format/zrfIdx.h"
 #include "core/format/zrfVorexIdx.h"
 #include "core/zrfObj.h"
 #include "core/zrfTypeTable.h"
 #include "scaling/msrl/ScalerEvaluation.h"
+#include "scaling/smcu/iRawRecordReader.h"
 #include "scaling/zrfRawTypeCode.h"
 
 void zrfEvaluateScalers(const zrfObj& obj, void* output, const uint8_t* raw, uint64_t valuesPerChunk,
                         uint64_t count, uint64_t first) {
-  nKXMSRL100::iScaler* top = obj.builtScalers.Top();
-  if (top == nullptr) return;
+  if (obj.builtScalers.Top() == nullptr) return;
   std::vector<uint64_t> widths;
   const zrfIdx* last = obj.twin != nullptr ? obj.twin->LastIdx() : nullptr;
   if (last != nullptr && last->dataType == zrfTypeVorexRaw) {
@@ -21,6 +20,20 @@ void zrfEvaluateScalers(const zrfObj& obj, void* output, const uint8_t* raw, uin
     }
   } else {
     widths.push_back(zrfTypeSize(zrfChannelDataType(obj)));
+  }
+  zrfEvaluateScalersOver(obj, widths, output, raw, valuesPerChunk, count, first);
+}
+
+void zrfEvaluateScalersOver(const zrfObj& obj, const std::vector<uint64_t>& widths, void* output,
+                            const uint8_t* raw, uint64_t valuesPerChunk, uint64_t count, uint64_t first) {
+  nKXMSRL100::iScaler* top = obj.builtScalers.Top();
+  if (top == nullptr) return;
+  // The leaves trust the widths; the tree may have been built for other
+  // records than these.
+  for (const nKXMSRL100::iScaler* scaler : obj.builtScalers.All()) {
+    if (!nZARF_22_3::nKXSMCU100::ReadsInsideRecords(*scaler, widths.data(), widths.size())) {
+      zrfRaise(ZRF_ERR_NOT_SCALABLE);
+    }
   }
   nKXMSRL100::Evaluate(top, output, raw, widths, valuesPerChunk, count, first);
 }

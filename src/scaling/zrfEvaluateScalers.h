@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class zrfObj;
 
@@ -12,3 +13,9 @@ class zrfObj;
 // written. A record width beyond 32 bits fails with -2511.
 void zrfEvaluateScalers(const zrfObj& obj, void* output, const uint8_t* raw, uint64_t valuesPerChunk,
                         uint64_t count, uint64_t first);
+
+// The same over records of the given raw buffer widths. Every leaf of the
+// tree must read inside them (a buffer within the widths, its value within
+// the record), else -2535 and nothing is written.
+void zrfEvaluateScalersOver(const zrfObj& obj, const std::vector<uint64_t>& widths, void* output,
+                            const uint8_t* raw, uint64_t valuesPerChunk, uint64_t count, uint64_t first);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "api/zrfException.h"
 #include "api/zrfThrow.h"
 #include "core/format/zrfLeadIn.h"
 #include "core/loader/zrfIndexRebuild.h"
@@ -165,6 +166,20 @@ void zrfLoad(zrfFile& file, const zrfLoadRequest& request) {
   const bool rebuilt = SetUpIndex(file, streamMode, dataSize);
   try {
     WalkAndSettle(file, dataSize, request.numberClashes);
+  } catch (const zrfException&) {
+    // An index file found beside the data file that does not decode does not
+    // describe it (it may be left from an earlier state, beside a data file
+    // written without it since): like one out of step, the opener loads the
+    // file again from the data file alone, which decides.
+    if (file.useIndex && !rebuilt) {
+      file.indexOutOfStep = true;
+      return;
+    }
+    if (rebuilt) {
+      file.indexHandle->Close();
+      std::remove(zrfOsPath(file.indexPath).c_str());
+    }
+    throw;
   } catch (...) {
     // A failed open leaves the files as it found them.
     if (rebuilt) {

@@ -222,6 +222,7 @@ void zrfSegmentMerger::ApplyRenames(const zrfMetadata& metadata) {
   if (renames.empty()) return;
   const std::vector<zrfRename> applied =
       zrfApplyLoadedRenames(file_.model, zrfOrderRenames(std::move(renames)), numberClashes_);
+  file_.appliedRenames.insert(file_.appliedRenames.end(), applied.begin(), applied.end());
 
   // The channel list and the stated indexes follow the objects to their new
   // paths; objects deeper than a channel do not move.

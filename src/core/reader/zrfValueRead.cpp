@@ -45,7 +45,8 @@ uint64_t ReadFromFile(zrfSgmt& sgmt, zrfObj& obj, void* out, uint64_t first, uin
     return 0;
   }
   if (zrfIsVorexRead(*reading)) {
-    return zrfReadVorexData(file, fileObj != nullptr ? *fileObj : obj, out, first, count);
+    // The handle's object carries the scaler tree, the file's the indexes.
+    return zrfReadVorexData(file, obj, fileObj != nullptr ? *fileObj : obj, out, first, count);
   }
 
   CheckReadable(*reading);

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "api/zrfException.h"
 #include "api/zrfThrow.h"
+#include "core/advio/zrfAdvDataEnd.h"
 #include "core/format/zrfIdx.h"
 #include "core/writer/zrfWriteCheck.h"
 #include "core/zrfFile.h"
@@ -80,11 +82,23 @@ uint64_t zrfWriteDirectRaw(zrfSgmt& sgmt, const void* const* buffers, const uint
   if (PlannedLength(file.dataHandle.get(), lengths, &planned) && planned != 0) {
     CheckChunkLength(file, planned);
   }
+  // Bytes after a segment that was finished before this open would start
+  // no segment, and its patch at close would land inside them.
+  if (!zrfAdvHasSegmentToContinue(file)) zrfRaise(ZRF_ERR_BAD_POSITION);
+  // The last segment may have been patched by a flush to disk since its
+  // metadata was written; the appended raw data must stay inside it.
+  file.MarkLastSegmentUnfinished();
   uint64_t written = 0;
   {
     zrfMutexLock io(file.lockA);
-    file.SeekData(0, SEEK_END);
-    multi->WriteBuffers(buffers, lengths, flag, &written);
+    const uint64_t dataEnd = file.runningDataSize;
+    try {
+      file.SeekData(0, SEEK_END);
+      multi->WriteBuffers(buffers, lengths, flag, &written);
+    } catch (const zrfException&) {
+      file.CutBack(dataEnd, file.runningIndexSize);
+      throw;
+    }
     file.runningDataSize += written;
   }
   if (zrfIsAligningStorage(file)) file.FlushNextSgmtOffset(false);

@@ -13,7 +13,8 @@ class zrfSgmt;
 //
 // Fails with -2530 while this or another handle of the file is in write
 // mode, with the write-mode preconditions (-2522, -2539, -68018, -68022),
-// with 1 for null arrays and with -2548 when the storage cannot write
-// several buffers at once.
+// with 1 for null arrays, with -2548 when the storage cannot write several
+// buffers at once, and with 4 when no segment was written since the file
+// was loaded (there is none for the bytes to continue).
 uint64_t zrfWriteDirectRaw(zrfSgmt& sgmt, const void* const* buffers, const uint64_t* lengths,
                            uint32_t flag);

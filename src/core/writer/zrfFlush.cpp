@@ -7,7 +7,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "api/zrfException.h"
 #include "api/zrfThrow.h"
+#include "core/advio/zrfAdvSegmentFollow.h"
 #include "core/format/zrfChunkLayout.h"
 #include "core/format/zrfFormatConstants.h"
 #include "core/format/zrfLeadIn.h"
@@ -233,6 +235,8 @@ void WriteSegment(zrfSgmt& sgmt, uint32_t mode, bool aligned, zrfRawFollows rawF
   const uint64_t segmentLength = headerLength + rawLength;
 
   uint8_t* out = SegmentBuffer(sgmt, segmentLength);
+  const uint64_t previousStart = file.lastSegmentStart;
+  const uint64_t previousIndexStart = file.lastIndexSegmentStart;
   if (newLeadIn) {
     file.FlushNextSgmtOffset(true);
     file.lastSegmentStart = file.runningDataSize;
@@ -246,15 +250,31 @@ void WriteSegment(zrfSgmt& sgmt, uint32_t mode, bool aligned, zrfRawFollows rawF
   }
   CopyRaw(out + headerLength, pieces, bigEndian);
 
+  if (!newLeadIn) file.MarkLastSegmentUnfinished();
   const uint64_t segmentStart = file.runningDataSize;
+  const uint64_t indexEnd = file.runningIndexSize;
   {
     zrfMutexLock io(file.lockA);
-    if (file.HasIndexFile() && headerLength != 0) {
-      file.SeekIndex(0, SEEK_END);
-      file.WriteIndex(out, headerLength);
+    try {
+      if (file.HasIndexFile() && headerLength != 0) {
+        file.SeekIndex(0, SEEK_END);
+        file.WriteIndex(out, headerLength);
+      }
+      file.SeekData(0, SEEK_END);
+      file.WriteData(out, segmentLength);
+    } catch (const zrfException&) {
+      // Nothing of the segment counts as written: both files are cut back
+      // and the writer's positions restored, and the data stays pending.
+      file.CutBack(segmentStart, indexEnd);
+      file.runningIndexSize = indexEnd;
+      if (newLeadIn) {
+        // The segment before is the last one again, and patched now.
+        file.lastSegmentStart = previousStart;
+        file.lastIndexSegmentStart = previousIndexStart;
+        file.lastSegmentPatched = previousStart != file.runningDataSize;
+      }
+      throw;
     }
-    file.SeekData(0, SEEK_END);
-    file.WriteData(out, segmentLength);
   }
   if (aligning) file.FlushNextSgmtOffset(false);
   file.lastSegmentInterleaved = interleaved;
@@ -278,6 +298,7 @@ void WriteSegment(zrfSgmt& sgmt, uint32_t mode, bool aligned, zrfRawFollows rawF
     file.lastWritten.push_back(item.obj->twin);
   }
   file.newObjectListRequested = false;
+  zrfAdvNoteSegment(sgmt, toc, newLeadIn, segmentStart + headerLength);
   zrfBufferReset(sgmt);
 }
 

@@ -5,6 +5,7 @@
 
 #include "scaling/msrl/iScaler.h"
 #include "scaling/msrl/tDataTypeI24.h"
+#include "scaling/smcu/iRawRecordReader.h"
 #include "scaling/smcu/iWriteableScale.h"
 #include "scaling/smcu/tAnalogRawBufferScaler.h"
 
@@ -38,9 +39,12 @@ constexpr int32_t kStatusFormatTooNarrow = -200789;
 //
 // IsFormatSupported answers true exactly for the formats that Scale
 // delivers. The caller gives raw buffer pointers and widths that cover the
-// leaf's buffer and a record wide enough for its value.
+// leaf's buffer and a record wide enough for its value (see
+// ReadsInsideRecords).
 template <typename T>
-class tInputFormatChangingScaler : public tAnalogRawBufferScaler<T>, public iWriteableScale {
+class tInputFormatChangingScaler : public tAnalogRawBufferScaler<T>,
+                                   public iWriteableScale,
+                                   public iRawRecordReader {
  public:
   explicit tInputFormatChangingScaler(uint32_t rawType) : rawType_(rawType) {}
 
@@ -59,6 +63,11 @@ class tInputFormatChangingScaler : public tAnalogRawBufferScaler<T>, public iWri
   uint32_t RawType() const { return rawType_; }
   uint64_t RawBufferIndex() const { return rawBuffer_; }
   uint32_t ByteOffset() const { return byteOffset_; }
+
+  uint64_t ReadBuffer() const override { return rawBuffer_; }
+  uint64_t ReadExtent() const override {
+    return uint64_t(byteOffset_) + nKXMSRL100::tRawBufferScaler<T>::kElementSize;
+  }
 
  private:
   // 0 when Scale delivers `format`, else the status it sets.

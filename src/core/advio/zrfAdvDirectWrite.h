@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+class zrfSgmt;
+
+// Writes `length` bytes straight into the data file at the handle's write
+// position: where it was set explicitly, else at the end of the data file.
+// The file's running length grows to cover them; readers of the open file
+// see the new chunks of the segment the bytes continue (raw data
+// follow-up); on aligning storage that segment's next segment offset is
+// patched at once. The write position then moves past the bytes.
+//
+// Fails with -2530 while another handle of the file is in write mode, with
+// the write-mode preconditions (-2522, -2539, -68018, -68022), with 1 for
+// a null buffer, with 4 for bytes past the end of a file that has no
+// segment written since it was loaded (they would belong to no segment),
+// and with -2505 when the write fails. The handle leaves write mode again
+// unless it still holds changes for its next flush.
+void zrfAdvDirectWrite(zrfSgmt& sgmt, const void* buffer, uint64_t length);

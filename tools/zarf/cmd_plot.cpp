@@ -1,0 +1,169 @@
+// zarf plot: channels as an SVG line plot.
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "channel_arg.h"
+#include "channel_reader.h"
+#include "cli_args.h"
+#include "cli_error.h"
+#include "commands.h"
+#include "read_only_file.h"
+#include "series_reducer.h"
+#include "svg_plot.h"
+#include "zarf.h"
+
+namespace {
+
+const char kManual[] =
+    "NAME\n"
+    "    zarf plot - draw channels as a line plot in an SVG file\n"
+    "\n"
+    "SYNOPSIS\n"
+    "    zarf plot FILE CHANNEL_PATH... -o OUT.svg [--start N] [--count N]\n"
+    "\n"
+    "DESCRIPTION\n"
+    "    Draws the values of each channel as one line, with axes, tick labels\n"
+    "    and a legend of the channels' names and units (their \"unit_string\"\n"
+    "    property). Channels with scaling information are drawn scaled.\n"
+    "\n"
+    "    When every channel has a \"wf_increment\" property the x axis shows\n"
+    "    seconds: value i of a channel lies at wf_start_offset + i *\n"
+    "    wf_increment (\"wf_start_offset\" counts as 0 when absent). Otherwise\n"
+    "    the x axis shows the sample index.\n"
+    "\n"
+    "    Channels are read in blocks. A channel with more values than twice\n"
+    "    the plot's pixel columns is drawn as its envelope: the least and the\n"
+    "    greatest value of each pixel column, so that very long channels plot\n"
+    "    quickly and with little memory. The SVG is self-contained.\n"
+    "\n"
+    "    A CHANNEL_PATH is an object path such as /'daq1'/'sine_5Hz' or\n"
+    "    GROUP/CHANNEL.\n"
+    "\n"
+    "OPTIONS\n"
+    "    -o, --output OUT.svg   the file to write (required)\n"
+    "    --start N              first sample index to draw (default 0)\n"
+    "    --count N              number of values to draw per channel (default all)\n"
+    "\n"
+    "EXIT STATUS\n"
+    "    0 on success; 1 when a channel cannot be read or plotted, or OUT\n"
+    "    cannot be written; 2 for a wrong command line.\n"
+    "\n"
+    "EXAMPLES\n"
+    "    zarf plot run.zarf daq1/sine_5Hz daq1/noise -o run.svg\n"
+    "    zarf plot run.zarf \"/'daq2'/'thermocouple'\" -o temp.svg --start 1000 --count 5000\n";
+
+constexpr uint64_t kBlockValues = uint64_t{1} << 20;
+
+struct Line {
+  ChannelArg channel;
+  uint32_t type = 0;
+  uint64_t count = 0;  // values to draw
+  double offset = 0;   // x of value 0
+  double step = 1;     // x distance of neighbouring values
+  std::string label;
+  std::string unit;
+};
+
+double NumberProperty(const ReadOnlyFile& file, uint64_t object, const std::string& name, bool* present) {
+  const CellValue value = file.PropertyValue(object, name);
+  const double number = CellNumber(value);
+  *present = std::isfinite(number);
+  return *present ? number : 0;
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+  std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(path.c_str(), "wb"), std::fclose);
+  if (!out || std::fwrite(text.data(), 1, text.size(), out.get()) != text.size() ||
+      std::fclose(out.release()) != 0) {
+    throw CliError("cannot write " + path + ": " + std::strerror(errno));
+  }
+}
+
+int Run(const std::vector<std::string>& argv) {
+  const CliArgs args(argv, {{"output", 'o', true}, {"start", 0, true}, {"count", 0, true}});
+  if (args.Positional().size() < 2) UsageError("needs a FILE and at least one CHANNEL_PATH");
+  if (!args.Has("output")) UsageError("needs -o OUT.svg");
+  const std::string output = args.Value("output");
+  const uint64_t start = args.Count("start", 0);
+  const uint64_t count = args.Count("count", ZRF_COUNT_UNLIMITED);
+
+  const ReadOnlyFile file(args.Positional()[0]);
+  std::vector<Line> lines;
+  std::map<std::string, int> nameUses;
+  bool allTimed = true;
+  for (size_t i = 1; i < args.Positional().size(); ++i) {
+    Line line;
+    line.channel = ResolveChannel(file, args.Positional()[i]);
+    line.type = file.DeliveredType(line.channel.object);
+    const uint64_t values = file.ValueCount(line.channel.object);
+    // A channel without values has no type, and draws nothing.
+    if (values > 0 && !IsNumericType(line.type)) {
+      throw CliError("cannot plot " + line.channel.path + ": its values are of type " + TypeName(line.type));
+    }
+    line.count = start < values ? std::min(count, values - start) : 0;
+    bool timed = false, offsetGiven = false;
+    line.step = NumberProperty(file, line.channel.object, "wf_increment", &timed);
+    line.offset = NumberProperty(file, line.channel.object, "wf_start_offset", &offsetGiven);
+    allTimed = allTimed && timed && line.step > 0;
+    const CellValue unit = file.PropertyValue(line.channel.object, "unit_string");
+    if (unit.kind == CellValue::Kind::kString) line.unit = unit.text;
+    ++nameUses[ChannelOf(line.channel.path)];
+    lines.push_back(line);
+  }
+  std::string commonUnit = lines.front().unit;
+  for (Line& line : lines) {
+    if (!allTimed) {
+      line.offset = 0;
+      line.step = 1;
+    }
+    if (line.unit != commonUnit) commonUnit.clear();
+    const std::string name = ChannelOf(line.channel.path);
+    line.label = nameUses[name] > 1 ? GroupOf(line.channel.path) + "/" + name : name;
+    if (!line.unit.empty()) line.label += " (" + line.unit + ")";
+  }
+
+  PlotSpec spec;
+  spec.title = file.GivenPath();
+  spec.xLabel = allTimed ? "Time (s)" : "Sample index";
+  spec.yLabel = commonUnit.empty() ? "Value" : "Value (" + commonUnit + ")";
+  double x0 = INFINITY, x1 = -INFINITY;
+  for (const Line& line : lines) {
+    if (line.count == 0) continue;
+    x0 = std::min(x0, line.offset + line.step * static_cast<double>(start));
+    x1 = std::max(x1, line.offset + line.step * static_cast<double>(start + line.count - 1));
+  }
+  if (!(x0 <= x1)) x0 = x1 = static_cast<double>(start);
+  if (x1 == x0) x1 = x0 + (allTimed ? lines.front().step : 1);
+  spec.x0 = x0;
+  spec.x1 = x1;
+
+  std::vector<double> numbers;
+  uint64_t drawn = 0;
+  for (const Line& line : lines) {
+    SeriesReducer reducer(PlotColumns(), x0, x1, line.count);
+    ChannelReader reader(file.Handle(), line.channel.object, line.type);
+    for (uint64_t done = 0; done < line.count;) {
+      const uint64_t got = reader.Read(start + done, std::min(kBlockValues, line.count - done));
+      if (got == 0) break;
+      reader.Numbers(&numbers);
+      reducer.AddBlock(line.offset + line.step * static_cast<double>(start + done), line.step, numbers.data(),
+                       numbers.size());
+      done += got;
+      drawn += got;
+    }
+    spec.series.push_back(reducer.Finish(line.label));
+  }
+  WriteFile(output, RenderSvg(spec));
+  std::printf("plot of %zu channel%s (%llu values) written to %s\n", lines.size(), lines.size() == 1 ? "" : "s",
+              static_cast<unsigned long long>(drawn), output.c_str());
+  return kExitOk;
+}
+
+}  // namespace
+
+const Command kPlotCommand = {"plot", "draw channels as an SVG line plot", kManual, Run};
