@@ -110,10 +110,10 @@ inline void DefragmentPair(const std::string& path, zrfRewrite how, const zrfSna
       rc = ZRF_FUZZ_CALL(ZrfFileDefragmentU_NT(path.c_str(), work.c_str()));
       break;
     case zrfRewrite::kSegmentPieces:
-      rc = ZRF_FUZZ_CALL(ZrfFileDefragmentExU_NT(path.c_str(), work.c_str(), 1, 1, 1, 64));
+      rc = ZRF_FUZZ_CALL(ZrfFileDefragmentExU_NT(path.c_str(), work.c_str(), 1, 1, 1, 1));
       break;
     case zrfRewrite::kBytePieces:
-      rc = ZRF_FUZZ_CALL(ZrfFileDefragmentExU_NT(path.c_str(), work.c_str(), 1, 1, 64, 64));
+      rc = ZRF_FUZZ_CALL(ZrfFileDefragmentExU_NT(path.c_str(), work.c_str(), 1, 1, 64, 1));
       break;
   }
   if (rc != 0) return;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/format/zrfIdx.h"
 #include "core/format/zrfRenameRule.h"
 #include "core/zrfObjLookUp.h"
 #include "io/zrfFileHandle.h"
@@ -111,6 +112,11 @@ class zrfFile {
   // index of every channel of the pieces loaded before, by path: it resolves
   // "same as previous" for channels this piece does not know (null: none).
   const std::map<std::string, std::unique_ptr<zrfIdx>>* carriedIndexes = nullptr;
+  // Filled by the walk of a piece: the index that each object's latest
+  // metadata entry stated, by path. This, not a channel's last index (which
+  // may be the partial chunk a segment ended with), is what "same as
+  // previous" in a later piece refers to.
+  std::map<std::string, std::unique_ptr<zrfIdx>> statedIndexes;
   // Receives the progress of the walk, a tenth of progressWeight in all
   // (empty: nobody is told).
   std::function<void(double)> addProgress;

@@ -52,9 +52,9 @@ class zrfDefragRun {
   zrfCompactOutput Output(const std::string& path, zrfCompactMode mode, const zrfFile& loaded) const;
   void Whole(bool inMemory);
   void Piecewise(zrfFileHandle& source, uint64_t size);
-  // Records the last index of every channel of a piece for the pieces after
-  // it. A channel without an index in this piece keeps what an earlier
-  // piece recorded.
+  // Records the index that every channel's latest entry in a piece stated,
+  // for the pieces after it. A channel without an index in this piece keeps
+  // what an earlier piece recorded; renames move what was recorded.
   void Carry(const zrfFile& piece);
 
   const zrfDefragRequest& request_;
@@ -139,10 +139,11 @@ void zrfDefragRun::Carry(const zrfFile& piece) {
     }
     carried_ = std::move(moved);
   }
-  for (uint64_t id = 0; id < piece.model.IdLimit(); ++id) {
-    const zrfObj* obj = piece.model.At(id);
-    if (obj == nullptr || zrfObjLevel(obj->Path()) != kChannelLevel) continue;
-    if (const zrfIdx* last = obj->LastIdx()) carried_[obj->Path()] = last->Clone();
+  // The indexes the piece's metadata stated, as a whole load resolves "same
+  // as previous" against them.
+  for (const auto& stated : piece.statedIndexes) {
+    if (zrfObjLevel(stated.first) != kChannelLevel || !stated.second) continue;
+    carried_[stated.first] = stated.second->Clone();
   }
 }
 

@@ -250,6 +250,7 @@ void zrfSegmentMerger::ApplyRenames(const zrfMetadata& metadata) {
 
 void zrfSegmentMerger::Finish() {
   zrfSkipDeeperObjects(file_, deeper_);
+  if (piece_) file_.statedIndexes = std::move(lastStated_);
   file_.lastWritten.clear();
   for (uint64_t id = 0; id < file_.model.IdLimit(); ++id) {
     if (zrfObj* obj = file_.model.At(id)) obj->writtenInLastSegment = false;

@@ -1,6 +1,8 @@
-// Defragmenting a file piece by piece keeps renames: an object renamed in a
-// later piece takes the values that earlier pieces wrote under its old
-// path, as it does when the file is defragmented whole.
+// Defragmenting a file piece by piece keeps renames, as defragmenting it
+// whole does: an object renamed in a later piece takes the values that
+// earlier pieces wrote under its old path. (A later piece's "same as
+// previous" after a partial chunk is replayed from
+// fuzz/regressions/data_index.)
 #include <gtest/gtest.h>
 
 #include <map>
@@ -26,6 +28,33 @@ struct RenameCase {
 
 void PrintTo(const RenameCase& c, std::ostream* os) { *os << c.name; }
 
+// Every channel with values, by path.
+std::map<std::string, std::vector<int32_t>> Int32Channels(const std::string& path) {
+  std::map<std::string, std::vector<int32_t>> out;
+  uint64_t file = ZRF_FILE_NONE;
+  EXPECT_EQ(0, ZrfFileOpenExU_NT(path.c_str(), ZRF_OPEN_MODE_READ_ONLY, 0, 4713, &file));
+  uint32_t status = 0;
+  EXPECT_EQ(0, ZrfFileBufRead_NT(0, &status, file));
+  uint64_t id = ZRF_OBJ_NONE;
+  EXPECT_EQ(0, ZrfFileBufGetFirstObjId_NT(&id, file));
+  while (id != ZRF_OBJ_NONE) {
+    char* name = nullptr;
+    EXPECT_EQ(0, ZrfFileBufGetObjPathU_NT(&name, file, id));
+    std::vector<int32_t> values(64);
+    uint64_t count = values.size();
+    if (ZrfObjRawGet_NT(values.data(), 0, &count, file, id, 1) == 0 && count != 0) {
+      values.resize(count);
+      out[name] = values;
+    }
+    ZrfMemFree_NT(reinterpret_cast<void**>(&name));
+    uint64_t next = ZRF_OBJ_NONE;
+    EXPECT_EQ(0, ZrfFileBufGetNextObjId_NT(&next, file, id));
+    id = next;
+  }
+  EXPECT_EQ(0, ZrfFileClose_NT(file));
+  return out;
+}
+
 class DefragRename : public IoTempDirTest, public ::testing::WithParamInterface<RenameCase> {
  protected:
   // Writes the steps; each channel step appends the next value of a counter.
@@ -46,44 +75,17 @@ class DefragRename : public IoTempDirTest, public ::testing::WithParamInterface<
     }
     ASSERT_EQ(0, ZrfFileClose_NT(file));
   }
-
-  // Every channel with values, by path.
-  std::map<std::string, std::vector<int32_t>> Channels(const std::string& path) {
-    std::map<std::string, std::vector<int32_t>> out;
-    uint64_t file = ZRF_FILE_NONE;
-    EXPECT_EQ(0, ZrfFileOpenExU_NT(path.c_str(), ZRF_OPEN_MODE_READ_ONLY, 0, 4713, &file));
-    uint32_t status = 0;
-    EXPECT_EQ(0, ZrfFileBufRead_NT(0, &status, file));
-    uint64_t id = ZRF_OBJ_NONE;
-    EXPECT_EQ(0, ZrfFileBufGetFirstObjId_NT(&id, file));
-    while (id != ZRF_OBJ_NONE) {
-      char* name = nullptr;
-      EXPECT_EQ(0, ZrfFileBufGetObjPathU_NT(&name, file, id));
-      std::vector<int32_t> values(64);
-      uint64_t count = values.size();
-      if (ZrfObjRawGet_NT(values.data(), 0, &count, file, id, 1) == 0 && count != 0) {
-        values.resize(count);
-        out[name] = values;
-      }
-      ZrfMemFree_NT(reinterpret_cast<void**>(&name));
-      uint64_t next = ZRF_OBJ_NONE;
-      EXPECT_EQ(0, ZrfFileBufGetNextObjId_NT(&next, file, id));
-      id = next;
-    }
-    EXPECT_EQ(0, ZrfFileClose_NT(file));
-    return out;
-  }
 };
 
 TEST_P(DefragRename, PiecewiseKeepsWhatWholeKeeps) {
   const std::string path = PathOf("renamed.zarf");
   WriteSteps(path);
-  ASSERT_EQ(GetParam().expected, Channels(path)) << "as written";
+  ASSERT_EQ(GetParam().expected, Int32Channels(path)) << "as written";
   // Pieces of one segment each: every rename lands in a piece of its own.
-  ASSERT_EQ(0, ZrfFileDefragmentExU_NT(path.c_str(), PathOf("work.zarf").c_str(), 1, 1, 1, 64));
-  EXPECT_EQ(GetParam().expected, Channels(path)) << "defragmented piece by piece";
+  ASSERT_EQ(0, ZrfFileDefragmentExU_NT(path.c_str(), PathOf("work.zarf").c_str(), 1, 1, 1, 1));
+  EXPECT_EQ(GetParam().expected, Int32Channels(path)) << "defragmented piece by piece";
   ASSERT_EQ(0, ZrfFileDefragmentU_NT(path.c_str(), PathOf("work.zarf").c_str()));
-  EXPECT_EQ(GetParam().expected, Channels(path)) << "defragmented whole";
+  EXPECT_EQ(GetParam().expected, Int32Channels(path)) << "defragmented whole";
 }
 
 const RenameCase kCases[] = {
