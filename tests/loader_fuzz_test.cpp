@@ -90,7 +90,6 @@ class LoaderFuzzTest : public LoaderTest {
 
   static void CheckCode(int32_t rc) {
     EXPECT_NE(rc, ZRF_ERR_GENERIC);
-    EXPECT_NE(rc, zrfNotImplementedCode);
   }
 
   static constexpr uint64_t kLimit = 256;

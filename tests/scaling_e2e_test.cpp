@@ -29,7 +29,6 @@ struct Row {
   Scales scales;
   std::vector<double> expected;  // empty: only the type and finiteness are checked
   double tolerance;
-  const char* skip;  // non-null: a library fault, the reason
 };
 
 class ScalingEndToEnd : public IoTempDirTest {
@@ -133,13 +132,13 @@ TEST_F(ScalingEndToEnd, EveryScaleTypeDeliversItsValuesAfterReopening) {
   const std::vector<Row> rows = {
       {"Linear 2x+1", ZRF_TYPE_F64, {0, 1, 3},
        [](uint64_t h, uint64_t o) { uint64_t n; return ZrfScaleCreateLinear_NT(kRaw, h, o, &n, 2, 1); },
-       {1, 3, 7}, 0, nullptr},
+       {1, 3, 7}, 0},
       {"Polynomial 1+2x+3x²", ZRF_TYPE_F64, {0, 1, 2},
        [](uint64_t h, uint64_t o) { uint64_t n; return ZrfScaleCreatePolynomial_NT(poly, 3, kRaw, h, o, &n); },
-       {1, 6, 17}, 0, nullptr},
+       {1, 6, 17}, 0},
       {"Reciprocal", ZRF_TYPE_F64, {4, -2, 0.5},
        [](uint64_t h, uint64_t o) { uint64_t n; return ZrfScaleCreateReciprocal_NT(kRaw, h, o, &n); },
-       {0.25, -0.5, 2}, 0, nullptr},
+       {0.25, -0.5, 2}, 0},
       {"Add of 2x and x+1", ZRF_TYPE_F64, {1, 2, 3},
        [](uint64_t h, uint64_t o) {
          uint64_t n;
@@ -147,7 +146,7 @@ TEST_F(ScalingEndToEnd, EveryScaleTypeDeliversItsValuesAfterReopening) {
          if (e == 0) e = ZrfScaleCreateLinear_NT(kRaw, h, o, &n, 1, 1);
          return e != 0 ? e : ZrfScaleCreateAdd_NT(0, 1, h, o, &n);
        },
-       {4, 7, 10}, 0, nullptr},
+       {4, 7, 10}, 0},
       {"Subtract x+1 from 2x", ZRF_TYPE_F64, {1, 2, 3},
        [](uint64_t h, uint64_t o) {
          uint64_t n;
@@ -155,40 +154,40 @@ TEST_F(ScalingEndToEnd, EveryScaleTypeDeliversItsValuesAfterReopening) {
          if (e == 0) e = ZrfScaleCreateLinear_NT(kRaw, h, o, &n, 1, 1);
          return e != 0 ? e : ZrfScaleCreateSubtract_NT(0, 1, h, o, &n);
        },
-       {0, 1, 2}, 0, nullptr},
+       {0, 1, 2}, 0},
       {"Table clamps and interpolates", ZRF_TYPE_F64, {-5, 5, 20},
        [](uint64_t h, uint64_t o) {
          uint64_t n;
          return ZrfScaleCreateTable_NT(tableScaled, 2, tablePre, 2, kRaw, h, o, &n);
        },
-       {0, 50, 100}, 1e-12, nullptr},
+       {0, 50, 100}, 1e-12},
       {"PieceWisePolynomial", ZRF_TYPE_F64, {-3, 4, 12},
        [](uint64_t h, uint64_t o) {
          uint64_t n;
          return ZrfScaleCreatePieceWisePolynomial_NT(pwRows, pwLengths, 2, pwRanges, 2, kRaw, h, o, &n);
        },
-       {-3, 4, 5}, 0, nullptr},
+       {-3, 4, 5}, 0},
       {"TEDSLinear M·v+B", ZRF_TYPE_F64, {0, 1, 2},
        [](uint64_t h, uint64_t o) { uint64_t n; return ZrfScaleCreateTEDSLinear_NT(0, kRaw, h, o, &n, 3, 4); },
-       {4, 7, 10}, 0, nullptr},
+       {4, 7, 10}, 0},
       {"TEDSLinear M/v+B", ZRF_TYPE_F64, {1, 2, 3},
        [](uint64_t h, uint64_t o) { uint64_t n; return ZrfScaleCreateTEDSLinear_NT(2, kRaw, h, o, &n, 6, 1); },
-       {7, 4, 3}, 0, nullptr},
+       {7, 4, 3}, 0},
       {"TEDSPieceWisePolynomial", ZRF_TYPE_F64, {-5, 1, 2},
        [](uint64_t h, uint64_t o) {
          uint64_t n;
          return ZrfScaleCreateTEDSPieceWisePolynomial_NT(tpRows, tpPairs, 2, tpRanges, 2, kRaw, h, o, &n);
        },
-       {1, 5, 16}, 1e-12, nullptr},
+       {1, 5, 16}, 1e-12},
       {"PositionEncoder truncates toward zero", ZRF_TYPE_F64, {7.9, -7.9, 2},
        [](uint64_t h, uint64_t o) { uint64_t n; return ZrfScaleCreatePositionEncoder_NT(kRaw, h, o, &n, 0.5); },
-       {3.5, -3.5, 1}, 0, nullptr},
+       {3.5, -3.5, 1}, 0},
       {"GPSOffset without IRIG", ZRF_TYPE_F64, {86400.5, 86401},
        [](uint64_t h, uint64_t o) { uint64_t n; return ZrfScaleCreateGPSOffset_NT(0, kRaw, h, o, &n); },
-       {0.5, 1}, 0, nullptr},
+       {0.5, 1}, 0},
       {"CounterAdding of doubles", ZRF_TYPE_F64, {1, 2, 3.5},
        [](uint64_t h, uint64_t o) { uint64_t n; return ZrfScaleCreateCounterAdding_NT(9, kRaw, kRaw, h, o, &n); },
-       {2, 4, 7}, 0, nullptr},
+       {2, 4, 7}, 0},
       {"SampleClockedPeriod over a uint32 CounterAdding", ZRF_TYPE_U32, {2, 5, 0},
        [](uint64_t h, uint64_t o) {
          uint64_t n;
@@ -196,7 +195,7 @@ TEST_F(ScalingEndToEnd, EveryScaleTypeDeliversItsValuesAfterReopening) {
          const int32_t e = ZrfScaleCreateCounterAdding_NT(4, kRaw, kRaw, h, o, &n);
          return e != 0 ? e : ZrfScaleCreateSampleClockedPeriod_NT(kRaw, 0, h, o, &n);
        },
-       {2, 2, 0}, 0, nullptr},
+       {2, 2, 0}, 0},
       {"Dividing uint32 by uint32", ZRF_TYPE_U32, {6, 4, 0},
        [](uint64_t h, uint64_t o) {
          uint64_t n;
@@ -204,41 +203,41 @@ TEST_F(ScalingEndToEnd, EveryScaleTypeDeliversItsValuesAfterReopening) {
          const int32_t e = ZrfScaleCreateCounterAdding_NT(4, kRaw, kRaw, h, o, &n);
          return e != 0 ? e : ZrfScaleCreateDividing_NT(4, 4, kRaw, 0, h, o, &n);
        },
-       {0.5, 0.5, 0}, 0, nullptr},
+       {0.5, 0.5, 0}, 0},
       {"Thermocouple K, temperature to voltage", ZRF_TYPE_F64, {0, 100},
        [](uint64_t h, uint64_t o) { uint64_t n; return ZrfScaleCreateThermocouple_NT(10073, 1, kRaw, h, o, &n); },
        // 0 °C is 0 µV; the reference table gives 4096 µV at 100 °C.
-       {0, 4096}, 1, nullptr},
+       {0, 4096}, 1},
       {"Thermocouple K, voltage to temperature", ZRF_TYPE_F64, {0, 4096},
        [](uint64_t h, uint64_t o) { uint64_t n; return ZrfScaleCreateThermocouple_NT(10073, 0, kRaw, h, o, &n); },
-       {0, 100}, 0.1, nullptr},
+       {0, 100}, 0.1},
       {"RTD at R0 and at 100 °C", ZRF_TYPE_F64, {0.1, r100 * 0.001},
        [=](uint64_t h, uint64_t o) {
          uint64_t n;
          return ZrfScaleCreateRTD_NT(4, kRaw, h, o, &n, 0.001, 100, a, b, cvd, 0);
        },
-       {0, 100}, 1e-9, nullptr},
+       {0, 100}, 1e-9},
       {"RTD below R0", ZRF_TYPE_F64, {0.08},
        // Below 0 °C the value comes from an iteration: only checked for sanity.
        [=](uint64_t h, uint64_t o) {
          uint64_t n;
          return ZrfScaleCreateRTD_NT(4, kRaw, h, o, &n, 0.001, 100, a, b, cvd, 0);
        },
-       {}, 0, nullptr},
+       {}, 0},
       {"Thermistor with ln R = 1", ZRF_TYPE_F64, {1},
        [](uint64_t h, uint64_t o) {
          uint64_t n;
          // Voltage excitation 2 V, R1 = e: R = e·1/(2−1) = e, so T = 1/(A+B+C).
          return ZrfScaleCreateThermistor_NT(2, 10322, kRaw, h, o, &n, 2, M_E, 0, 0.001, 0.002, 0.001, 0);
        },
-       {250}, 1e-9, nullptr},
+       {250}, 1e-9},
       {"Strain quarter bridge", ZRF_TYPE_F64, {0, 0.01},
        [](uint64_t h, uint64_t o) {
          uint64_t n;
          // −((V−0)/5)/2 × 1
          return ZrfScaleCreateStrain_NT(10183, kRaw, h, o, &n, 0.3, 350, 0, 0, 2, 1, 5);
        },
-       {0, -0.001}, 1e-15, nullptr},
+       {0, -0.001}, 1e-15},
       {"RosetteStrain two gages, difference", ZRF_TYPE_F64, {1, 2, 3},
        [](uint64_t h, uint64_t o) {
          uint64_t n;
@@ -246,46 +245,96 @@ TEST_F(ScalingEndToEnd, EveryScaleTypeDeliversItsValuesAfterReopening) {
          const int32_t e = ZrfScaleCreateLinear_NT(kRaw, h, o, &n, 3, 0);
          return e != 0 ? e : ZrfScaleCreateRosetteStrain_NT(15970, 15977, kRaw, 0, kRaw, h, o, &n, 0);
        },
-       {-2, -4, -6}, 1e-12, nullptr},
+       {-2, -4, -6}, 1e-12},
       {"SoftwareQuarterBridgeCompletion", ZRF_TYPE_F64, {120, 360, -1},
        [](uint64_t h, uint64_t o) {
          uint64_t n;
          return ZrfScaleCreateSoftwareQuarterBridgeCompletion_NT(kRaw, h, o, &n, 120);
        },
-       {0, -0.25, 0.5}, 1e-15, nullptr},
+       {0, -0.25, 0.5}, 1e-15},
       {"Resistance with leakage", ZRF_TYPE_F64, {500, 1000, 0},
        [](uint64_t h, uint64_t o) { uint64_t n; return ZrfScaleCreateResistance_NT(kRaw, h, o, &n, 1000); },
-       {1000, DBL_MAX, 0}, 0, nullptr},
+       {1000, DBL_MAX, 0}, 0},
   };
 
-  // Rows held back by a known library fault are reported as a skip once the
-  // others have run; a failure in any other row still fails the test.
-  std::string skipped;
   int index = 0;
-  for (const Row& row : rows) {
-    if (row.skip != nullptr) {
-      skipped += std::string(row.label) + ": " + row.skip + "; ";
-      continue;
-    }
-    Run(row, index++);
-  }
-  if (!skipped.empty()) GTEST_SKIP() << skipped;
+  for (const Row& row : rows) Run(row, index++);
 }
 
-// Kept apart so that the skip does not hide the rows above.
+// A mask needs 64-bit samples, which only a 64-bit raw value gives: the
+// usual source is a status word beside the value in a device record.
+// Records of 12 bytes: a uint32 value at 0, a uint64 status at 4.
 TEST_F(ScalingEndToEnd, MaskingReplacesMaskedSamplesWithTheSentinel) {
-  GTEST_SKIP() << "library fault: a zero mask sample from a CounterStatus over raw uint32 does not "
-                  "bring the sentinel (reads 0)";
-  const Row row =
-      {"Masking with a CounterStatus mask", ZRF_TYPE_U32, {5, 0, 3},
-       [](uint64_t h, uint64_t o) {
-         uint64_t n;
-         const int32_t e = ZrfScaleCreateCounterStatus_NT(0xFF, kRaw, h, o, &n);
-         return e != 0 ? e : ZrfScaleCreateMasking_NT(-1, kRaw, 0, h, o, &n);
-       },
-       {5, -1, 3}, 0,
-       "a zero mask sample from a CounterStatus over raw uint32 does not bring the sentinel (reads 0)"};
-  Run(row, 0);
+  constexpr uint32_t kWidth = 12;
+  const uint32_t values[] = {5, 6, 7};
+  // 0x100 is nonzero but masked to 0 by 0xFF.
+  const uint64_t statuses[] = {0x101, 0x100, 3};
+  std::vector<uint8_t> records(kWidth * 3);
+  for (size_t r = 0; r < 3; ++r) {
+    for (int b = 0; b < 4; ++b) records[r * kWidth + b] = static_cast<uint8_t>(values[r] >> (8 * b));
+    for (int b = 0; b < 8; ++b) records[r * kWidth + 4 + b] = static_cast<uint8_t>(statuses[r] >> (8 * b));
+  }
+
+  const uint64_t w = Open("masked.zarf", ZRF_OPEN_MODE_CREATE);
+  ASSERT_NE(ZRF_FILE_NONE, w);
+  Obj(w, "/'g'");
+  const uint64_t c = Obj(w, "/'g'/'c'");
+  uint64_t value = kRaw, status = kRaw, counter = 0, masking = 0;
+  ASSERT_EQ(0, ZrfScaleCreateFormatChanging_NT(ZRF_RAW_TYPE_U32, 0, 0, 0, w, c, &value));
+  ASSERT_EQ(0, ZrfScaleCreateFormatChanging_NT(ZRF_RAW_TYPE_U64, 0, 4, 0, w, c, &status));
+  ASSERT_EQ(0, ZrfScaleCreateCounterStatus_NT(0xFF, status, w, c, &counter));
+  ASSERT_EQ(0, ZrfScaleCreateMasking_NT(-1, value, counter, w, c, &masking));
+  ASSERT_EQ(0, ZrfScaleSetRawWidthChunkSize_NT(&kWidth, 1, 3, w));
+  ASSERT_EQ(0, ZrfFileFlushMetaData_NT(0, w));
+  ASSERT_EQ(0, ZrfFileInitMultiOverlaps_NT(1, w));
+  void* buffers[] = {records.data()};
+  const uint64_t lengths[] = {records.size()};
+  uint64_t written = 0;
+  ASSERT_EQ(0, ZrfFileFlushRawData_NT(buffers, lengths, 0, w, &written));
+  Close(w);
+
+  const uint64_t r = Open("masked.zarf", ZRF_OPEN_MODE_READ_ONLY);
+  ASSERT_NE(ZRF_FILE_NONE, r);
+  uint32_t readStatus = 0;
+  ASSERT_EQ(0, ZrfFileBufRead_NT(0, &readStatus, r));
+  uint64_t id = ZRF_OBJ_NONE;
+  ASSERT_EQ(0, ZrfFileBufGetObjIdFromPathU_NT("/'g'/'c'", r, &id));
+  uint32_t type = 0;
+  ASSERT_EQ(0, ZrfObjRawGetType_NT(&type, r, id));
+  EXPECT_EQ(uint32_t(ZRF_TYPE_F64), type);
+  std::vector<double> out(3, -12345.0);
+  uint64_t count = out.size();
+  ASSERT_EQ(0, ZrfObjRawGet_NT(out.data(), 0, &count, r, id, 1));
+  ASSERT_EQ(3u, count);
+  EXPECT_EQ((std::vector<double>{5, -1, 7}), out);
+}
+
+// A 32-bit channel cannot give the mask its 64-bit samples: the read fails
+// rather than hand over the values unmasked.
+TEST_F(ScalingEndToEnd, AMaskThatCannotBeDeliveredFailsTheRead) {
+  const uint64_t w = Open("unmaskable.zarf", ZRF_OPEN_MODE_CREATE);
+  ASSERT_NE(ZRF_FILE_NONE, w);
+  Obj(w, "/'g'");
+  const uint64_t c = Obj(w, "/'g'/'c'");
+  const uint32_t values[] = {5, 0, 3};
+  ASSERT_EQ(0, ZrfObjRawSet_NT(ZRF_TYPE_U32, 3, values, w, c));
+  uint64_t n = 0;
+  ASSERT_EQ(0, ZrfScaleCreateCounterStatus_NT(0xFF, kRaw, w, c, &n));
+  ASSERT_EQ(0, ZrfScaleCreateMasking_NT(-1, kRaw, n, w, c, &n));
+  EXPECT_EQ(0, ZrfFileBufFlush_NT(1, w));
+  Close(w);
+
+  const uint64_t r = Open("unmaskable.zarf", ZRF_OPEN_MODE_READ_ONLY);
+  ASSERT_NE(ZRF_FILE_NONE, r);
+  uint32_t readStatus = 0;
+  ASSERT_EQ(0, ZrfFileBufRead_NT(0, &readStatus, r));
+  uint64_t id = ZRF_OBJ_NONE;
+  ASSERT_EQ(0, ZrfFileBufGetObjIdFromPathU_NT("/'g'/'c'", r, &id));
+  uint32_t type = 0;
+  ASSERT_EQ(0, ZrfObjRawGetType_NT(&type, r, id));
+  std::vector<double> out(3);
+  uint64_t count = out.size();
+  EXPECT_EQ(ZRF_ERR_NOT_SCALABLE, ZrfObjRawGet_NT(out.data(), 0, &count, r, id, 1));
 }
 
 }  // namespace

@@ -16,12 +16,3 @@ def path(tmp_path):
     """A fresh file path in a temporary directory."""
     return str(tmp_path / "run.zarf")
 
-
-def skip_unless_implemented(call, *args, **kwargs):
-    """Runs a call; skips the test while the library lacks the entry point."""
-    try:
-        return call(*args, **kwargs)
-    except zarf.ZarfNotSupportedError as exc:
-        if exc.code == zarf.errors.NOT_IMPLEMENTED:
-            pytest.skip(f"not implemented in this build of libzarf: {exc}")
-        raise

@@ -6,7 +6,6 @@ import numpy as np
 import pytest
 
 import zarf
-from conftest import skip_unless_implemented
 
 BLOCKS, BLOCK = 30, 40
 
@@ -33,7 +32,7 @@ def read_all(path):
 def test_defragment_keeps_values_and_shrinks_the_file(path):
     expected = write_fragmented(path)
     before = os.path.getsize(path)
-    skip_unless_implemented(zarf.defragment, path)
+    zarf.defragment(path)
     assert os.path.getsize(path) < before
     values, site = read_all(path)
     assert site == "hall 2"
@@ -44,7 +43,7 @@ def test_defragment_keeps_values_and_shrinks_the_file(path):
 @pytest.mark.parametrize("source, target", [(4713, 4712), (4712, 4713)])
 def test_convert_changes_the_version_only(path, source, target):
     expected = write_fragmented(path, version=source)
-    skip_unless_implemented(zarf.convert, path, target)
+    zarf.convert(path, target)
     assert zarf.file_version(path) == target
     values, _ = read_all(path)
     for name, want in expected.items():
@@ -57,7 +56,7 @@ def test_convert_changes_the_version_only(path, source, target):
 ])
 def test_delete_values_from_one_channel(path, kwargs, keep, offset):
     expected = write_fragmented(path)
-    skip_unless_implemented(zarf.delete, path, "g", ["a"], **kwargs)
+    zarf.delete(path, "g", ["a"], **kwargs)
     values, _ = read_all(path)
     np.testing.assert_array_equal(values["a"], expected["a"][keep])
     np.testing.assert_array_equal(values["b"], expected["b"])
@@ -76,5 +75,5 @@ def test_maintenance_of_an_open_file_fails(path):
     write_fragmented(path)
     with zarf.File(path):
         with pytest.raises(zarf.ZarfFileInUseError) as info:
-            skip_unless_implemented(zarf.defragment, path)
+            zarf.defragment(path)
         assert info.value.code == 5

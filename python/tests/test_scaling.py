@@ -4,7 +4,6 @@ import numpy as np
 import pytest
 
 import zarf
-from conftest import skip_unless_implemented
 
 RAW = np.array([-1000, 0, 7, 32767], dtype=np.int16)
 
@@ -14,7 +13,7 @@ def write(path, add_scales, owner="channel"):
         group = f.create_group("daq")
         channel = group.create_channel("counts", np.int16)
         channel.append(RAW)
-        skip_unless_implemented(add_scales, (channel if owner == "channel" else group).scales)
+        add_scales((channel if owner == "channel" else group).scales)
 
 
 CHAINS = [
@@ -65,7 +64,7 @@ def test_strings_cannot_be_scaled(path):
         channel.append(["a"])
         f.flush()
         with pytest.raises(zarf.ZarfScalingError) as info:
-            skip_unless_implemented(channel.scales.linear, 1.0)
+            channel.scales.linear(1.0)
         assert info.value.code == -2535
 
 

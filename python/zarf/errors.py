@@ -25,13 +25,8 @@ __all__ = [
     "ZarfStateError",
     "ZarfScalingError",
     "ZarfNotSupportedError",
-    "NOT_IMPLEMENTED",
     "error_for_code",
 ]
-
-#: Code of entry points that this build of the library does not provide yet.
-NOT_IMPLEMENTED = -2599
-
 
 class ZarfError(Exception):
     """A failure reported by libzarf.
@@ -152,7 +147,6 @@ _CODES: Dict[int, Tuple[Type[ZarfError], str]] = {
     -2541: (ZarfScalingError, "unknown scale type"),
     -2542: (ZarfNotSupportedError, "acquisition-device raw data cannot be rewritten"),
     -2587: (ZarfStateError, "needs format version 4713, or another index kind is in use"),
-    NOT_IMPLEMENTED: (ZarfNotSupportedError, "not implemented in this build of libzarf"),
     -68000: (ZarfStateError, "storage kind differs from the open file's"),
     -68005: (ZarfStateError, "another handle holds unwritten renames"),
     -68007: (ZarfTypeError, "unknown data type"),

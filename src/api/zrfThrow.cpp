@@ -28,7 +28,3 @@ void zrfRaiseErrno(int32_t siteCode) {
 void zrfThrowDirect(int32_t code) {
   throw zrfException(code);
 }
-
-void zrfRaiseNotImplemented() {
-  zrfRaise(zrfNotImplementedCode);
-}

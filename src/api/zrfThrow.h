@@ -28,7 +28,3 @@ int32_t zrfErrnoToCode(int err, int32_t siteCode) noexcept;
 // narrow text conversion) that bypass the log.
 [[noreturn]] void zrfThrowDirect(int32_t code);
 
-// The failure of an entry point whose part of the library is not built yet.
-// One code, so that callers and tests can tell it from real failures.
-constexpr int32_t zrfNotImplementedCode = -2599;
-[[noreturn]] void zrfRaiseNotImplemented();

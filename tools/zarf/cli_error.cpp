@@ -5,9 +5,6 @@
 
 namespace {
 
-// Entry points that are not built into the library yet fail with this code.
-constexpr int32_t kNotImplemented = -2599;
-
 struct CodeText {
   int32_t code;
   const char* words;
@@ -55,7 +52,6 @@ constexpr CodeText kCodeTexts[] = {
     {ZRF_ERR_INCOMPLETE_SEGMENT, "the file's last segment is incomplete"},
     {ZRF_ERR_EXTENDED_FLOAT, "extended-precision values are not supported"},
     {ZRF_ERR_UNCOPYABLE_INDEX, "the file holds raw data that cannot be rewritten"},
-    {kNotImplemented, "not available in this build of the library"},
 };
 
 }  // namespace

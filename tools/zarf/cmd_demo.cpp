@@ -57,7 +57,6 @@ constexpr double kPi = 3.14159265358979323846;
 // turns a voltage into a temperature.
 constexpr uint32_t kThermocoupleTypeK = 10073;
 constexpr int32_t kVoltageToTemperature = 0;
-constexpr int32_t kNotImplemented = -2599;
 
 // A repeatable source of Gaussian noise (xorshift64* with Box-Muller).
 class Noise {
@@ -128,7 +127,6 @@ class Recorder {
     file_ = ZRF_FILE_NONE;
   }
 
-  bool Scaled() const { return scaled_; }
 
  private:
   uint64_t Object(const std::string& path) {
@@ -171,27 +169,20 @@ class Recorder {
     SetString(daq2, "device", "simulated temperature module");
     SetString(daq2, "serial_number", "SIM-0002");
     const uint64_t thermocouple = Object("/'daq2'/'thermocouple'");
-    scaled_ = AddScaling(thermocouple);
-    Waveform(thermocouple, scaled_ ? "\xC2\xB0" "C" : "uV");
+    AddScaling(thermocouple);
+    Waveform(thermocouple, "\xC2\xB0" "C");
     SetString(thermocouple, "thermocouple_type", "K");
     SetString(Object("/'daq2'/'events'"), "description", "what happened during the recording");
   }
 
-  // Counts to microvolts, then microvolts to degrees Celsius. Without the
-  // library's scaling the channel keeps its raw counts, and the run goes on.
-  bool AddScaling(uint64_t channel) {
+  // Counts to microvolts, then microvolts to degrees Celsius.
+  void AddScaling(uint64_t channel) {
     uint64_t volts = 0, celsius = 0;
     int32_t code = ZrfScaleCreateLinear_NT(ZRF_SCALE_INPUT_RAW, file_, channel, &volts, 1.0, 0.0);
     if (code == 0) {
       code = ZrfScaleCreateThermocouple_NT(kThermocoupleTypeK, kVoltageToTemperature, volts, file_, channel, &celsius);
     }
-    if (code == kNotImplemented) {
-      std::fprintf(stderr, "zarf demo: scaling information not written: %s; daq2/thermocouple keeps raw counts\n",
-                   CodeMessage(code).c_str());
-      return false;
-    }
     Check(code, "scaling daq2/thermocouple");
-    return true;
   }
 
   void WriteBlock(uint64_t first, uint64_t n) {
@@ -259,7 +250,6 @@ class Recorder {
   uint64_t total_ = 0;
   uint64_t block_ = 1;
   uint64_t file_ = ZRF_FILE_NONE;
-  bool scaled_ = false;
   Noise noise_;
   std::vector<Event> events_;
 };

@@ -64,6 +64,9 @@ void Evaluate(iScaler* top, void* output, const uint8_t* raw, const std::vector<
   int32_t status = 0;
   RunEvaluationLoop(output, stride, raw, widths32.data(), static_cast<uint32_t>(widths32.size()),
                     valuesPerChunk, count, first, *top, &status);
+  // A scaler that could not deliver left its output as it was: handing
+  // that on as scaled values would be a wrong result reported as success.
+  if (status < 0) zrfRaise(ZRF_ERR_NOT_SCALABLE);
 }
 
 }  // namespace nKXMSRL100

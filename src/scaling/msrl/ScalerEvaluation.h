@@ -28,8 +28,9 @@ void RunEvaluationLoop(void* output, uint32_t stride, const uint8_t* raw, const 
 
 // The readers' evaluation of a block of raw data: record widths that do
 // not fit 32 bits fail with -2511, the output stride is the size of the
-// scaled output type, and the loop runs with a fresh status, which is not
-// looked at afterwards. A null top (no tree built) writes nothing.
+// scaled output type, and the loop runs with a fresh status; a scaler that
+// reports a failure makes the evaluation fail with -2535 (what the output
+// holds then is undefined). A null top (no tree built) writes nothing.
 void Evaluate(iScaler* top, void* output, const uint8_t* raw, const std::vector<uint64_t>& widths,
               uint64_t valuesPerChunk, uint64_t count, uint64_t first);
 
