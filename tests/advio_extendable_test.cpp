@@ -151,6 +151,29 @@ TEST_F(AdvExtendableTest, TheMultiBufferSetUpReachesTheDefaultStorage) {
   EXPECT_EQ(ZrfFileInitMultiOverlaps_NT(2, e), 0);
 }
 
+// The advanced handle stays in write mode after its flushes; that alone does
+// not hold up its own multi-buffer writes, a change it has not flushed does.
+TEST_F(AdvExtendableTest, TheAdvancedHandleWritesDeviceBuffersAfterItsMetadataFlush) {
+  const uint64_t h = DeclaredChannel("advmulti.zarf", ZRF_OPEN_FLAG_ADVANCED, 2);
+  ASSERT_EQ(ZrfFileInitMultiOverlaps_NT(1, h), 0);
+  const int32_t chunk[] = {1, 2};
+  const void* buffers[] = {chunk};
+  const uint64_t lengths[] = {sizeof chunk};
+  uint64_t written = 0;
+  ASSERT_EQ(ZrfFileFlushRawData_NT(const_cast<void* const*>(buffers), lengths, 0, h, &written), 0);
+  ASSERT_EQ(ZrfFileFlushRawData_NT(const_cast<void* const*>(buffers), lengths, 0, h, &written), 0);
+  EXPECT_EQ(written, sizeof chunk);
+
+  SetI32Prop(h, Create(h, "/'g'"), "gain", 2);
+  EXPECT_EQ(ZrfFileFlushRawData_NT(const_cast<void* const*>(buffers), lengths, 0, h, &written),
+            ZRF_ERR_WRITE_PENDING);
+  ASSERT_EQ(ZrfFileBufFlush_NT(1, h), 0);
+  Close(h);
+
+  const uint64_t again = Open("advmulti.zarf", ZRF_OPEN_MODE_OPEN);
+  EXPECT_EQ(ReadI32(again, "/'g'/'c'"), (std::vector<int32_t>{1, 2, 1, 2}));
+}
+
 TEST_F(AdvExtendableTest, TheMultiBufferWriteNeedsASegmentWrittenSinceLoading) {
   const uint64_t h = Open("f.zarf");
   SetI32(h, Channel(h), {1, 2});

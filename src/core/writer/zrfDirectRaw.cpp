@@ -17,17 +17,29 @@ namespace {
 constexpr uint64_t kUnknownStride = 0xFFFFFFFFFFFFFFFFull;
 
 // Leaves write mode again on every way out: a direct write is no pending
-// transaction.
+// transaction. The advanced handle stays in write mode between flushes and
+// gets its state back.
 class zrfWriteModeScope {
  public:
-  explicit zrfWriteModeScope(zrfSgmt& sgmt) : sgmt_(sgmt) { zrfEnterWriteMode(sgmt_); }
-  ~zrfWriteModeScope() { sgmt_.writeMode = false; }
+  explicit zrfWriteModeScope(zrfSgmt& sgmt) : sgmt_(sgmt), before_(sgmt.writeMode) {
+    zrfEnterWriteMode(sgmt_);
+  }
+  ~zrfWriteModeScope() { sgmt_.writeMode = sgmt_.advanced && before_; }
   zrfWriteModeScope(const zrfWriteModeScope&) = delete;
   zrfWriteModeScope& operator=(const zrfWriteModeScope&) = delete;
 
  private:
   zrfSgmt& sgmt_;
+  const bool before_;
 };
+
+// A write transaction is pending when the buffer holds changes that no flush
+// has written yet. The advanced handle keeps write mode on after its
+// flushes, which alone is no pending transaction.
+bool TransactionPending(const zrfSgmt& sgmt) {
+  if (!sgmt.writeMode) return false;
+  return !sgmt.advanced || zrfHasPendingChanges(sgmt);
+}
 
 // Adds one chunk of `length` bytes to an index of equally spaced chunks.
 // Indexes that list their chunks cannot tell where the channel's values sit
@@ -69,7 +81,7 @@ bool PlannedLength(zrfFileHandle* handle, const uint64_t* lengths, uint64_t* tot
 
 uint64_t zrfWriteDirectRaw(zrfSgmt& sgmt, const void* const* buffers, const uint64_t* lengths,
                            uint32_t flag) {
-  if (sgmt.writeMode || zrfOtherHandleWriting(sgmt)) zrfRaise(ZRF_ERR_WRITE_PENDING);
+  if (TransactionPending(sgmt) || zrfOtherHandleWriting(sgmt)) zrfRaise(ZRF_ERR_WRITE_PENDING);
   if (buffers == nullptr || lengths == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
   zrfFile& file = *sgmt.file;
   auto* multi = dynamic_cast<zrfFileVorex*>(file.dataHandle.get());
