@@ -5,6 +5,7 @@
 #include "scaling/msrl/FormatCode.h"
 #include "scaling/msrl/SampleAccess.h"
 #include "scaling/msrl/ScalerStatus.h"
+#include "scaling/smcu/CreatePieceWiseScaler.h"
 #include "scaling/smcu/Polynomial.h"
 
 namespace nZARF_22_3 {
@@ -31,19 +32,19 @@ void tInputPieceWisePolynomialScaler::Scale(void* output, uint32_t stride,
 }
 
 double tInputPieceWisePolynomialScaler::Evaluate(double v) const {
-  size_t j = starts_.empty() ? 0 : starts_.size() - 1;
-  while (j > 0 && !(starts_[j] <= v)) --j;
-  if (j >= rows_.size()) return 0.0;
-  return EvaluatePolynomial(rows_[j].data(), rows_[j].size(), v);
+  const size_t j = ranges_.RangeOf(v);
+  const std::vector<std::vector<double>>& rows = ranges_.rows();
+  if (j >= rows.size()) return 0.0;
+  return EvaluatePolynomial(rows[j].data(), rows[j].size(), v);
 }
 
 void tInputPieceWisePolynomialScaler::SetRangeStarts(std::vector<double> starts, int32_t* status) {
-  if (!StatusFailed(status)) starts_ = std::move(starts);
+  ranges_.SetStarts(std::move(starts), status);
 }
 
 void tInputPieceWisePolynomialScaler::SetCoefficients(std::vector<std::vector<double>> rows,
                                                       int32_t* status) {
-  if (!StatusFailed(status)) rows_ = std::move(rows);
+  ranges_.SetRows(std::move(rows), status);
 }
 
 void tInputPieceWisePolynomialScaler::SetInput(std::unique_ptr<iScaler> input, int32_t* status) {
@@ -54,20 +55,16 @@ void tInputPieceWisePolynomialScaler::WriteScale(iScaleWriter& writer, int32_t* 
   if (StatusFailed(status)) return;
   const uint32_t source = writer.WriteInput(input_.get(), status);
   writer.WriteString("Scale_Type", "PieceWisePolynomial", status);
-  writer.WriteDoubleRows("PieceWisePolynomial_Coefficients", rows_, status);
-  writer.WriteDoubleArray("PieceWisePolynomial_Poly_Scale_Ranges", starts_, status);
+  writer.WriteDoubleRows("PieceWisePolynomial_Coefficients", ranges_.rows(), status);
+  writer.WriteDoubleArray("PieceWisePolynomial_Poly_Scale_Ranges", ranges_.starts(), status);
   writer.WriteUInt32("PieceWisePolynomial_Input_Source", source, status);
 }
 
 std::unique_ptr<iScaler> CreateInputPieceWisePolynomialScaler(
     std::vector<double> rangeStarts, std::vector<std::vector<double>> coefficientRows,
     std::unique_ptr<iScaler> input, int32_t* status) {
-  if (StatusFailed(status)) return nullptr;
-  auto scaler = std::make_unique<tInputPieceWisePolynomialScaler>();
-  scaler->SetRangeStarts(std::move(rangeStarts), status);
-  scaler->SetCoefficients(std::move(coefficientRows), status);
-  scaler->SetInput(std::move(input), status);
-  return scaler;
+  return CreatePieceWiseScaler<tInputPieceWisePolynomialScaler>(
+      std::move(rangeStarts), std::move(coefficientRows), std::move(input), status);
 }
 
 }  // namespace nKXSMCU100

@@ -7,6 +7,7 @@
 #include "scaling/msrl/tAnalogScaler.h"
 #include "scaling/msrl/tScalerInput.h"
 #include "scaling/smcu/iWriteableScale.h"
+#include "scaling/smcu/tPieceWiseRanges.h"
 
 namespace nZARF_22_3 {
 namespace nKXSMCU100 {
@@ -33,8 +34,7 @@ class tInputPieceWisePolynomialScaler : public nKXMSRL100::tAnalogScaler, public
  private:
   double Evaluate(double v) const;
 
-  std::vector<double> starts_;
-  std::vector<std::vector<double>> rows_;
+  tPieceWiseRanges ranges_;
   nKXMSRL100::tScalerInput input_;
 };
 

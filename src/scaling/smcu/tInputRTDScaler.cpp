@@ -5,6 +5,7 @@
 
 #include "scaling/msrl/ScalerStatus.h"
 #include "scaling/smcu/SensorFormats.h"
+#include "scaling/smcu/SensorResistance.h"
 
 namespace nZARF_22_3 {
 namespace nKXSMCU100 {
@@ -12,9 +13,6 @@ namespace nKXSMCU100 {
 using namespace nKXMSRL100;
 
 namespace {
-
-constexpr int32_t kTwoWire = 2;
-constexpr int32_t kThreeWire = 3;
 
 // Below R0 the quartic has no closed form worth its cost; a fixed-point
 // iteration from -100 degrees settles to a tenth of a degree within a few
@@ -45,12 +43,8 @@ void tInputRTDScaler::Scale(void* output, uint32_t stride, const uint8_t* const*
 }
 
 double tInputRTDScaler::Temperature(double voltage) const {
-  double r = voltage / current_;
-  if (configuration_ == kTwoWire)
-    r -= 2.0 * leadResistance_;
-  else if (configuration_ == kThreeWire)
-    r -= leadResistance_;
-  const double rt = r < 0.0 ? 0.0 : r;
+  const double rt = NonNegativeResistance(
+      CurrentExcitedResistance(voltage, current_, configuration_, leadResistance_));
   if (rt >= r0_) {
     // The root of R0 B T^2 + R0 A T + (R0 - Rt) = 0 that is 0 at Rt = R0,
     // written so that it does not cancel.

@@ -5,6 +5,7 @@
 #include "scaling/msrl/FormatCode.h"
 #include "scaling/msrl/SampleAccess.h"
 #include "scaling/msrl/ScalerStatus.h"
+#include "scaling/smcu/InputSampleSize.h"
 #include "scaling/smcu/SensorStatus.h"
 
 namespace nZARF_22_3 {
@@ -30,8 +31,7 @@ bool tInputTEDSLinearScaler::IsFormatSupported(uint32_t format, int32_t* status)
 }
 
 uint32_t tInputTEDSLinearScaler::GetSampleSize(uint32_t format, int32_t* status) {
-  if (StatusFailed(status) || input_.get() == nullptr) return 0;
-  return input_.get()->GetSampleSize(format, status);
+  return InputSampleSize(input_, format, status);
 }
 
 void tInputTEDSLinearScaler::Scale(void* output, uint32_t stride, const uint8_t* const* rawBuffers,

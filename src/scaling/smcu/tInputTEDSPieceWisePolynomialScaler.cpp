@@ -9,6 +9,8 @@
 #include "scaling/msrl/FormatCode.h"
 #include "scaling/msrl/SampleAccess.h"
 #include "scaling/msrl/ScalerStatus.h"
+#include "scaling/smcu/CreatePieceWiseScaler.h"
+#include "scaling/smcu/InputSampleSize.h"
 #include "zarf_errors.h"
 
 namespace nZARF_22_3 {
@@ -38,8 +40,7 @@ bool tInputTEDSPieceWisePolynomialScaler::IsFormatSupported(uint32_t format, int
 }
 
 uint32_t tInputTEDSPieceWisePolynomialScaler::GetSampleSize(uint32_t format, int32_t* status) {
-  if (StatusFailed(status) || input_.get() == nullptr) return 0;
-  return input_.get()->GetSampleSize(format, status);
+  return InputSampleSize(input_, format, status);
 }
 
 void tInputTEDSPieceWisePolynomialScaler::Scale(void* output, uint32_t stride,
@@ -47,15 +48,15 @@ void tInputTEDSPieceWisePolynomialScaler::Scale(void* output, uint32_t stride,
                                                 const uint32_t* widths, uint64_t first,
                                                 uint64_t count, uint32_t format, int32_t* status) {
   input_.Scale(output, stride, rawBuffers, widths, first, count, format, status);
-  if (StatusFailed(status) || format != kFormatDouble || rows_.empty()) return;
+  if (StatusFailed(status) || format != kFormatDouble || ranges_.rows().empty()) return;
   TransformDoubles(output, stride, count, [this](double v) { return Evaluate(v); });
 }
 
 double tInputTEDSPieceWisePolynomialScaler::Evaluate(double v) const {
-  size_t j = starts_.empty() ? 0 : starts_.size() - 1;
-  while (j > 0 && !(starts_[j] <= v)) --j;
-  if (j >= rows_.size()) j = rows_.size() - 1;
-  const std::vector<double>& pairs = rows_[j];
+  const std::vector<std::vector<double>>& rows = ranges_.rows();
+  size_t j = ranges_.RangeOf(v);
+  if (j >= rows.size()) j = rows.size() - 1;
+  const std::vector<double>& pairs = rows[j];
   double sum = 0.0;
   for (size_t k = 0; k + 1 < pairs.size(); k += 2) sum += pairs[k] * std::pow(v, pairs[k + 1]);
   return sum;
@@ -63,12 +64,12 @@ double tInputTEDSPieceWisePolynomialScaler::Evaluate(double v) const {
 
 void tInputTEDSPieceWisePolynomialScaler::SetRangeStarts(std::vector<double> starts,
                                                          int32_t* status) {
-  if (!StatusFailed(status)) starts_ = std::move(starts);
+  ranges_.SetStarts(std::move(starts), status);
 }
 
 void tInputTEDSPieceWisePolynomialScaler::SetCoefficients(std::vector<std::vector<double>> rows,
                                                           int32_t* status) {
-  if (!StatusFailed(status)) rows_ = std::move(rows);
+  ranges_.SetRows(std::move(rows), status);
 }
 
 void tInputTEDSPieceWisePolynomialScaler::SetInput(std::unique_ptr<iScaler> input,
@@ -80,17 +81,18 @@ void tInputTEDSPieceWisePolynomialScaler::SetInput(std::unique_ptr<iScaler> inpu
 // count, and both members of each pair under their own index.
 void tInputTEDSPieceWisePolynomialScaler::WriteScale(iScaleWriter& writer, int32_t* status) const {
   if (StatusFailed(status)) return;
-  if (!FitsUInt32(rows_.size())) {
+  const std::vector<std::vector<double>>& rows = ranges_.rows();
+  if (!FitsUInt32(rows.size())) {
     SetStatus(status, ZRF_ERR_TOO_LARGE);
     return;
   }
   const uint32_t source = writer.WriteInput(input_.get(), status);
   writer.WriteString("Scale_Type", "TEDSPieceWisePolynomial", status);
   const std::string name = kCoefficients;
-  writer.WriteUInt32(name + "_Size", static_cast<uint32_t>(rows_.size()), status);
-  for (size_t i = 0; i < rows_.size(); ++i) {
+  writer.WriteUInt32(name + "_Size", static_cast<uint32_t>(rows.size()), status);
+  for (size_t i = 0; i < rows.size(); ++i) {
     const std::string row = Indexed(name, i);
-    const size_t pairs = rows_[i].size() / 2;
+    const size_t pairs = rows[i].size() / 2;
     if (!FitsUInt32(pairs)) {
       SetStatus(status, ZRF_ERR_TOO_LARGE);
       return;
@@ -98,23 +100,19 @@ void tInputTEDSPieceWisePolynomialScaler::WriteScale(iScaleWriter& writer, int32
     writer.WriteUInt32(row + "_Size", static_cast<uint32_t>(pairs), status);
     for (size_t j = 0; j < pairs; ++j) {
       const std::string pair = Indexed(row, j);
-      writer.WriteDouble(Indexed(pair, 0), rows_[i][2 * j], status);
-      writer.WriteDouble(Indexed(pair, 1), rows_[i][2 * j + 1], status);
+      writer.WriteDouble(Indexed(pair, 0), rows[i][2 * j], status);
+      writer.WriteDouble(Indexed(pair, 1), rows[i][2 * j + 1], status);
     }
   }
-  writer.WriteDoubleArray("TEDSPieceWisePolynomial_Poly_Scale_Ranges", starts_, status);
+  writer.WriteDoubleArray("TEDSPieceWisePolynomial_Poly_Scale_Ranges", ranges_.starts(), status);
   writer.WriteUInt32("TEDSPieceWisePolynomial_Input_Source", source, status);
 }
 
 std::unique_ptr<iScaler> CreateInputTEDSPieceWisePolynomialScaler(
     std::vector<double> rangeStarts, std::vector<std::vector<double>> coefficientRows,
     std::unique_ptr<iScaler> input, int32_t* status) {
-  if (StatusFailed(status)) return nullptr;
-  auto scaler = std::make_unique<tInputTEDSPieceWisePolynomialScaler>();
-  scaler->SetRangeStarts(std::move(rangeStarts), status);
-  scaler->SetCoefficients(std::move(coefficientRows), status);
-  scaler->SetInput(std::move(input), status);
-  return scaler;
+  return CreatePieceWiseScaler<tInputTEDSPieceWisePolynomialScaler>(
+      std::move(rangeStarts), std::move(coefficientRows), std::move(input), status);
 }
 
 }  // namespace nKXSMCU100

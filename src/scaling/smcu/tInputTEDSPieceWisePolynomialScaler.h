@@ -7,6 +7,7 @@
 #include "scaling/msrl/tReferenceCountingScaler.h"
 #include "scaling/msrl/tScalerInput.h"
 #include "scaling/smcu/iWriteableScale.h"
+#include "scaling/smcu/tPieceWiseRanges.h"
 
 namespace nZARF_22_3 {
 namespace nKXSMCU100 {
@@ -42,8 +43,7 @@ class tInputTEDSPieceWisePolynomialScaler : public nKXMSRL100::tReferenceCountin
  private:
   double Evaluate(double v) const;
 
-  std::vector<double> starts_;
-  std::vector<std::vector<double>> rows_;
+  tPieceWiseRanges ranges_;
   nKXMSRL100::tScalerInput input_;
 };
 

@@ -5,18 +5,12 @@
 
 #include "scaling/msrl/ScalerStatus.h"
 #include "scaling/smcu/SensorFormats.h"
+#include "scaling/smcu/SensorResistance.h"
 
 namespace nZARF_22_3 {
 namespace nKXSMCU100 {
 
 using namespace nKXMSRL100;
-
-namespace {
-
-constexpr int32_t kTwoWire = 2;
-constexpr int32_t kThreeWire = 3;
-
-}  // namespace
 
 bool tInputThermistorScaler::MarkStreamData(uint32_t rawBuffer, uint8_t* mask, int32_t* status) {
   return input_.MarkStreamData(rawBuffer, mask, status);
@@ -40,16 +34,13 @@ void tInputThermistorScaler::Scale(void* output, uint32_t stride, const uint8_t*
 double tInputThermistorScaler::Temperature(double voltage) const {
   double r;
   if (excitationType_ == kVoltageExcitation) {
+    // In the divider only the 3-wire configuration leaves a lead in series.
     r = r1_ * voltage / (excitation_ - voltage);
     if (configuration_ == kThreeWire) r -= leadResistance_;
   } else {
-    r = voltage / excitation_;
-    if (configuration_ == kTwoWire)
-      r -= 2.0 * leadResistance_;
-    else if (configuration_ == kThreeWire)
-      r -= leadResistance_;
+    r = CurrentExcitedResistance(voltage, excitation_, configuration_, leadResistance_);
   }
-  const double rt = r < 0.0 ? 0.0 : r;
+  const double rt = NonNegativeResistance(r);
   const double l = std::log(rt);
   return 1.0 / (a_ + b_ * l + c_ * l * l * l) - offset_;
 }
