@@ -53,16 +53,15 @@ void AddBlock(uint8_t* out, uint32_t stride, const S* second, uint32_t n) {
 template <typename T>
 bool tInputCounterAddingScaler<T>::MarkStreamData(uint32_t rawBuffer, uint8_t* mask,
                                                   int32_t* status) {
-  const bool first = first_.MarkStreamData(rawBuffer, mask, status);
-  const bool second = second_.MarkStreamData(rawBuffer, mask, status);
-  return first || second;
+  return inputs_.MarkStreamData(rawBuffer, mask, status);
 }
 
 template <typename T>
 bool tInputCounterAddingScaler<T>::IsFormatSupported(uint32_t format, int32_t* status) {
   if (StatusFailed(status)) return false;
   if (format != kFormatDouble && format != kFormatUInt32) return false;
-  return first_.IsFormatSupported(format, status) && second_.IsFormatSupported(format, status);
+  return inputs_.first().IsFormatSupported(format, status) &&
+         inputs_.second().IsFormatSupported(format, status);
 }
 
 template <typename T>
@@ -83,16 +82,16 @@ void tInputCounterAddingScaler<T>::Scale(void* output, uint32_t stride,
   }
   if (format == kFormatDouble) {
     std::array<double, kBlockSamples> second{};
-    ScaleInBlocks(first_, format, second_, format, second.data(), sizeof(double), output, stride,
-                  rawBuffers, widths, first, count, status, [&](uint8_t* out, uint32_t n) {
-                    AddBlock<T, double>(out, stride, second.data(), n);
-                  });
+    ScaleInBlocks(
+        inputs_.first(), format, inputs_.second(), format, second.data(), sizeof(double), output,
+        stride, rawBuffers, widths, first, count, status,
+        [&](uint8_t* out, uint32_t n) { AddBlock<T, double>(out, stride, second.data(), n); });
   } else {
     std::array<uint32_t, kBlockSamples> second{};
-    ScaleInBlocks(first_, format, second_, format, second.data(), sizeof(uint32_t), output, stride,
-                  rawBuffers, widths, first, count, status, [&](uint8_t* out, uint32_t n) {
-                    AddBlock<T, uint32_t>(out, stride, second.data(), n);
-                  });
+    ScaleInBlocks(
+        inputs_.first(), format, inputs_.second(), format, second.data(), sizeof(uint32_t), output,
+        stride, rawBuffers, widths, first, count, status,
+        [&](uint8_t* out, uint32_t n) { AddBlock<T, uint32_t>(out, stride, second.data(), n); });
   }
 }
 
@@ -104,19 +103,17 @@ void tInputCounterAddingScaler<T>::SetElementType(uint32_t rawType, int32_t* sta
 template <typename T>
 void tInputCounterAddingScaler<T>::SetInputs(std::unique_ptr<iScaler> first,
                                              std::unique_ptr<iScaler> second, int32_t* status) {
-  first_.Attach(std::move(first), status);
-  second_.Attach(std::move(second), status);
+  inputs_.Attach(std::move(first), std::move(second), status);
 }
 
 template <typename T>
 void tInputCounterAddingScaler<T>::WriteScale(iScaleWriter& writer, int32_t* status) const {
   if (StatusFailed(status)) return;
-  const uint32_t first = writer.WriteInput(first_.get(), status);
-  const uint32_t second = writer.WriteInput(second_.get(), status);
+  const tScalerInputPair::tSources sources = inputs_.WriteInputs(writer, status);
   writer.WriteString("Scale_Type", "CounterAdding", status);
   writer.WriteUInt32("CounterAdding_Data_Type", elementType_, status);
-  writer.WriteUInt32("CounterAdding_First_Input_Source", first, status);
-  writer.WriteUInt32("CounterAdding_Second_Input_Source", second, status);
+  writer.WriteUInt32("CounterAdding_First_Input_Source", sources.first, status);
+  writer.WriteUInt32("CounterAdding_Second_Input_Source", sources.second, status);
 }
 
 template class tInputCounterAddingScaler<unsigned int>;

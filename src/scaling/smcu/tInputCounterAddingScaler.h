@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "scaling/msrl/tReferenceCountingScaler.h"
-#include "scaling/msrl/tScalerInput.h"
 #include "scaling/smcu/iWriteableScale.h"
+#include "scaling/smcu/tScalerInputPair.h"
 
 namespace nZARF_22_3 {
 namespace nKXSMCU100 {
@@ -35,8 +35,7 @@ class tInputCounterAddingScaler : public nKXMSRL100::tReferenceCountingScaler,
 
  private:
   uint32_t elementType_ = 0;
-  nKXMSRL100::tScalerInput first_;
-  nKXMSRL100::tScalerInput second_;
+  tScalerInputPair inputs_;
 };
 
 extern template class tInputCounterAddingScaler<unsigned int>;

@@ -18,17 +18,15 @@ using namespace nKXMSRL100;
 template <typename N, typename D>
 bool tInputDividingScaler<N, D>::MarkStreamData(uint32_t rawBuffer, uint8_t* mask,
                                                 int32_t* status) {
-  const bool numerator = numerator_.MarkStreamData(rawBuffer, mask, status);
-  const bool denominator = denominator_.MarkStreamData(rawBuffer, mask, status);
-  return numerator || denominator;
+  return operands_.MarkStreamData(rawBuffer, mask, status);
 }
 
 template <typename N, typename D>
 bool tInputDividingScaler<N, D>::IsFormatSupported(uint32_t format, int32_t* status) {
   if (StatusFailed(status)) return false;
   if (format != kFormatDouble && format != kFormatUInt32) return false;
-  return numerator_.IsFormatSupported(RawTypeFormat(numeratorType_), status) &&
-         denominator_.IsFormatSupported(RawTypeFormat(denominatorType_), status);
+  return operands_.first().IsFormatSupported(RawTypeFormat(numeratorType_), status) &&
+         operands_.second().IsFormatSupported(RawTypeFormat(denominatorType_), status);
 }
 
 template <typename N, typename D>
@@ -43,12 +41,14 @@ void tInputDividingScaler<N, D>::Scale(void* output, uint32_t stride,
                                        uint64_t first, uint64_t count, uint32_t format,
                                        int32_t* status) {
   static_assert(sizeof(N) == 4 && sizeof(D) == 4, "the inputs deliver 32-bit integers");
+  const tScalerInput& numerator = operands_.first();
+  const tScalerInput& denominator = operands_.second();
   const uint32_t numeratorFormat = RawTypeFormat(numeratorType_);
   const uint32_t denominatorFormat = RawTypeFormat(denominatorType_);
   std::array<D, kBlockSamples> denominators{};
   if (format == kFormatDouble) {
     // The numerator lands in the output slots and is replaced there.
-    ScaleInBlocks(numerator_, numeratorFormat, denominator_, denominatorFormat, denominators.data(),
+    ScaleInBlocks(numerator, numeratorFormat, denominator, denominatorFormat, denominators.data(),
                   sizeof(D), output, stride, rawBuffers, widths, first, count, status,
                   [&](uint8_t* out, uint32_t n) {
                     for (uint32_t k = 0; k < n; ++k) {
@@ -61,16 +61,16 @@ void tInputDividingScaler<N, D>::Scale(void* output, uint32_t stride,
     return;
   }
   if (format != kFormatUInt32) {
-    numerator_.Scale(output, stride, rawBuffers, widths, first, count, format, status);
+    numerator.Scale(output, stride, rawBuffers, widths, first, count, format, status);
     return;
   }
   std::array<N, kBlockSamples> numerators{};
   ForEachBlock(count, [&](uint64_t done, uint32_t n) {
     if (StatusFailed(status)) return;
-    numerator_.Scale(numerators.data(), sizeof(N), rawBuffers, widths, first + done, n,
-                     numeratorFormat, status);
-    denominator_.Scale(denominators.data(), sizeof(D), rawBuffers, widths, first + done, n,
-                       denominatorFormat, status);
+    numerator.Scale(numerators.data(), sizeof(N), rawBuffers, widths, first + done, n,
+                    numeratorFormat, status);
+    denominator.Scale(denominators.data(), sizeof(D), rawBuffers, widths, first + done, n,
+                      denominatorFormat, status);
     if (StatusFailed(status)) return;
     for (uint32_t k = 0; k < n; ++k) {
       // 64-bit operands: a signed numerator is divided as the signed value it
@@ -96,21 +96,19 @@ void tInputDividingScaler<N, D>::SetDenominatorType(uint32_t rawType, int32_t* s
 template <typename N, typename D>
 void tInputDividingScaler<N, D>::SetInputs(std::unique_ptr<iScaler> numerator,
                                            std::unique_ptr<iScaler> denominator, int32_t* status) {
-  numerator_.Attach(std::move(numerator), status);
-  denominator_.Attach(std::move(denominator), status);
+  operands_.Attach(std::move(numerator), std::move(denominator), status);
 }
 
 template <typename N, typename D>
 void tInputDividingScaler<N, D>::WriteScale(iScaleWriter& writer, int32_t* status) const {
   if (StatusFailed(status)) return;
-  const uint32_t numerator = writer.WriteInput(numerator_.get(), status);
-  const uint32_t denominator = writer.WriteInput(denominator_.get(), status);
+  const tScalerInputPair::tSources sources = operands_.WriteInputs(writer, status);
   writer.WriteString("Scale_Type", "Dividing", status);
   writer.WriteInt32("Dividing_Numerator_Data_Type", static_cast<int32_t>(numeratorType_), status);
   writer.WriteInt32("Dividing_Denominator_Data_Type", static_cast<int32_t>(denominatorType_),
                     status);
-  writer.WriteUInt32("Dividing_Numerator_Input_Source", numerator, status);
-  writer.WriteUInt32("Dividing_Denominator_Input_Source", denominator, status);
+  writer.WriteUInt32("Dividing_Numerator_Input_Source", sources.first, status);
+  writer.WriteUInt32("Dividing_Denominator_Input_Source", sources.second, status);
 }
 
 template class tInputDividingScaler<unsigned int, unsigned int>;

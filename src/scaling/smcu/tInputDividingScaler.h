@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "scaling/msrl/tReferenceCountingScaler.h"
-#include "scaling/msrl/tScalerInput.h"
 #include "scaling/smcu/iWriteableScale.h"
+#include "scaling/smcu/tScalerInputPair.h"
 
 namespace nZARF_22_3 {
 namespace nKXSMCU100 {
@@ -35,8 +35,8 @@ class tInputDividingScaler : public nKXMSRL100::tReferenceCountingScaler, public
  private:
   uint32_t numeratorType_ = 0;
   uint32_t denominatorType_ = 0;
-  nKXMSRL100::tScalerInput numerator_;
-  nKXMSRL100::tScalerInput denominator_;
+  // First the numerator, then the denominator.
+  tScalerInputPair operands_;
 };
 
 extern template class tInputDividingScaler<unsigned int, unsigned int>;

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "scaling/msrl/tAnalogScaler.h"
-#include "scaling/msrl/tScalerInput.h"
 #include "scaling/smcu/iWriteableScale.h"
+#include "scaling/smcu/tScalerInputPair.h"
 
 namespace nZARF_22_3 {
 namespace nKXSMCU100 {
@@ -29,8 +29,8 @@ class tInputMaskingScaler : public nKXMSRL100::tAnalogScaler, public iWriteableS
 
  private:
   int32_t sentinel_ = 0;
-  nKXMSRL100::tScalerInput values_;
-  nKXMSRL100::tScalerInput mask_;
+  // First the values, then the mask.
+  tScalerInputPair inputs_;
 };
 
 std::unique_ptr<nKXMSRL100::iScaler> CreateInputMaskingScaler(
