@@ -14,23 +14,12 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
+#include "bench_common.h"
 #include "zarf.h"
 
 enum { kBlock = 1000, kMaxChannels = 64, kCopyBuffer = 1 << 20 };
-
-static double now_seconds(void) {
-  struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
-}
-
-static void fail(const char* what, int32_t code) {
-  fprintf(stderr, "%s failed with code %d\n", what, (int)code);
-  exit(1);
-}
 
 static uint64_t size_of(const char* path) {
   struct stat st;
@@ -44,29 +33,29 @@ static void write_file(const char* path, uint32_t version, int channels, uint64_
   uint64_t object = 0;
   int32_t rc;
   rc = ZrfFileOpenExU_NT(path, ZRF_OPEN_MODE_CREATE, 0, version, &file);
-  if (rc) fail("ZrfFileOpenExU", rc);
+  if (rc) bench_fail("ZrfFileOpenExU", rc);
   rc = ZrfObjCreateOrGetU_NT("/'bench'", file, &object);
-  if (rc) fail("ZrfObjCreateOrGetU", rc);
-  for (int c = 0; c < channels; ++c) snprintf(paths[c], sizeof paths[c], "/'bench'/'ch%d'", c);
+  if (rc) bench_fail("ZrfObjCreateOrGetU", rc);
+  for (int c = 0; c < channels; ++c) bench_channel_path(paths[c], sizeof paths[c], c);
   for (uint64_t i = 0; i < flushes; ++i) {
     for (int c = 0; c < channels; ++c) {
       for (int k = 0; k < kBlock; ++k) block[k] = (double)i * kBlock + k + c * 0.5;
       /* Ids of the handle's view can lapse after a flush: look them up again. */
       rc = ZrfObjCreateOrGetU_NT(paths[c], file, &object);
-      if (rc) fail("ZrfObjCreateOrGetU", rc);
+      if (rc) bench_fail("ZrfObjCreateOrGetU", rc);
       rc = ZrfObjRawSet_NT(ZRF_TYPE_F64, kBlock, block, file, object);
-      if (rc) fail("ZrfObjRawSet", rc);
+      if (rc) bench_fail("ZrfObjRawSet", rc);
     }
     rc = ZrfFileBufFlush_NT(ZRF_FLUSH_ALL, file);
-    if (rc) fail("ZrfFileBufFlush", rc);
+    if (rc) bench_fail("ZrfFileBufFlush", rc);
   }
   rc = ZrfFileClose_NT(file);
-  if (rc) fail("ZrfFileClose", rc);
+  if (rc) bench_fail("ZrfFileClose", rc);
 }
 
 static double run_copy(const char* from, const char* to) {
   static char buffer[kCopyBuffer];
-  double start = now_seconds();
+  double start = bench_now_seconds();
   int in = open(from, O_RDONLY);
   int out = open(to, O_WRONLY | O_CREAT | O_TRUNC, 0600);
   ssize_t got;
@@ -92,32 +81,28 @@ static double run_copy(const char* from, const char* to) {
   fsync(out);
   close(out);
   close(in);
-  return now_seconds() - start;
+  return bench_now_seconds() - start;
 }
 
 static double run_defrag(const char* path, const char* work) {
-  double start = now_seconds();
+  double start = bench_now_seconds();
   int32_t rc = ZrfFileDefragmentU_NT(path, work);
-  if (rc) fail("ZrfFileDefragmentU", rc);
-  return now_seconds() - start;
+  if (rc) bench_fail("ZrfFileDefragmentU", rc);
+  return bench_now_seconds() - start;
 }
 
 int main(int argc, char** argv) {
-  uint64_t size_mib = 1024;
+  bench_options options;
   uint32_t version = ZRF_FORMAT_VERSION_4712;
   int channels = 4;
-  const char* dir = getenv("TMPDIR");
-  char zarf_path[4096], index_path[4200], copy_path[4200], work_path[4200];
+  char zarf_path[4096], copy_path[4200], work_path[4200];
   uint64_t flushes, before, after;
   double t_copy, t_defrag, mb;
 
-  if (!dir || !*dir) dir = "/tmp";
+  bench_options_init(&options);
   for (int i = 1; i < argc; ++i) {
-    if (!strcmp(argv[i], "--size-mib") && i + 1 < argc) {
-      size_mib = strtoull(argv[++i], NULL, 10);
-    } else if (!strcmp(argv[i], "--dir") && i + 1 < argc) {
-      dir = argv[++i];
-    } else if (!strcmp(argv[i], "--channels") && i + 1 < argc) {
+    if (bench_take_option(&options, argc, argv, &i)) continue;
+    if (!strcmp(argv[i], "--channels") && i + 1 < argc) {
       channels = atoi(argv[++i]);
     } else if (!strcmp(argv[i], "--version") && i + 1 < argc) {
       version = (uint32_t)strtoul(argv[++i], NULL, 10);
@@ -128,12 +113,10 @@ int main(int argc, char** argv) {
   }
   if (channels < 1) channels = 1;
   if (channels > kMaxChannels) channels = kMaxChannels;
-  flushes = (size_mib * 1024 * 1024 + (uint64_t)channels * kBlock * sizeof(double) - 1) /
-            ((uint64_t)channels * kBlock * sizeof(double));
+  flushes = bench_flushes(options.size_mib, (uint64_t)channels * kBlock * sizeof(double));
   if (flushes == 0) flushes = 1;
 
-  snprintf(zarf_path, sizeof zarf_path, "%s/defrag_bench_%d.zarf", dir, (int)getpid());
-  snprintf(index_path, sizeof index_path, "%s_index", zarf_path);
+  bench_temp_path(zarf_path, sizeof zarf_path, options.dir, "defrag_bench", ".zarf");
   snprintf(copy_path, sizeof copy_path, "%s.copy", zarf_path);
   snprintf(work_path, sizeof work_path, "%s.work", zarf_path);
 
@@ -143,8 +126,7 @@ int main(int argc, char** argv) {
   unlink(copy_path);
   t_defrag = run_defrag(zarf_path, work_path);
   after = size_of(zarf_path);
-  unlink(zarf_path);
-  unlink(index_path);
+  bench_remove_file(zarf_path);
 
   mb = (double)before / (1024.0 * 1024.0);
   printf("file   : %.0f MiB in %llu flushes of %d channels x %d doubles, version %u; %.0f MiB after\n", mb,

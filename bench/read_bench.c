@@ -12,27 +12,11 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <time.h>
-#include <unistd.h>
 
+#include "bench_common.h"
 #include "zarf.h"
 
 enum { kChannels = 8, kBlock = 1000 };
-
-static double now_seconds(void) {
-  struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
-}
-
-#define CHECK(call)                                                    \
-  do {                                                                 \
-    int32_t status_ = (call);                                          \
-    if (status_ != 0) {                                                \
-      fprintf(stderr, "%s failed with code %d\n", #call, (int)status_); \
-      exit(1);                                                         \
-    }                                                                  \
-  } while (0)
 
 static char paths[kChannels][32];
 
@@ -68,21 +52,18 @@ static double checksum(double* const* buffers, uint64_t n) {
 }
 
 int main(int argc, char** argv) {
-  uint64_t size_mib = 1024, window = 1u << 20;
-  const char* dir = getenv("TMPDIR");
-  char path[4096], index_path[4200];
+  bench_options options;
+  uint64_t window = 1u << 20;
+  char path[4096];
   double* buffers[kChannels];
   uint64_t ids[kChannels];
   uint64_t flushes, total, file;
   double t_multi, t_single, check_multi = 0, check_single = 0;
 
-  if (!dir || !*dir) dir = "/tmp";
+  bench_options_init(&options);
   for (int i = 1; i < argc; ++i) {
-    if (!strcmp(argv[i], "--size-mib") && i + 1 < argc) {
-      size_mib = strtoull(argv[++i], NULL, 10);
-    } else if (!strcmp(argv[i], "--dir") && i + 1 < argc) {
-      dir = argv[++i];
-    } else if (!strcmp(argv[i], "--window") && i + 1 < argc) {
+    if (bench_take_option(&options, argc, argv, &i)) continue;
+    if (!strcmp(argv[i], "--window") && i + 1 < argc) {
       window = strtoull(argv[++i], NULL, 10);
     } else {
       fprintf(stderr, "usage: %s [--size-mib N] [--dir DIR] [--window VALUES]\n", argv[0]);
@@ -90,29 +71,28 @@ int main(int argc, char** argv) {
     }
   }
   if (window == 0) window = 1;
-  for (int c = 0; c < kChannels; ++c) snprintf(paths[c], sizeof paths[c], "/'bench'/'ch%d'", c);
-  flushes = (size_mib * 1024 * 1024 + kChannels * kBlock * 8 - 1) / (kChannels * kBlock * 8);
+  for (int c = 0; c < kChannels; ++c) bench_channel_path(paths[c], sizeof paths[c], c);
+  flushes = bench_flushes(options.size_mib, kChannels * kBlock * 8);
   total = flushes * kBlock;
-  snprintf(path, sizeof path, "%s/read_bench_%d.zarf", dir, (int)getpid());
-  snprintf(index_path, sizeof index_path, "%s_index", path);
+  bench_temp_path(path, sizeof path, options.dir, "read_bench", ".zarf");
   for (int c = 0; c < kChannels; ++c) buffers[c] = malloc(window * sizeof(double));
 
   write_file(path, flushes);
 
   /* Buffered multi-channel read: every selected channel in one call. */
   file = open_reader(path, ids);
-  t_multi = now_seconds();
+  t_multi = bench_now_seconds();
   for (uint64_t first = 0; first < total; first += window) {
     uint64_t n = total - first < window ? total - first : window;
     CHECK(ZrfFileBufReadMulti_NT((void* const*)buffers, 0, first, n, file));
     check_multi += checksum(buffers, n);
   }
-  t_multi = now_seconds() - t_multi;
+  t_multi = bench_now_seconds() - t_multi;
   CHECK(ZrfFileClose_NT(file));
 
   /* Channel by channel with the plain reader. */
   file = open_reader(path, ids);
-  t_single = now_seconds();
+  t_single = bench_now_seconds();
   for (uint64_t first = 0; first < total; first += window) {
     uint64_t n = total - first < window ? total - first : window;
     for (int c = 0; c < kChannels; ++c) {
@@ -121,11 +101,10 @@ int main(int argc, char** argv) {
     }
     check_single += checksum(buffers, n);
   }
-  t_single = now_seconds() - t_single;
+  t_single = bench_now_seconds() - t_single;
   CHECK(ZrfFileClose_NT(file));
 
-  unlink(path);
-  unlink(index_path);
+  bench_remove_file(path);
   for (int c = 0; c < kChannels; ++c) free(buffers[c]);
   if (check_multi != check_single) {
     fprintf(stderr, "the two reads delivered different values\n");

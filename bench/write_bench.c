@@ -9,26 +9,15 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <time.h>
 #include <unistd.h>
 
+#include "bench_common.h"
 #include "zarf.h"
 
 enum { kChannels = 8, kBlock = 1000 };
 
-static double now_seconds(void) {
-  struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
-}
-
-static void fail(const char* what, int32_t code) {
-  fprintf(stderr, "%s failed with code %d\n", what, (int)code);
-  exit(1);
-}
-
 static double run_fwrite(const char* path, uint64_t flushes, double* const* blocks) {
-  double start = now_seconds();
+  double start = bench_now_seconds();
   FILE* f = fopen(path, "wb");
   if (!f) {
     perror(path);
@@ -45,7 +34,7 @@ static double run_fwrite(const char* path, uint64_t flushes, double* const* bloc
   fflush(f);
   fsync(fileno(f));
   fclose(f);
-  return now_seconds() - start;
+  return bench_now_seconds() - start;
 }
 
 static double run_zarf(const char* path, uint64_t flushes, double* const* blocks) {
@@ -53,44 +42,40 @@ static double run_zarf(const char* path, uint64_t flushes, double* const* blocks
   uint64_t file = 0;
   uint64_t object = 0;
   int32_t rc;
-  double start = now_seconds();
-  for (int c = 0; c < kChannels; ++c) snprintf(paths[c], sizeof paths[c], "/'bench'/'ch%d'", c);
+  double start = bench_now_seconds();
+  for (int c = 0; c < kChannels; ++c) bench_channel_path(paths[c], sizeof paths[c], c);
   rc = ZrfFileOpenExU_NT(path, ZRF_OPEN_MODE_CREATE, 0, ZRF_FORMAT_VERSION_4713, &file);
-  if (rc) fail("ZrfFileOpenExU", rc);
+  if (rc) bench_fail("ZrfFileOpenExU", rc);
   rc = ZrfObjCreateOrGetU_NT("/'bench'", file, &object);
-  if (rc) fail("ZrfObjCreateOrGetU", rc);
+  if (rc) bench_fail("ZrfObjCreateOrGetU", rc);
   for (uint64_t i = 0; i < flushes; ++i) {
     for (int c = 0; c < kChannels; ++c) {
       /* Ids of the handle's view can lapse after a flush: look them up again. */
       rc = ZrfObjCreateOrGetU_NT(paths[c], file, &object);
-      if (rc) fail("ZrfObjCreateOrGetU", rc);
+      if (rc) bench_fail("ZrfObjCreateOrGetU", rc);
       rc = ZrfObjRawSet_NT(ZRF_TYPE_F64, kBlock, blocks[c], file, object);
-      if (rc) fail("ZrfObjRawSet", rc);
+      if (rc) bench_fail("ZrfObjRawSet", rc);
     }
     rc = ZrfFileBufFlush_NT(ZRF_FLUSH_ALL, file);
-    if (rc) fail("ZrfFileBufFlush", rc);
+    if (rc) bench_fail("ZrfFileBufFlush", rc);
   }
   rc = ZrfFileClose_NT(file);
-  if (rc) fail("ZrfFileClose", rc);
-  return now_seconds() - start;
+  if (rc) bench_fail("ZrfFileClose", rc);
+  return bench_now_seconds() - start;
 }
 
 int main(int argc, char** argv) {
-  uint64_t size_mib = 1024;
+  bench_options options;
   int rounds = 2;
-  const char* dir = getenv("TMPDIR");
-  char raw_path[4096], zarf_path[4096], index_path[4200];
+  char raw_path[4096], zarf_path[4096];
   double* blocks[kChannels];
   double best_fwrite = 1e300, best_zarf = 1e300;
   uint64_t flushes, bytes;
 
-  if (!dir || !*dir) dir = "/tmp";
+  bench_options_init(&options);
   for (int i = 1; i < argc; ++i) {
-    if (!strcmp(argv[i], "--size-mib") && i + 1 < argc) {
-      size_mib = strtoull(argv[++i], NULL, 10);
-    } else if (!strcmp(argv[i], "--dir") && i + 1 < argc) {
-      dir = argv[++i];
-    } else if (!strcmp(argv[i], "--rounds") && i + 1 < argc) {
+    if (bench_take_option(&options, argc, argv, &i)) continue;
+    if (!strcmp(argv[i], "--rounds") && i + 1 < argc) {
       rounds = atoi(argv[++i]);
     } else {
       fprintf(stderr, "usage: %s [--size-mib N] [--dir DIR] [--rounds R]\n", argv[0]);
@@ -99,16 +84,15 @@ int main(int argc, char** argv) {
   }
   if (rounds < 1) rounds = 1;
   bytes = (uint64_t)kChannels * kBlock * sizeof(double);
-  flushes = (size_mib * 1024 * 1024 + bytes - 1) / bytes;
+  flushes = bench_flushes(options.size_mib, bytes);
   bytes *= flushes;
 
   for (int c = 0; c < kChannels; ++c) {
     blocks[c] = malloc(kBlock * sizeof(double));
     for (int k = 0; k < kBlock; ++k) blocks[c][k] = c * 1000.0 + k * 0.001;
   }
-  snprintf(raw_path, sizeof raw_path, "%s/write_bench_%d.raw", dir, (int)getpid());
-  snprintf(zarf_path, sizeof zarf_path, "%s/write_bench_%d.zarf", dir, (int)getpid());
-  snprintf(index_path, sizeof index_path, "%s_index", zarf_path);
+  bench_temp_path(raw_path, sizeof raw_path, options.dir, "write_bench", ".raw");
+  bench_temp_path(zarf_path, sizeof zarf_path, options.dir, "write_bench", ".zarf");
 
   for (int r = 0; r < rounds; ++r) {
     double t = run_fwrite(raw_path, flushes, blocks);
@@ -116,8 +100,7 @@ int main(int argc, char** argv) {
     unlink(raw_path);
     t = run_zarf(zarf_path, flushes, blocks);
     if (t < best_zarf) best_zarf = t;
-    unlink(zarf_path);
-    unlink(index_path);
+    bench_remove_file(zarf_path);
   }
 
   {

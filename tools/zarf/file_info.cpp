@@ -75,6 +75,34 @@ void WriteValue(JsonWriter& json, const CellValue& value) {
   }
 }
 
+// The keys that open a group's and a channel's object.
+void WriteNameAndPath(JsonWriter& json, const std::string& name, const std::string& path) {
+  json.Key("name");
+  json.String(name);
+  json.Key("path");
+  json.String(path);
+}
+
+// A data type's name, or null where it is not known.
+void WriteTypeOrNull(JsonWriter& json, const std::string& key, bool known, uint32_t type) {
+  json.Key(key);
+  if (known) {
+    json.String(TypeName(type));
+  } else {
+    json.Null();
+  }
+}
+
+// A size or code, or null where there is none.
+void WriteSignedOrNull(JsonWriter& json, const std::string& key, bool known, int64_t value) {
+  json.Key(key);
+  if (known) {
+    json.Signed(value);
+  } else {
+    json.Null();
+  }
+}
+
 void WriteProperties(JsonWriter& json, const std::vector<Property>& properties) {
   json.Key("properties");
   json.BeginArray();
@@ -196,12 +224,7 @@ std::string InfoJson(const FileInfo& info) {
   json.String(info.byteOrder);
   json.Key("size");
   json.Unsigned(info.size);
-  json.Key("index_size");
-  if (info.indexSize >= 0) {
-    json.Signed(info.indexSize);
-  } else {
-    json.Null();
-  }
+  WriteSignedOrNull(json, "index_size", info.indexSize >= 0, info.indexSize);
   json.Key("segments");
   json.Unsigned(info.segments);
   json.Key("last_segment_complete");
@@ -217,39 +240,18 @@ std::string InfoJson(const FileInfo& info) {
   json.BeginArray();
   for (const GroupInfo& group : info.groups) {
     json.BeginObject();
-    json.Key("name");
-    json.String(group.name);
-    json.Key("path");
-    json.String(group.path);
+    WriteNameAndPath(json, group.name, group.path);
     WriteProperties(json, group.properties);
     json.Key("channels");
     json.BeginArray();
     for (const ChannelInfo& channel : group.channels) {
       json.BeginObject();
-      json.Key("name");
-      json.String(channel.name);
-      json.Key("path");
-      json.String(channel.path);
-      json.Key("data_type");
-      if (channel.storedType != 0) {
-        json.String(TypeName(channel.storedType));
-      } else {
-        json.Null();
-      }
+      WriteNameAndPath(json, channel.name, channel.path);
+      WriteTypeOrNull(json, "data_type", channel.storedType != 0, channel.storedType);
       json.Key("values");
       json.Unsigned(channel.values);
-      json.Key("scaled_type");
-      if (channel.scaled && channel.scalingError == 0) {
-        json.String(TypeName(channel.scaledType));
-      } else {
-        json.Null();
-      }
-      json.Key("scaling_error");
-      if (channel.scaled && channel.scalingError != 0) {
-        json.Signed(channel.scalingError);
-      } else {
-        json.Null();
-      }
+      WriteTypeOrNull(json, "scaled_type", channel.scaled && channel.scalingError == 0, channel.scaledType);
+      WriteSignedOrNull(json, "scaling_error", channel.scaled && channel.scalingError != 0, channel.scalingError);
       WriteProperties(json, channel.properties);
       json.EndObject();
     }
