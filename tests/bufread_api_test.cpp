@@ -11,23 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include "api_file_test_support.h"
 #include "core/zrfFile.h"
-#include "io/zrfFileHandle.h"
-#include "io_test_support.h"
+#include "counting_handle_test_support.h"
 #include "registry/zrfHandleRegistry.h"
 #include "zarf.h"
 
 namespace {
-
-// A disk handle that counts its reads.
-class CountingHandle : public zrfFileHandle {
- public:
-  bool Read(void* buffer, uint64_t length, uint64_t* count) override {
-    ++reads;
-    return zrfFileHandle::Read(buffer, length, count);
-  }
-  int reads = 0;
-};
 
 std::string TakeString(char* s) {
   std::string out = s != nullptr ? s : "";
@@ -35,30 +25,9 @@ std::string TakeString(char* s) {
   return out;
 }
 
-class BufApi : public IoTempDirTest {
+class BufApi : public ApiFileTest {
  protected:
-  void TearDown() override {
-    for (uint64_t h : open_) EXPECT_EQ(0, ZrfFileClose_NT(h));
-    IoTempDirTest::TearDown();
-  }
-
-  uint64_t Open(uint32_t mode) {
-    uint64_t h = ZRF_FILE_NONE;
-    EXPECT_EQ(0, ZrfFileOpenExU_NT(PathOf("run.zarf").c_str(), mode, 0, ZRF_FORMAT_VERSION_4713, &h));
-    open_.push_back(h);
-    return h;
-  }
-
-  void Close(uint64_t h) {
-    EXPECT_EQ(0, ZrfFileClose_NT(h));
-    open_.erase(std::find(open_.begin(), open_.end(), h));
-  }
-
-  static uint64_t Obj(uint64_t h, const std::string& path) {
-    uint64_t id = ZRF_OBJ_NONE;
-    EXPECT_EQ(0, ZrfObjCreateOrGetU_NT(path.c_str(), h, &id));
-    return id;
-  }
+  uint64_t Open(uint32_t mode) { return OpenFile("run.zarf", mode); }
 
   static void Append(uint64_t h, const std::string& path, int32_t from, int32_t to) {
     std::vector<int32_t> values(static_cast<size_t>(to - from));
@@ -94,8 +63,6 @@ class BufApi : public IoTempDirTest {
     file->dataHandle = std::move(handle);
     return original;
   }
-
-  std::vector<uint64_t> open_;
 };
 
 TEST_F(BufApi, ReadOnlyReaderListsAndReadsEverything) {

@@ -25,7 +25,7 @@ class BufIterator : public BufFileTest {
     for (;;) {
       bool last = false;
       std::string group;
-      const int32_t code = BufCodeOf([&] { group = it.Next(&last); });
+      const int32_t code = CodeOf([&] { group = it.Next(&last); });
       if (code != 0) {
         EXPECT_EQ(ZRF_ERR_BAD_POSITION, code);
         return groups;
@@ -52,7 +52,7 @@ TEST_F(BufIterator, WalksGroupsInOrderOfFirstAppearanceAndFlagsTheLast) {
   std::vector<bool> lasts;
   EXPECT_EQ((std::vector<std::string>{"/'b'", "/'a'", "/'c'", "/'g''x'"}), Walk(it, &lasts));
   EXPECT_EQ((std::vector<bool>{false, false, false, true}), lasts);
-  EXPECT_EQ(ZRF_ERR_BAD_POSITION, BufCodeOf([&] { it.PeekNext(); }));
+  EXPECT_EQ(ZRF_ERR_BAD_POSITION, CodeOf([&] { it.PeekNext(); }));
 
   // A group the file gains after the end was reached is the next one.
   AddFileObj("/'d'/'w'");
@@ -66,7 +66,7 @@ TEST_F(BufIterator, StartGroupAndStayingOnTheCurrentGroup) {
   zrfSgmt buffer(&file_);
   zrfIterByGroup it;
   // An unknown start group before any group was returned.
-  EXPECT_EQ(ZRF_ERR_OBJECT_NOT_FOUND, BufCodeOf([&] { it.Set(&buffer, "/'nope'"); }));
+  EXPECT_EQ(ZRF_ERR_OBJECT_NOT_FOUND, CodeOf([&] { it.Set(&buffer, "/'nope'"); }));
   ASSERT_EQ(0, it.Set(&buffer, "/'c'"));
   bool last = true;
   EXPECT_EQ("/'c'", it.Next(&last));
@@ -85,7 +85,7 @@ TEST_F(BufIterator, StartGroupAndStayingOnTheCurrentGroup) {
   EXPECT_TRUE(last);
 
   zrfSgmt orphan(nullptr);
-  EXPECT_EQ(ZRF_ERR_INVALID_OBJECT, BufCodeOf([&] { it.Set(&orphan, nullptr); }));
+  EXPECT_EQ(ZRF_ERR_INVALID_OBJECT, CodeOf([&] { it.Set(&orphan, nullptr); }));
 }
 
 TEST_F(BufIterator, RenameMarkRebuildsTheGroupList) {

@@ -9,32 +9,12 @@
 #include "bufread/zrfBufReadMulti.h"
 #include "bufread/zrfLoadAllChannels.h"
 #include "bufread_test_support.h"
-#include "io/zrfFileHandle.h"
+#include "chunk_idx_test_support.h"
+#include "counting_handle_test_support.h"
 #include "io_test_support.h"
 #include "zarf.h"
 
 namespace {
-
-// A disk handle that counts its reads.
-class CountingHandle : public zrfFileHandle {
- public:
-  bool Read(void* buffer, uint64_t length, uint64_t* count) override {
-    ++reads;
-    return zrfFileHandle::Read(buffer, length, count);
-  }
-  int reads = 0;
-};
-
-std::unique_ptr<zrfIdx> MakeIdx(zrfDataType type, uint64_t perChunk, uint64_t position, uint64_t chunkStride,
-                                uint64_t chunks, uint64_t valueStride = 0) {
-  auto idx = std::make_unique<zrfIdx>(type, perChunk);
-  idx->chunkPosition = position;
-  idx->chunkStride = chunkStride;
-  idx->chunkCount = chunks;
-  idx->valueStride = valueStride;
-  idx->interleaved = valueStride != 0;
-  return idx;
-}
 
 template <typename T>
 void Put(std::string& bytes, uint64_t position, const std::vector<T>& values, uint64_t stride = sizeof(T),
@@ -102,8 +82,8 @@ TEST_F(BufMulti, ChannelsWhoseChunksTouchAreReadWithOneRead) {
   // One segment, one chunk: a's four values, then b's.
   Put<int32_t>(bytes_, 100, {1, 2, 3, 4});
   Put<int32_t>(bytes_, 116, {11, 12, 13, 14});
-  Channel("/'g'/'a'", Indexes(MakeIdx(zrfTypeI32, 4, 100, 32, 1)));
-  Channel("/'g'/'b'", Indexes(MakeIdx(zrfTypeI32, 4, 116, 32, 1)));
+  Channel("/'g'/'a'", Indexes(ChunkIdx(zrfTypeI32, 4, 100, 32, 1)));
+  Channel("/'g'/'b'", Indexes(ChunkIdx(zrfTypeI32, 4, 116, 32, 1)));
   CountingHandle& handle = OpenData();
 
   std::vector<int32_t> a(4), b(4);
@@ -122,8 +102,8 @@ TEST_F(BufMulti, RunsAcrossChunksAndSegmentsAreExact) {
   Put<int32_t>(bytes_, 148, {104, 105, 106, 107});
   Put<int32_t>(bytes_, 300, {8, 9, 10, 11});
   Put<int32_t>(bytes_, 316, {108, 109, 110, 111});
-  Channel("/'g'/'a'", Indexes(MakeIdx(zrfTypeI32, 4, 100, 32, 2), MakeIdx(zrfTypeI32, 4, 300, 32, 1)));
-  Channel("/'g'/'b'", Indexes(MakeIdx(zrfTypeI32, 4, 116, 32, 2), MakeIdx(zrfTypeI32, 4, 316, 32, 1)));
+  Channel("/'g'/'a'", Indexes(ChunkIdx(zrfTypeI32, 4, 100, 32, 2), ChunkIdx(zrfTypeI32, 4, 300, 32, 1)));
+  Channel("/'g'/'b'", Indexes(ChunkIdx(zrfTypeI32, 4, 116, 32, 2), ChunkIdx(zrfTypeI32, 4, 316, 32, 1)));
   CountingHandle& handle = OpenData();
 
   struct Case {
@@ -149,9 +129,9 @@ TEST_F(BufMulti, RunsAcrossChunksAndSegmentsAreExact) {
 TEST_F(BufMulti, PendingValuesFollowTheFileAndChannelsWithoutValuesTakeNoDestination) {
   Put<double>(bytes_, 400, {0.5, 1.5});
   Put<int32_t>(bytes_, 100, {1, 2, 3, 4});
-  zrfObj& c = Channel("/'g'/'c'", Indexes(MakeIdx(zrfTypeF64, 2, 400, 16, 1)));
+  zrfObj& c = Channel("/'g'/'c'", Indexes(ChunkIdx(zrfTypeF64, 2, 400, 16, 1)));
   SetPending<double>(c, {2.5, 3.5, 4.5}, zrfTypeF64);
-  Channel("/'g'/'a'", Indexes(MakeIdx(zrfTypeI32, 4, 100, 16, 1)));
+  Channel("/'g'/'a'", Indexes(ChunkIdx(zrfTypeI32, 4, 100, 16, 1)));
   CountingHandle& handle = OpenData();
 
   // From value 1: one file value, then the pending ones.
@@ -188,8 +168,8 @@ TEST_F(BufMulti, PendingValuesFollowTheFileAndChannelsWithoutValuesTakeNoDestina
 TEST_F(BufMulti, ChannelWithoutValuesLeavesItsDestinationToTheNext) {
   Put<int32_t>(bytes_, 100, {1, 2});
   Put<int32_t>(bytes_, 200, {5, 6, 7, 8});
-  Channel("/'g'/'short'", Indexes(MakeIdx(zrfTypeI32, 2, 100, 8, 1)));
-  Channel("/'g'/'long'", Indexes(MakeIdx(zrfTypeI32, 4, 200, 16, 1)));
+  Channel("/'g'/'short'", Indexes(ChunkIdx(zrfTypeI32, 2, 100, 8, 1)));
+  Channel("/'g'/'long'", Indexes(ChunkIdx(zrfTypeI32, 4, 200, 16, 1)));
   OpenData();
   std::vector<int32_t> v(4, -1);
   void* destinations[] = {v.data()};
@@ -204,9 +184,9 @@ TEST_F(BufMulti, InterleavedValuesAndBigEndianFiles) {
   Put<int16_t>(bytes_, 512, {13, 14, 15}, 4, true);
   Put<int16_t>(bytes_, 514, {23, 24, 25}, 4, true);
   Put<int32_t>(bytes_, 600, {-2, 70000}, 4, true);
-  Channel("/'g'/'i'", Indexes(MakeIdx(zrfTypeI16, 3, 500, 12, 2, 4)));
-  Channel("/'g'/'j'", Indexes(MakeIdx(zrfTypeI16, 3, 502, 12, 2, 4)));
-  Channel("/'g'/'k'", Indexes(MakeIdx(zrfTypeI32, 2, 600, 8, 1)));
+  Channel("/'g'/'i'", Indexes(ChunkIdx(zrfTypeI16, 3, 500, 12, 2, 4)));
+  Channel("/'g'/'j'", Indexes(ChunkIdx(zrfTypeI16, 3, 502, 12, 2, 4)));
+  Channel("/'g'/'k'", Indexes(ChunkIdx(zrfTypeI32, 2, 600, 8, 1)));
   file_.littleEndian = false;
   CountingHandle& handle = OpenData();
 
@@ -248,26 +228,26 @@ TEST_F(BufMulti, BadIndexesAndMixedDataFail) {
     Channel("/'g'/'x'", Indexes(std::move(idx)));
     std::vector<int32_t> v(4);
     void* destinations[] = {v.data()};
-    EXPECT_EQ(c.code, BufCodeOf([&] { zrfBufReadMulti(buffer_, destinations, 0, ZRF_COUNT_UNLIMITED); }))
+    EXPECT_EQ(c.code, CodeOf([&] { zrfBufReadMulti(buffer_, destinations, 0, ZRF_COUNT_UNLIMITED); }))
         << c.type;
   }
 
   // Device raw data beside ordinary data.
-  Channel("/'g'/'dev'", Indexes(MakeIdx(zrfTypeVorexRaw, 4, 0, 16, 1)));
-  EXPECT_EQ(ZRF_ERR_MIXED_RAW_DATA, BufCodeOf([&] { zrfBufReadMulti(buffer_, nullptr, 0, 1); }));
+  Channel("/'g'/'dev'", Indexes(ChunkIdx(zrfTypeVorexRaw, 4, 0, 16, 1)));
+  EXPECT_EQ(ZRF_ERR_MIXED_RAW_DATA, CodeOf([&] { zrfBufReadMulti(buffer_, nullptr, 0, 1); }));
 
   // Starting in interleaved pending values.
   buffer_.objects.Clear();
   file_.model.Clear();
-  zrfObj& p = Channel("/'g'/'p'", Indexes(MakeIdx(zrfTypeI32, 1, 100, 4, 1)));
+  zrfObj& p = Channel("/'g'/'p'", Indexes(ChunkIdx(zrfTypeI32, 1, 100, 4, 1)));
   SetPending<int32_t>(p, {1, 2}, zrfTypeI32);
   p.LastIdx()->interleaved = true;
   p.LastIdx()->valueStride = 8;
   std::vector<int32_t> v(4);
   void* destinations[] = {v.data()};
-  EXPECT_EQ(ZRF_ERR_READ_FAILED, BufCodeOf([&] { zrfBufReadMulti(buffer_, destinations, 1, 1); }));
+  EXPECT_EQ(ZRF_ERR_READ_FAILED, CodeOf([&] { zrfBufReadMulti(buffer_, destinations, 1, 1); }));
   // A missing destination for a channel with values.
-  EXPECT_EQ(ZRF_ERR_INVALID_ARGUMENT, BufCodeOf([&] { zrfBufReadMulti(buffer_, nullptr, 0, 1); }));
+  EXPECT_EQ(ZRF_ERR_INVALID_ARGUMENT, CodeOf([&] { zrfBufReadMulti(buffer_, nullptr, 0, 1); }));
 }
 
 }  // namespace

@@ -7,26 +7,15 @@
 
 #include <gtest/gtest.h>
 
-#include "api/zrfException.h"
 #include "core/format/zrfIdx.h"
 #include "core/zrfCursor.h"
 #include "core/zrfFile.h"
 #include "core/zrfObjPath.h"
 #include "core/zrfSgmt.h"
 #include "core/zrfTypeTable.h"
+#include "error_code_test_support.h"
 #include "registry/zrfFileLockGuard.h"
 #include "registry/zrfHandleRegistry.h"
-
-// The error code a call fails with, or 0 when it succeeds.
-template <class F>
-int32_t BufCodeOf(F&& f) {
-  try {
-    f();
-  } catch (const zrfException& e) {
-    return e.code;
-  }
-  return 0;
-}
 
 // A file model built in memory and handles on it that the exported
 // functions find through the registry, without opening anything on disk.

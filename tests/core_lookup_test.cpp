@@ -4,21 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "api/zrfException.h"
 #include "core/zrfObjLookUp.h"
 #include "core/zrfPropString.h"
 #include "core/zrfViewObjAdd.h"
+#include "error_code_test_support.h"
 
 namespace {
-
-int32_t Raised(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const zrfException& e) {
-    return e.code;
-  }
-  return 0;
-}
 
 uint64_t AddPath(zrfObjLookUp& t, const std::string& path) {
   return t.Add(std::make_unique<zrfObj>(path));
@@ -30,7 +21,7 @@ TEST(ObjLookUp, IdsAreSlotsAndFreedSlotsAreReusedLowestFirst) {
   t.Remove(2);  // slot 3
   EXPECT_EQ(t.Count(), 4u);
   EXPECT_EQ(t.FindId("/'g2'"), zrfObjLookUp::npos);
-  EXPECT_EQ(Raised([&] { t.ById(2); }), ZRF_ERR_INVALID_OBJECT);
+  EXPECT_EQ(CodeOf([&] { t.ById(2); }), ZRF_ERR_INVALID_OBJECT);
   EXPECT_EQ(AddPath(t, "/'new'"), 2u);
 
   t.Remove(3);
@@ -46,9 +37,9 @@ TEST(ObjLookUp, RefusesBadIdsAndDuplicatePaths) {
   zrfObjLookUp t;
   AddPath(t, "/");
   for (uint64_t id : {uint64_t(1), uint64_t(0xFFFFFFFFFFFFFFFE), uint64_t(0xFFFFFFFFFFFFFFFF)}) {
-    EXPECT_EQ(Raised([&] { t.ById(id); }), ZRF_ERR_INVALID_OBJECT) << id;
+    EXPECT_EQ(CodeOf([&] { t.ById(id); }), ZRF_ERR_INVALID_OBJECT) << id;
   }
-  EXPECT_EQ(Raised([&] { AddPath(t, "/"); }), ZRF_ERR_OBJECT_EXISTS);
+  EXPECT_EQ(CodeOf([&] { AddPath(t, "/"); }), ZRF_ERR_OBJECT_EXISTS);
   EXPECT_EQ(t.Count(), 1u);
 }
 
@@ -64,7 +55,7 @@ TEST(ObjLookUp, CompactAndRenameKeepThePathIndex) {
   t.Rename(0, "/'z'");
   EXPECT_EQ(t.FindId("/'b'"), zrfObjLookUp::npos);
   EXPECT_EQ(t.ById(t.FindId("/'z'")).Path(), "/'z'");
-  EXPECT_EQ(Raised([&] { t.Rename(0, "/'d'"); }), ZRF_ERR_OBJECT_EXISTS);
+  EXPECT_EQ(CodeOf([&] { t.Rename(0, "/'d'"); }), ZRF_ERR_OBJECT_EXISTS);
 }
 
 struct ViewFixture : ::testing::Test {
@@ -91,7 +82,7 @@ TEST_F(ViewFixture, LinksNewObjectsToTwinsInTheFileModel) {
   EXPECT_TRUE(obj.created);
   EXPECT_EQ(obj.twin->writerLink, id);
   EXPECT_EQ(obj.twin->twin, nullptr);
-  EXPECT_EQ(Raised([&] { zrfViewAddObj(view, nullptr, facts, "/'g'"); }), ZRF_ERR_OBJECT_EXISTS);
+  EXPECT_EQ(CodeOf([&] { zrfViewAddObj(view, nullptr, facts, "/'g'"); }), ZRF_ERR_OBJECT_EXISTS);
   EXPECT_EQ(model.Count(), 1u);
 }
 
@@ -117,12 +108,12 @@ TEST_F(ViewFixture, NoDefaultNameIn4712FilesOrWhenTheTwinHasOne) {
 
 TEST_F(ViewFixture, RefusesSkippedPathsAndPendingRenamesWithoutLeavingAnything) {
   facts.isSkipped = [](const std::string& p) { return p == "/'deep'"; };
-  EXPECT_EQ(Raised([&] { zrfViewAddObj(view, nullptr, facts, "/'deep'"); }), ZRF_ERR_SKIPPED_PATH);
+  EXPECT_EQ(CodeOf([&] { zrfViewAddObj(view, nullptr, facts, "/'deep'"); }), ZRF_ERR_SKIPPED_PATH);
   EXPECT_EQ(model.Count(), 0u);
 
   const uint64_t twinId = model.Add(std::make_unique<zrfObj>("/'g'"));
   model.ById(twinId).pathUpdate = 1;
-  EXPECT_EQ(Raised([&] { zrfViewAddObj(view, nullptr, facts, "/'g'"); }), ZRF_ERR_OBJECT_EXISTS);
+  EXPECT_EQ(CodeOf([&] { zrfViewAddObj(view, nullptr, facts, "/'g'"); }), ZRF_ERR_OBJECT_EXISTS);
   EXPECT_EQ(view.Count(), 0u);
   EXPECT_EQ(model.ById(twinId).writerLink, zrfObj::npos);
 }

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "api/zrfException.h"
 #include "core/zrfObj.h"
 #include "core/zrfProp.h"
 #include "core/zrfPropFactory.h"
@@ -17,19 +16,11 @@
 #include "core/zrfPropUnknown.h"
 #include "core/zrfPropView.h"
 #include "core/zrfTypeTable.h"
+#include "error_code_test_support.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-int32_t Raised(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const zrfException& e) {
-    return e.code;
-  }
-  return 0;
-}
 
 Bytes Record(zrfPropAbs& p, bool bigEndian) {
   p.Serialize(bigEndian);
@@ -133,22 +124,22 @@ TEST(PropRead, ShortBuffersRaiseAndLeaveTheValue) {
   const uint8_t unterminated[] = {'a', 'b', 'c'};
 
   zrfCursor c1(bytes, 3, ZRF_ERR_READ_FAILED);
-  EXPECT_EQ(Raised([&] { i32.UpdateValue(c1, true, false); }), ZRF_ERR_READ_FAILED);
+  EXPECT_EQ(CodeOf([&] { i32.UpdateValue(c1, true, false); }), ZRF_ERR_READ_FAILED);
   EXPECT_EQ(i32.Value(), 5);
 
   zrfCursor c2(bytes, sizeof bytes, ZRF_ERR_READ_FAILED);
-  EXPECT_EQ(Raised([&] { ts.UpdateValue(c2, true, true); }), ZRF_ERR_READ_FAILED);
+  EXPECT_EQ(CodeOf([&] { ts.UpdateValue(c2, true, true); }), ZRF_ERR_READ_FAILED);
   EXPECT_EQ(ts.Value().seconds, 2);
 
   // A length of 0xFFFFFFFF with two bytes behind it.
   zrfCursor c3(bytes, sizeof bytes, ZRF_ERR_READ_FAILED);
-  EXPECT_EQ(Raised([&] { str.UpdateValue(c3, true, false); }), ZRF_ERR_READ_FAILED);
+  EXPECT_EQ(CodeOf([&] { str.UpdateValue(c3, true, false); }), ZRF_ERR_READ_FAILED);
   zrfCursor c4(unterminated, sizeof unterminated, ZRF_ERR_READ_FAILED);
-  EXPECT_EQ(Raised([&] { str.UpdateValue(c4, false, false); }), ZRF_ERR_READ_FAILED);
+  EXPECT_EQ(CodeOf([&] { str.UpdateValue(c4, false, false); }), ZRF_ERR_READ_FAILED);
   EXPECT_EQ(str.Value(), "keep");
 
   zrfCursor c5(bytes, 2, ZRF_ERR_READ_FAILED);
-  EXPECT_EQ(Raised([&] { zrfCreateProp("x", 0x8000C, c5, true, false); }), ZRF_ERR_READ_FAILED);
+  EXPECT_EQ(CodeOf([&] { zrfCreateProp("x", 0x8000C, c5, true, false); }), ZRF_ERR_READ_FAILED);
 }
 
 TEST(PropFactory, UnknownTypesKeepNameAndTypeAndRefuseTheirValue) {
@@ -167,15 +158,15 @@ TEST(PropFactory, UnknownTypesKeepNameAndTypeAndRefuseTheirValue) {
     EXPECT_EQ(sizeof bytes - cur.remaining(), c.skipped) << c.type;
     EXPECT_EQ(p->GetType(), c.type);
     double sink;
-    EXPECT_EQ(Raised([&] { p->GetValue(&sink); }), c.code) << c.type;
-    EXPECT_EQ(Raised([&] { p->Serialize(false); }), c.code) << c.type;
-    EXPECT_EQ(Raised([&] { p->UpdateValue(cur, true, false); }), c.code) << c.type;
+    EXPECT_EQ(CodeOf([&] { p->GetValue(&sink); }), c.code) << c.type;
+    EXPECT_EQ(CodeOf([&] { p->Serialize(false); }), c.code) << c.type;
+    EXPECT_EQ(CodeOf([&] { p->UpdateValue(cur, true, false); }), c.code) << c.type;
     EXPECT_TRUE(p->IsEqual(*p->Clone()));
     EXPECT_FALSE(p->IsEqual(zrfPropUnknown("u", c.type + 1)));
   }
   // A code without a size cannot be skipped.
   zrfCursor cur(bytes, sizeof bytes);
-  EXPECT_EQ(Raised([&] { zrfCreateProp("u", 12, cur, true, false); }), ZRF_ERR_UNKNOWN_TYPE);
+  EXPECT_EQ(CodeOf([&] { zrfCreateProp("u", 12, cur, true, false); }), ZRF_ERR_UNKNOWN_TYPE);
 }
 
 TEST(PropFactory, BooleansHoldZeroOrOne) {
@@ -204,7 +195,7 @@ TEST(ObjSetProp, TypeChangeReplacesInPlaceKeepingThePosition) {
   EXPECT_EQ(v, 2.5);
   EXPECT_FALSE(obj.metaUnchanged);
   EXPECT_EQ(obj.FindProp("b"), 2u);
-  EXPECT_EQ(Raised([&] { obj.PropAt(3); }), ZRF_ERR_INVALID_PROPERTY);
+  EXPECT_EQ(CodeOf([&] { obj.PropAt(3); }), ZRF_ERR_INVALID_PROPERTY);
 }
 
 TEST(ObjSetProp, WrittenValueSetAgainLeavesMetadataUnchanged) {
@@ -266,7 +257,7 @@ TEST(ObjProps, RemoveAndPutKeepTheNameLookupInStep) {
   obj.RemoveProp(0);
   EXPECT_EQ(obj.FindProp("a"), zrfObj::npos);
   EXPECT_EQ(obj.FindProp("c"), 1u);
-  EXPECT_EQ(Raised([&] { obj.RemoveProp(2); }), ZRF_ERR_INVALID_PROPERTY);
+  EXPECT_EQ(CodeOf([&] { obj.RemoveProp(2); }), ZRF_ERR_INVALID_PROPERTY);
 
   obj.PutProp(std::make_unique<zrfProp<int, 3>>("b", 4));
   EXPECT_EQ(obj.FindProp("b"), 0u);
@@ -312,7 +303,7 @@ TEST(PropView, Format4713ShowsTheVirtualName) {
   EXPECT_EQ(v13.IdByName("second"), 2u);
   EXPECT_EQ(v13.IdByName("none"), zrfPropView::npos);
   EXPECT_EQ(v13.Name(1), "first");
-  EXPECT_EQ(Raised([&] { v13.Name(3); }), ZRF_ERR_INVALID_PROPERTY);
+  EXPECT_EQ(CodeOf([&] { v13.Name(3); }), ZRF_ERR_INVALID_PROPERTY);
 
   const zrfPropView v12(channel, 4712);
   EXPECT_EQ(v12.Count(), 2u);
@@ -361,11 +352,11 @@ TEST(PropNumeric, RefusesOtherTypesAndRequests) {
   zrfProp<int, 3> i("v", 1);
   zrfPropUnknown f64Unit("v", 26);
   uint64_t out;
-  EXPECT_EQ(Raised([&] { zrfPropAsU32(s); }), ZRF_ERR_NOT_CONVERTIBLE);
-  EXPECT_EQ(Raised([&] { zrfPropAsDouble(b); }), ZRF_ERR_NOT_CONVERTIBLE);
-  EXPECT_EQ(Raised([&] { zrfPropReadAs(i, 9, &out); }), ZRF_ERR_NOT_CONVERTIBLE);
+  EXPECT_EQ(CodeOf([&] { zrfPropAsU32(s); }), ZRF_ERR_NOT_CONVERTIBLE);
+  EXPECT_EQ(CodeOf([&] { zrfPropAsDouble(b); }), ZRF_ERR_NOT_CONVERTIBLE);
+  EXPECT_EQ(CodeOf([&] { zrfPropReadAs(i, 9, &out); }), ZRF_ERR_NOT_CONVERTIBLE);
   // Read as a double, which an unknown-type property cannot give.
-  EXPECT_EQ(Raised([&] { zrfPropAsDouble(f64Unit); }), ZRF_ERR_UNKNOWN_TYPE);
+  EXPECT_EQ(CodeOf([&] { zrfPropAsDouble(f64Unit); }), ZRF_ERR_UNKNOWN_TYPE);
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "api/zrfException.h"
 #include "core/zrfObjPath.h"
+#include "error_code_test_support.h"
 #include "zarf.h"
 
 namespace {
@@ -16,15 +16,6 @@ std::string Take(char* p) {
   void* v = p;
   ZrfMemFree(&v);
   return s;
-}
-
-int32_t Raised(void (*fn)()) {
-  try {
-    fn();
-  } catch (const zrfException& e) {
-    return e.code;
-  }
-  return 0;
 }
 
 TEST(ObjPath, BuildsFileGroupAndChannelPaths) {
@@ -128,8 +119,8 @@ TEST(ObjPath, LevelFollowsTheChannelName) {
   EXPECT_EQ(zrfObjLevel("/'g'"), 1);
   EXPECT_EQ(zrfObjLevel("/'g'/'c'"), 2);
   EXPECT_EQ(zrfObjLevel("/'g'/''"), 1);
-  EXPECT_EQ(Raised([] { zrfObjLevel("/'a'b'"); }), ZRF_ERR_INVALID_OBJECT);
-  EXPECT_EQ(Raised([] { zrfObjLevel("x"); }), ZRF_ERR_INVALID_OBJECT);
+  EXPECT_EQ(CodeOf([] { zrfObjLevel("/'a'b'"); }), ZRF_ERR_INVALID_OBJECT);
+  EXPECT_EQ(CodeOf([] { zrfObjLevel("x"); }), ZRF_ERR_INVALID_OBJECT);
 }
 
 TEST(ObjPath, RenameHelpersAndDepth) {

@@ -7,18 +7,10 @@
 #include "api/zrfException.h"
 #include "core/zrfTimeMath.h"
 #include "core/zrfTypeTable.h"
+#include "error_code_test_support.h"
 #include "zarf.h"
 
 namespace {
-
-int32_t CodeOf(void (*fn)()) {
-  try {
-    fn();
-  } catch (const zrfException& e) {
-    return e.code;
-  }
-  return 0;
-}
 
 TEST(TypeTable, HoldsTheKnownCodesInOrder) {
   const zrfDataType expected[] = {0,  1,  2,  3,  4,  5,  6,          7,       8,        9, 10,

@@ -19,6 +19,7 @@
 #include "dsc/Utf8ToWide.h"
 #include "dsc/WideToNarrow.h"
 #include "dsc/WideToUtf8.h"
+#include "scoped_ctype_test_support.h"
 #include "zarf_errors.h"
 
 using namespace kx::dsc;
@@ -58,20 +59,6 @@ std::vector<wchar_t> wideInput(const Units& units) {
 Units decode(const Bytes& bytes) {
   return wideUnits(Utf8ToWide(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
-
-// Switches LC_CTYPE for the scope of a test.
-class ScopedCType {
- public:
-  explicit ScopedCType(const char* name) : old_(std::setlocale(LC_CTYPE, nullptr)) {
-    ok_ = std::setlocale(LC_CTYPE, name) != nullptr;
-  }
-  ~ScopedCType() { std::setlocale(LC_CTYPE, old_.c_str()); }
-  bool ok() const { return ok_; }
-
- private:
-  std::string old_;
-  bool ok_ = false;
-};
 
 #define REQUIRE_UTF8_LOCALE(guard)                                  \
   ScopedCType guard("C.UTF-8");                                     \

@@ -4,19 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "api/zrfException.h"
 #include "core/format/zrfByteWriter.h"
-
-// The error code a call fails with, or 0 when it succeeds.
-template <class F>
-int32_t CodeOf(F&& f) {
-  try {
-    f();
-  } catch (const zrfException& e) {
-    return e.code;
-  }
-  return 0;
-}
+#include "error_code_test_support.h"
 
 // A complete first segment of a little-endian version 4713 data file: group
 // g and channel c holding the int32 values 1, 2, 3, no properties.

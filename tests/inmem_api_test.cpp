@@ -304,7 +304,7 @@ TEST_F(InMemApiTest, APieceIsCutWhereItsBytesEndAndAPlainFileIsNot) {
       uint64_t h = ZRF_FILE_NONE;
       request.outFile = &h;
       request.handleParameter = param.ToParameter();
-      const int32_t rc = IoCodeOf([&] {
+      const int32_t rc = CodeOf([&] {
         zrfFileLockGuard guard{std::string(request.path)};
         guard.Bind(zrfOpenProcedure(request));
       });

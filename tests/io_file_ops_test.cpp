@@ -51,14 +51,14 @@ TEST_F(FileOpsTest, ReadExactFailsWithReadCodeOnShortRead) {
   ASSERT_NE(nullptr, file_.dataHandle->Open(dataPath_, "r"));
   char buffer[10] = {};
   errno = ENOENT;  // a stale errno must not pass for the cause
-  EXPECT_EQ(ZRF_ERR_READ_FAILED, IoCodeOf([&] { file_.ReadExactData(buffer, sizeof buffer); }));
-  EXPECT_EQ(0, IoCodeOf([&] { file_.ReadExactData(nullptr, 0); }));
+  EXPECT_EQ(ZRF_ERR_READ_FAILED, CodeOf([&] { file_.ReadExactData(buffer, sizeof buffer); }));
+  EXPECT_EQ(0, CodeOf([&] { file_.ReadExactData(nullptr, 0); }));
 
   EXPECT_EQ(1u, file_.SeekData(1, 0));
-  EXPECT_EQ(0, IoCodeOf([&] { file_.ReadExactData(buffer, 4); }));
+  EXPECT_EQ(0, CodeOf([&] { file_.ReadExactData(buffer, 4); }));
   EXPECT_EQ(0, std::memcmp(buffer, "2345", 4));
   // The index handle was never opened.
-  EXPECT_EQ(ZRF_ERR_READ_FAILED, IoCodeOf([&] { file_.ReadExactIndex(buffer, 1); }));
+  EXPECT_EQ(ZRF_ERR_READ_FAILED, CodeOf([&] { file_.ReadExactIndex(buffer, 1); }));
 }
 
 TEST_F(FileOpsTest, WritesAdvanceRunningSizesOnlyOnSuccess) {
@@ -71,7 +71,7 @@ TEST_F(FileOpsTest, WritesAdvanceRunningSizesOnlyOnSuccess) {
   EXPECT_EQ(10u, file_.DataSize());
 
   ASSERT_NE(nullptr, file_.dataHandle->Open(dataPath_, "r"));
-  EXPECT_NE(0, IoCodeOf([&] { file_.WriteData("k", 1); }));
+  EXPECT_NE(0, CodeOf([&] { file_.WriteData("k", 1); }));
   EXPECT_EQ(10u, file_.runningDataSize);
   EXPECT_EQ("abcXYfghij", ReadFile(dataPath_));
 }
@@ -101,7 +101,7 @@ TEST_F(FileOpsTest, FailedIndexWriteRestoresTagAndSize) {
   WriteFile(indexPath_, "");
   ASSERT_NE(nullptr, file_.indexHandle->Open(indexPath_, "r"));
   std::vector<char> leadIn = LeadIn();
-  EXPECT_NE(0, IoCodeOf([&] { file_.WriteIndex(leadIn.data(), leadIn.size()); }));
+  EXPECT_NE(0, CodeOf([&] { file_.WriteIndex(leadIn.data(), leadIn.size()); }));
   EXPECT_EQ(0, std::memcmp(leadIn.data(), "ZRFm", 4));
   EXPECT_EQ(0u, file_.runningIndexSize);
 }
@@ -109,7 +109,7 @@ TEST_F(FileOpsTest, FailedIndexWriteRestoresTagAndSize) {
 TEST_F(FileOpsTest, WithoutIndexFileIndexPatchesAndFlushesDoNothing) {
   ASSERT_NE(nullptr, file_.dataHandle->Open(dataPath_, "w+"));
   EXPECT_FALSE(file_.HasIndexFile());
-  EXPECT_EQ(0, IoCodeOf([&] {
+  EXPECT_EQ(0, CodeOf([&] {
     file_.WriteIndexAt("x", 0, 1);
     file_.FlushIndex();
   }));
@@ -117,14 +117,14 @@ TEST_F(FileOpsTest, WithoutIndexFileIndexPatchesAndFlushesDoNothing) {
 
   file_.indexHandle.reset();
   EXPECT_FALSE(file_.HasIndexFile());
-  EXPECT_EQ(0, IoCodeOf([&] { file_.WriteIndexAt("x", 0, 1); }));
-  EXPECT_EQ(ZRF_ERR_BAD_HANDLE, IoCodeOf([&] { file_.SeekIndex(0, 0); }));
+  EXPECT_EQ(0, CodeOf([&] { file_.WriteIndexAt("x", 0, 1); }));
+  EXPECT_EQ(ZRF_ERR_BAD_HANDLE, CodeOf([&] { file_.SeekIndex(0, 0); }));
 }
 
 TEST_F(FileOpsTest, EmptyOrUnknownSizeRaisesFileAccess) {
   ASSERT_NE(nullptr, file_.dataHandle->Open(dataPath_, "w+"));
   errno = ENOENT;
-  EXPECT_EQ(ZRF_ERR_FILE_ACCESS, IoCodeOf([&] { file_.DataSize(); }));
+  EXPECT_EQ(ZRF_ERR_FILE_ACCESS, CodeOf([&] { file_.DataSize(); }));
   file_.WriteData("abc", 3);
   EXPECT_EQ(3u, file_.DataSize());
 }
@@ -150,20 +150,20 @@ TEST_F(FileOpsTest, FailuresMapThroughErrno) {
     file.dataHandle = zrfFileHandleFactory::Create(false, false, false, 0);
     ASSERT_NE(nullptr, file.dataHandle->Open(path, c.mode));
     const std::vector<char> big(1 << 20, 'z');  // larger than the stream buffer
-    EXPECT_EQ(c.write, IoCodeOf([&] { file.WriteData(big.data(), big.size()); }));
-    EXPECT_EQ(c.write, IoCodeOf([&] { file.WriteDataAt(big.data(), 0, big.size()); }));
+    EXPECT_EQ(c.write, CodeOf([&] { file.WriteData(big.data(), big.size()); }));
+    EXPECT_EQ(c.write, CodeOf([&] { file.WriteDataAt(big.data(), 0, big.size()); }));
     EXPECT_EQ(0u, file.runningDataSize);
     if (c.flush != 0) {
       // A write hands its bytes to the system at once: the device's refusal
       // comes with the write, not with some later flush.
       EXPECT_FALSE(file.dataHandle->Write("z", 1));
-      EXPECT_EQ(c.flush, IoCodeOf([&] { file.FlushData(); }));
+      EXPECT_EQ(c.flush, CodeOf([&] { file.FlushData(); }));
     }
   }
 
   zrfFile closed;
   closed.dataHandle = zrfFileHandleFactory::Create(false, false, false, 0);
-  EXPECT_EQ(ZRF_ERR_BAD_POSITION, IoCodeOf([&] { closed.SeekData(0, 2); }));
-  EXPECT_EQ(ZRF_ERR_WRITE_FAILED, IoCodeOf([&] { closed.FlushData(); }));
-  EXPECT_EQ(ZRF_ERR_WRITE_FAILED, IoCodeOf([&] { closed.WriteData("a", 1); }));
+  EXPECT_EQ(ZRF_ERR_BAD_POSITION, CodeOf([&] { closed.SeekData(0, 2); }));
+  EXPECT_EQ(ZRF_ERR_WRITE_FAILED, CodeOf([&] { closed.FlushData(); }));
+  EXPECT_EQ(ZRF_ERR_WRITE_FAILED, CodeOf([&] { closed.WriteData("a", 1); }));
 }

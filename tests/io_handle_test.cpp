@@ -47,7 +47,7 @@ TEST(HandleFactory, ChoicesGiveClassAndTypeCode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.extendable << c.inMemory << c.partial);
     std::unique_ptr<zrfFileHandle> h;
-    ASSERT_EQ(c.code, IoCodeOf([&] {
+    ASSERT_EQ(c.code, CodeOf([&] {
       h = zrfFileHandleFactory::Create(c.extendable, c.inMemory, c.partial, 0);
     }));
     if (c.code != 0) continue;
@@ -130,14 +130,14 @@ TEST_F(HandleTest, CreateNewRefusesExistingFileAndLeavesItAlone) {
   const std::string path = PathOf("exists.zarf");
   WriteFile(path, "keep me");
   zrfFileStdBufed h;
-  EXPECT_EQ(ZRF_ERR_FILE_ACCESS, IoCodeOf([&] { h.Open(path, "c"); }));
+  EXPECT_EQ(ZRF_ERR_FILE_ACCESS, CodeOf([&] { h.Open(path, "c"); }));
   EXPECT_FALSE(h.isOpen());
   EXPECT_EQ("keep me", ReadFile(path));
 
   // An existing file that cannot be read is refused as well, not emptied.
   if (geteuid() != 0) {
     ASSERT_EQ(0, chmod(path.c_str(), 0200));
-    EXPECT_EQ(ZRF_ERR_FILE_ACCESS, IoCodeOf([&] { h.Open(path, "c"); }));
+    EXPECT_EQ(ZRF_ERR_FILE_ACCESS, CodeOf([&] { h.Open(path, "c"); }));
     ASSERT_EQ(0, chmod(path.c_str(), 0600));
     EXPECT_EQ("keep me", ReadFile(path));
   }
@@ -251,7 +251,7 @@ TEST_F(HandleTest, TruncateOfVanishedFileRaises) {
   zrfFileHandle h;
   ASSERT_NE(nullptr, h.Open(path, "w+"));
   std::filesystem::remove(path);
-  EXPECT_EQ(ZRF_ERR_NOT_FOUND, IoCodeOf([&] { h.Truncate(0); }));
+  EXPECT_EQ(ZRF_ERR_NOT_FOUND, CodeOf([&] { h.Truncate(0); }));
   EXPECT_FALSE(h.isOpen());
 }
 
@@ -292,14 +292,14 @@ TEST_F(HandleTest, WriteBuffersFailuresRaise) {
   readOnly.SetBufferCount(1);
   // A stream opened for reading fails with EBADF, which has its own code.
   EXPECT_EQ(ZRF_ERR_BAD_POSITION,
-            IoCodeOf([&] { readOnly.WriteBuffers(buffers, lengths, 0, &written); }));
+            CodeOf([&] { readOnly.WriteBuffers(buffers, lengths, 0, &written); }));
   EXPECT_EQ(0u, written);
 
   zrfFileStdBufed h;
   ASSERT_NE(nullptr, h.Open(path, "r+"));
   h.SetBufferCount(2);
   EXPECT_EQ(ZRF_ERR_INVALID_ARGUMENT,
-            IoCodeOf([&] { h.WriteBuffers(buffers, lengths, 0, &written); }));
+            CodeOf([&] { h.WriteBuffers(buffers, lengths, 0, &written); }));
   EXPECT_EQ(3u, written);
   EXPECT_EQ(3u, h.Size());  // what was written before the failure counts
 }

@@ -147,15 +147,15 @@ TEST(InMemory, BlockSizeRules) {
   };
   for (const Case& c : beforeWriting) {
     SCOPED_TRACE(c.size);
-    EXPECT_EQ(c.code, IoCodeOf([&] { h->SetBlockSize(c.size); }));
+    EXPECT_EQ(c.code, CodeOf([&] { h->SetBlockSize(c.size); }));
   }
   EXPECT_EQ(4096u, h->blockSize());
 
   ASSERT_TRUE(h->Write("abc", 3));
   EXPECT_TRUE(h->isWritten());
-  EXPECT_EQ(ZRF_ERR_BLOCK_SIZE_FIXED, IoCodeOf([&] { h->SetBlockSize(8192); }));
-  EXPECT_EQ(ZRF_ERR_BLOCK_SIZE_RANGE, IoCodeOf([&] { h->SetBlockSize(1023); }));
-  EXPECT_EQ(0, IoCodeOf([&] { h->SetBlockSize(4096); }));
+  EXPECT_EQ(ZRF_ERR_BLOCK_SIZE_FIXED, CodeOf([&] { h->SetBlockSize(8192); }));
+  EXPECT_EQ(ZRF_ERR_BLOCK_SIZE_RANGE, CodeOf([&] { h->SetBlockSize(1023); }));
+  EXPECT_EQ(0, CodeOf([&] { h->SetBlockSize(4096); }));
   EXPECT_EQ(4096u, h->blockSize());
 
   EXPECT_TRUE(h->Close());
@@ -181,14 +181,14 @@ TEST(InMemory, SeekOriginsAndOutOfRangePositions) {
     SCOPED_TRACE(::testing::Message() << c.start << " " << c.offset << " " << c.origin);
     h->Seek(c.start, 0);
     if (c.expected < 0) {
-      EXPECT_EQ(ZRF_ERR_BAD_POSITION, IoCodeOf([&] { h->Seek(c.offset, c.origin); }));
+      EXPECT_EQ(ZRF_ERR_BAD_POSITION, CodeOf([&] { h->Seek(c.offset, c.origin); }));
       EXPECT_EQ(uint64_t(c.start), h->Seek(0, 1));
     } else {
       EXPECT_EQ(uint64_t(c.expected), h->Seek(c.offset, c.origin));
     }
   }
   // A write position beyond the size cannot be reached either.
-  EXPECT_EQ(ZRF_ERR_BAD_POSITION, IoCodeOf([&] { h->WriteAt("x", 101, 1); }));
+  EXPECT_EQ(ZRF_ERR_BAD_POSITION, CodeOf([&] { h->WriteAt("x", 101, 1); }));
   EXPECT_EQ(100u, h->Size());
 }
 
@@ -221,7 +221,7 @@ TEST(InMemory, ShortReadThroughTheFileRaisesReadFailed) {
   EXPECT_FALSE(file.HasIndexFile());
   file.SeekData(0, 0);
   char bytes[8];
-  EXPECT_EQ(ZRF_ERR_READ_FAILED, IoCodeOf([&] { file.ReadExactData(bytes, sizeof bytes); }));
+  EXPECT_EQ(ZRF_ERR_READ_FAILED, CodeOf([&] { file.ReadExactData(bytes, sizeof bytes); }));
   // The closing step closes the in-memory handle too (no stream to show it).
   EXPECT_NO_THROW(file.Finish());
   EXPECT_FALSE(file.dataHandle->isOpen());
@@ -234,7 +234,7 @@ TEST(InMemory, TruncateShorterHidesBytesAndLongerIsRefused) {
   h->SetBlockSize(1024);
   ASSERT_TRUE(h->Write(data.data(), data.size()));
 
-  EXPECT_EQ(ZRF_ERR_BAD_POSITION, IoCodeOf([&] { h->Truncate(3001); }));
+  EXPECT_EQ(ZRF_ERR_BAD_POSITION, CodeOf([&] { h->Truncate(3001); }));
   EXPECT_EQ(3000u, h->Size());
 
   EXPECT_TRUE(h->Truncate(1500));
@@ -261,7 +261,7 @@ TEST(InMemory, CloseFreesEverythingAndRefusesFurtherWrites) {
   EXPECT_EQ(0u, h->blockCount());
   EXPECT_EQ(kInitial, h->blockSize());
   EXPECT_FALSE(h->Write("x", 1));
-  EXPECT_EQ(ZRF_ERR_BAD_POSITION, IoCodeOf([&] { h->Seek(1, 0); }));
+  EXPECT_EQ(ZRF_ERR_BAD_POSITION, CodeOf([&] { h->Seek(1, 0); }));
 
   // Reopening after Close gives an empty file: the source was used up.
   EXPECT_EQ(nullptr, h->Open("again", "w+"));
@@ -337,7 +337,7 @@ TEST_F(InMemoryDiskTest, LoadFromDiskFailures) {
     param.source = c.source;
     zrfFileInMemory h;
     h.Configure(param.ToParameter());
-    EXPECT_EQ(c.code, IoCodeOf([&] { h.Open("x", "c"); }));
+    EXPECT_EQ(c.code, CodeOf([&] { h.Open("x", "c"); }));
     EXPECT_FALSE(h.isOpen());
     EXPECT_EQ(0u, h.blockCount());
   }

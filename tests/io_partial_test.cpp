@@ -87,7 +87,7 @@ TEST_F(PartialTest, ReadsAndSeeksStayInsideTheWindow) {
   for (const Case& c : seeks) {
     SCOPED_TRACE(::testing::Message() << c.offset << " " << c.origin);
     if (c.expected < 0) {
-      EXPECT_EQ(ZRF_ERR_BAD_POSITION, IoCodeOf([&] { h.Seek(c.offset, c.origin); }));
+      EXPECT_EQ(ZRF_ERR_BAD_POSITION, CodeOf([&] { h.Seek(c.offset, c.origin); }));
     } else {
       EXPECT_EQ(uint64_t(c.expected), h.Seek(c.offset, c.origin));
     }
@@ -110,7 +110,7 @@ TEST_F(PartialTest, TruncateShortensTheWindowNotTheFile) {
   EXPECT_TRUE(h.Truncate(5));
   EXPECT_EQ(5u, h.Size());
   EXPECT_EQ(5u, h.Seek(0, 1));
-  EXPECT_EQ(ZRF_ERR_READ_ONLY_FS, IoCodeOf([&] { h.Truncate(6); }));
+  EXPECT_EQ(ZRF_ERR_READ_ONLY_FS, CodeOf([&] { h.Truncate(6); }));
   EXPECT_EQ(5u, h.Size());
   EXPECT_TRUE(h.Close());
   EXPECT_EQ(data_, ReadFile(path_));
@@ -153,5 +153,5 @@ TEST_F(PartialTest, MissingFileFailsToOpen) {
   char byte;
   EXPECT_FALSE(h.Read(&byte, 1, &count));
   EXPECT_EQ(0u, count);
-  EXPECT_EQ(ZRF_ERR_BAD_POSITION, IoCodeOf([&] { h.Seek(0, 0); }));
+  EXPECT_EQ(ZRF_ERR_BAD_POSITION, CodeOf([&] { h.Seek(0, 0); }));
 }

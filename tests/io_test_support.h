@@ -11,18 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "api/zrfException.h"
-
-// The error code a call fails with, or 0 when it succeeds.
-template <class F>
-int32_t IoCodeOf(F&& f) {
-  try {
-    f();
-  } catch (const zrfException& e) {
-    return e.code;
-  }
-  return 0;
-}
+#include "error_code_test_support.h"
 
 // A fresh directory per test, removed with everything in it afterwards.
 class IoTempDirTest : public ::testing::Test {

@@ -30,6 +30,15 @@ struct DefragCase {
   uint64_t pieceLength;
 };
 
+// The file holds the same objects as before, in the same order, each with
+// its properties and values.
+void ExpectSameObjects(const MaintSnapshot& before, const MaintSnapshot& after) {
+  EXPECT_EQ(after.order, before.order);
+  for (const std::string& path : before.order) {
+    EXPECT_TRUE(after.objects.at(path) == before.objects.at(path)) << path;
+  }
+}
+
 class DefragTest : public MaintTest, public ::testing::WithParamInterface<DefragCase> {};
 
 // Whole-file path below the size threshold; a big-endian file; the
@@ -61,11 +70,7 @@ TEST_P(DefragTest, KeepsEveryObjectPropertyAndValue) {
             0);
 
   EXPECT_EQ(Listing(), (std::vector<std::string>{"run.zarf", "run.zarf_index"}));
-  const MaintSnapshot after = Snapshot("run.zarf");
-  EXPECT_EQ(after.order, before.order);
-  for (const std::string& path : before.order) {
-    EXPECT_TRUE(after.objects.at(path) == before.objects.at(path)) << path;
-  }
+  ExpectSameObjects(before, Snapshot("run.zarf"));
   EXPECT_EQ(Fragmented("run.zarf"), -1);
   EXPECT_LT(OsSize(PathOf("run.zarf")) * 4, sizeBefore);
   // The index file describes the new file: it repeats its one segment's
@@ -111,11 +116,7 @@ TEST_F(MaintTest, WorkFileOnAnotherFileSystem) {
   EXPECT_TRUE(std::filesystem::is_empty(other));
   std::filesystem::remove_all(other);
   EXPECT_EQ(Listing(), (std::vector<std::string>{"run.zarf", "run.zarf_index"}));
-  const MaintSnapshot after = Snapshot("run.zarf");
-  EXPECT_EQ(after.order, before.order);
-  for (const std::string& path : before.order) {
-    EXPECT_TRUE(after.objects.at(path) == before.objects.at(path)) << path;
-  }
+  ExpectSameObjects(before, Snapshot("run.zarf"));
   EXPECT_EQ(Fragmented("run.zarf"), -1);
 }
 

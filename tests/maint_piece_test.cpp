@@ -124,7 +124,7 @@ TEST_F(PiecePlanTest, LeadInCutOffByTheEndFailsWithMinus2506) {
   auto handle = zrfFileHandleFactory::Create(false, false, false, 0);
   ASSERT_NE(handle->Open(PathOf("run.zarf"), "r"), nullptr);
   zrfLeadInScan scan(*handle, cut.size());
-  EXPECT_EQ(IoCodeOf([&] { zrfCountSegments(scan, 0, cut.size(), 100); }), ZRF_ERR_READ_FAILED);
+  EXPECT_EQ(CodeOf([&] { zrfCountSegments(scan, 0, cut.size(), 100); }), ZRF_ERR_READ_FAILED);
   EXPECT_EQ(ZrfFileDefragmentExU_NT(PathOf("run.zarf").c_str(), PathOf("work").c_str(), 1, 1, 1, 1),
             ZRF_ERR_READ_FAILED);
   EXPECT_EQ(Read("run.zarf"), cut);

@@ -91,10 +91,10 @@ TEST(WaveformTiming, CountBeyond32BitsFailsWhileSamplesAreCut) {
   zrfIdx kept(zrfTypeU8, 1ull << 32);
   kept.chunkCount = 1;
   // Without the sample properties there is nothing to cut.
-  EXPECT_EQ(IoCodeOf([&] { zrfAdjustWaveformTiming(channel, &kept, 1ull << 33, 1); }), 0);
+  EXPECT_EQ(CodeOf([&] { zrfAdjustWaveformTiming(channel, &kept, 1ull << 33, 1); }), 0);
   Set<int32_t>(channel, "wf_samples", zrfTypeI32, 7);
   Set(channel, "wf_start_time", zrfTypeTimestamp, zrfTime{0, 0});
-  EXPECT_EQ(IoCodeOf([&] { zrfAdjustWaveformTiming(channel, &kept, 1ull << 33, 1); }), ZRF_ERR_INVALID_ARGUMENT);
+  EXPECT_EQ(CodeOf([&] { zrfAdjustWaveformTiming(channel, &kept, 1ull << 33, 1); }), ZRF_ERR_INVALID_ARGUMENT);
 }
 
 TEST(WaveformTiming, PropertiesOfOtherTypesStay) {

@@ -8,22 +8,10 @@
 #include "api/zrfException.h"
 #include "api/zrfNarrowString.h"
 #include "api/zrfNoThrow.h"
+#include "scoped_ctype_test_support.h"
 #include "zarf_errors.h"
 
 namespace {
-
-class ScopedCType {
- public:
-  explicit ScopedCType(const char* name) : old_(std::setlocale(LC_CTYPE, nullptr)) {
-    ok_ = std::setlocale(LC_CTYPE, name) != nullptr;
-  }
-  ~ScopedCType() { std::setlocale(LC_CTYPE, old_.c_str()); }
-  bool ok() const { return ok_; }
-
- private:
-  std::string old_;
-  bool ok_ = false;
-};
 
 int32_t codeOf(void (*fn)()) { return zrfCallNoThrow(fn); }
 

@@ -161,12 +161,12 @@ TEST_F(CountTest, PendingWriteBlocksReadsThroughTheFileWhenAsked) {
     ZrfSetAPIFlags(flags);
     for (const Call& c : calls) {
       SCOPED_TRACE(std::string(c.what) + " flags " + std::to_string(flags));
-      EXPECT_EQ(flags == 1 && c.checked ? ZRF_ERR_WRITE_PENDING : c.unblocked, ReaderCodeOf(c.call));
+      EXPECT_EQ(flags == 1 && c.checked ? ZRF_ERR_WRITE_PENDING : c.unblocked, CodeOf(c.call));
     }
   }
   // Out of write mode the flag does not matter.
   sgmt_.writeMode = false;
-  EXPECT_EQ(0, ReaderCodeOf(calls[0].call));
+  EXPECT_EQ(0, CodeOf(calls[0].call));
 }
 
 TEST_F(CountTest, UnknownObjectsAndNullArguments) {

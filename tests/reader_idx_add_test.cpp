@@ -7,25 +7,17 @@
 
 #include <gtest/gtest.h>
 
-#include "api/zrfException.h"
+#include "chunk_idx_test_support.h"
 #include "core/format/zrfIdx.h"
 #include "core/format/zrfVorexFCIdx.h"
 #include "core/zrfIdxAdd.h"
 #include "core/zrfObj.h"
 #include "core/zrfTypeTable.h"
+#include "error_code_test_support.h"
 
 namespace {
 
 constexpr uint64_t kUnknown = 0xFFFFFFFFFFFFFFFFull;
-
-int32_t CodeOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const zrfException& e) {
-    return e.code;
-  }
-  return 0;
-}
 
 // An index of int32 values as the loader leaves it for one segment.
 struct Chunks {
@@ -37,13 +29,7 @@ struct Chunks {
 };
 
 std::unique_ptr<zrfIdx> Make(const Chunks& c, zrfDataType type = zrfTypeI32) {
-  auto idx = std::make_unique<zrfIdx>(type, c.valuesPerChunk);
-  idx->chunkPosition = c.position;
-  idx->chunkStride = c.chunkStride;
-  idx->chunkCount = c.chunkCount;
-  idx->valueStride = c.valueStride;
-  idx->interleaved = c.valueStride != 0;
-  return idx;
+  return ChunkIdx(type, c.valuesPerChunk, c.position, c.chunkStride, c.chunkCount, c.valueStride);
 }
 
 // What one index of the list says: its kind and where its chunks are.

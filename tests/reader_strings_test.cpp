@@ -156,7 +156,7 @@ TEST_F(ReaderTest, BrokenStringBlocksAreRefused) {
 
     char** strings = nullptr;
     uint64_t count = 3;
-    EXPECT_EQ(c.code, ReaderCodeOf([&] {
+    EXPECT_EQ(c.code, CodeOf([&] {
                 zrfReadStrings(sgmt_, ViewObj("/'g'/'s'"), &strings, nullptr, 0, &count, true, false);
               }));
     // Nothing is handed out on failure (the leak checker sees the rest).
@@ -172,14 +172,14 @@ TEST_F(ReaderTest, StringReadOfOtherChannelsAndArguments) {
   uint64_t count = 2;
   zrfObj& obj = ViewObj("/'g'/'c'");
   EXPECT_EQ(ZRF_ERR_NOT_STRING,
-            ReaderCodeOf([&] { zrfReadStrings(sgmt_, obj, &strings, nullptr, 0, &count, true, false); }));
+            CodeOf([&] { zrfReadStrings(sgmt_, obj, &strings, nullptr, 0, &count, true, false); }));
   EXPECT_EQ(ZRF_ERR_INVALID_ARGUMENT,
-            ReaderCodeOf([&] { zrfReadStrings(sgmt_, obj, nullptr, nullptr, 0, &count, true, false); }));
+            CodeOf([&] { zrfReadStrings(sgmt_, obj, nullptr, nullptr, 0, &count, true, false); }));
   EXPECT_EQ(ZRF_ERR_INVALID_ARGUMENT,
-            ReaderCodeOf([&] { zrfReadStrings(sgmt_, obj, &strings, nullptr, 0, nullptr, true, false); }));
+            CodeOf([&] { zrfReadStrings(sgmt_, obj, &strings, nullptr, 0, nullptr, true, false); }));
   FileObj("/'g'/'c'").LastIdx()->dimension = 2;
   EXPECT_EQ(ZRF_ERR_MULTIDIMENSIONAL,
-            ReaderCodeOf([&] { zrfReadStrings(sgmt_, obj, &strings, nullptr, 0, &count, true, false); }));
+            CodeOf([&] { zrfReadStrings(sgmt_, obj, &strings, nullptr, 0, &count, true, false); }));
 }
 
 }  // namespace

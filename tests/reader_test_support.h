@@ -12,26 +12,17 @@
 
 #include <gtest/gtest.h>
 
-#include "api/zrfException.h"
+#include "chunk_idx_test_support.h"
 #include "core/format/zrfIdx.h"
 #include "core/zrfFile.h"
 #include "core/zrfObj.h"
 #include "core/zrfSgmt.h"
 #include "core/zrfTypeTable.h"
+#include "error_code_test_support.h"
 #include "io/zrfFileHandleFactory.h"
 #include "registry/zrfFileLockGuard.h"
 #include "registry/zrfHandleRegistry.h"
 #include "zarf.h"
-
-// The error code a call fails with, or 0 when it succeeds.
-inline int32_t ReaderCodeOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const zrfException& e) {
-    return e.code;
-  }
-  return 0;
-}
 
 // Where one index puts a channel's chunks.
 struct ReaderChunks {
@@ -43,13 +34,7 @@ struct ReaderChunks {
 };
 
 inline std::unique_ptr<zrfIdx> ReaderIdx(zrfDataType type, const ReaderChunks& c) {
-  auto idx = std::make_unique<zrfIdx>(type, c.valuesPerChunk);
-  idx->chunkPosition = c.position;
-  idx->chunkStride = c.chunkStride;
-  idx->chunkCount = c.chunkCount;
-  idx->valueStride = c.valueStride;
-  idx->interleaved = c.valueStride != 0;
-  return idx;
+  return ChunkIdx(type, c.valuesPerChunk, c.position, c.chunkStride, c.chunkCount, c.valueStride);
 }
 
 // An index that lists each chunk's position and value stride.

@@ -219,7 +219,7 @@ TEST_F(PendingReadTest, PendingOnlyRead) {
   int32_t out[4] = {};
   uint64_t count = 4;
   EXPECT_EQ(ZRF_ERR_INVALID_ARGUMENT,
-            ReaderCodeOf([&] { zrfReadValues(sgmt_, ViewObj("/'g'/'c'"), out, 4, &count, false, false); }));
+            CodeOf([&] { zrfReadValues(sgmt_, ViewObj("/'g'/'c'"), out, 4, &count, false, false); }));
   EXPECT_EQ(4u, count);
 
   // An index that claims more values than the buffer holds copies only
@@ -250,13 +250,13 @@ TEST_F(PendingReadTest, RefusedReadsLeaveTheCount) {
     c.change(fileObj);
     int32_t out[8] = {};
     uint64_t count = 8;
-    EXPECT_EQ(c.code, ReaderCodeOf([&] {
+    EXPECT_EQ(c.code, CodeOf([&] {
                 zrfReadValues(sgmt_, ViewObj("/'g'/'c'"), out, 0, &count, true, true);
               }));
     EXPECT_EQ(8u, count);
   }
   uint64_t count = 1;
-  EXPECT_EQ(ZRF_ERR_INVALID_ARGUMENT, ReaderCodeOf([&] {
+  EXPECT_EQ(ZRF_ERR_INVALID_ARGUMENT, CodeOf([&] {
               zrfReadValues(sgmt_, ViewObj("/'g'/'c'"), nullptr, 0, &count, true, false);
             }));
 }

@@ -22,6 +22,7 @@
 #include "scaling/smcu/tPositionEncoderScaler.h"
 #include "scaling/smcu/tSampleClockedPeriodScaler.h"
 #include "scaling_test_support.h"
+#include "text_scale_writer_test_support.h"
 
 using namespace nKXMSRL100;
 using namespace nZARF_22_3::nKXSMCU100;
@@ -291,19 +292,11 @@ TEST(ArithmeticScalers, NegativeStatusMakesEveryOperationANoOp) {
   }
 }
 
-// Records what a scale says about itself, numbering the scales it writes.
-class tRecordingWriter : public iScaleWriter {
+// Records what a scale says about itself, each line led by its scale's
+// number; doubles as %g.
+class tRecordingWriter : public scaling_test::tTextScaleWriter {
  public:
-  void WriteString(const std::string& n, const std::string& v, int32_t*) override { Put(n, v); }
   void WriteDouble(const std::string& n, double v, int32_t*) override { Put(n, Num(v)); }
-  void WriteInt32(const std::string& n, int32_t v, int32_t*) override { Put(n, std::to_string(v)); }
-  void WriteUInt32(const std::string& n, uint32_t v, int32_t*) override {
-    Put(n, std::to_string(v));
-  }
-  void WriteUInt64(const std::string& n, uint64_t v, int32_t*) override {
-    Put(n, std::to_string(v));
-  }
-  void WriteBool(const std::string& n, bool v, int32_t*) override { Put(n, v ? "true" : "false"); }
   void WriteDoubleArray(const std::string& n, const std::vector<double>& v, int32_t*) override {
     Put(n, List(v));
   }
@@ -313,14 +306,6 @@ class tRecordingWriter : public iScaleWriter {
     for (const auto& row : rows) text += List(row);
     Put(n, text);
   }
-  uint32_t WriteInput(const iScaler* input, int32_t* status) override {
-    const auto* writeable = dynamic_cast<const iWriteableScale*>(input);
-    if (writeable == nullptr) return 0xFFFFFFFF;
-    writeable->WriteScale(*this, status);
-    return next_++;
-  }
-
-  std::vector<std::string> lines;
 
  private:
   static std::string Num(double v) {
@@ -333,11 +318,9 @@ class tRecordingWriter : public iScaleWriter {
     for (double d : v) text += (text.size() > 1 ? "," : "") + Num(d);
     return text + "]";
   }
-  void Put(const std::string& name, const std::string& value) {
-    lines.push_back(std::to_string(next_) + ":" + name + "=" + value);
+  void Put(const std::string& name, const std::string& value) override {
+    lines.push_back(std::to_string(ScaleNumber()) + ":" + name + "=" + value);
   }
-
-  uint32_t next_ = 0;
 };
 
 TEST(ArithmeticScalers, ScalesDescribeThemselvesWithTheirPropertyNames) {

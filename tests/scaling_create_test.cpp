@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "api_file_test_support.h"
 #include "core/zrfObj.h"
 #include "core/zrfPropNumeric.h"
 #include "core/zrfPropString.h"
 #include "core/zrfSgmt.h"
 #include "core/zrfTypeTable.h"
-#include "io_test_support.h"
 #include "registry/zrfHandleRegistry.h"
 #include "zarf.h"
 
@@ -53,34 +53,16 @@ std::string Describe(const Prop& p) {
          ") = " + (p.type == zrfTypeString ? p.text : std::to_string(p.number));
 }
 
-class ScaleCreate : public IoTempDirTest {
+class ScaleCreate : public ApiFileTest {
  protected:
   void SetUp() override {
-    IoTempDirTest::SetUp();
+    ApiFileTest::SetUp();
     h_ = Open(ZRF_OPEN_MODE_CREATE);
   }
-  void TearDown() override {
-    for (uint64_t h : open_) EXPECT_EQ(0, ZrfFileClose_NT(h));
-    IoTempDirTest::TearDown();
-  }
 
-  uint64_t Open(uint32_t mode) {
-    uint64_t h = ZRF_FILE_NONE;
-    EXPECT_EQ(0, ZrfFileOpenExU_NT(PathOf("scales.zarf").c_str(), mode, 0, ZRF_FORMAT_VERSION_4713, &h));
-    open_.push_back(h);
-    return h;
-  }
+  uint64_t Open(uint32_t mode) { return OpenFile("scales.zarf", mode); }
 
-  void Close(uint64_t h) {
-    EXPECT_EQ(0, ZrfFileClose_NT(h));
-    open_.erase(std::find(open_.begin(), open_.end(), h));
-  }
-
-  uint64_t Obj(const std::string& path) const {
-    uint64_t id = ZRF_OBJ_NONE;
-    EXPECT_EQ(0, ZrfObjCreateOrGetU_NT(path.c_str(), h_, &id));
-    return id;
-  }
+  uint64_t Obj(const std::string& path) const { return ApiFileTest::Obj(h_, path); }
 
   std::vector<Prop> PropsOf(uint64_t obj) const {
     const zrfObj& o = zrfRegistry().Find(h_)->objects.ById(obj);
@@ -98,7 +80,6 @@ class ScaleCreate : public IoTempDirTest {
   }
 
   uint64_t h_ = ZRF_FILE_NONE;
-  std::vector<uint64_t> open_;
 };
 
 using Creator = std::function<int32_t(uint64_t h, uint64_t obj, uint64_t* n)>;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "io_test_support.h"
+#include "api_file_test_support.h"
 #include "zarf.h"
 
 namespace {
@@ -31,29 +31,25 @@ struct Row {
   double tolerance;
 };
 
-class ScalingEndToEnd : public IoTempDirTest {
+class ScalingEndToEnd : public ApiFileTest {
  protected:
-  void TearDown() override {
-    for (uint64_t h : open_) EXPECT_EQ(0, ZrfFileClose_NT(h));
-    IoTempDirTest::TearDown();
+  // Creates the file `name` with the channel /'g'/'c' (and its group).
+  void CreateChannel(const std::string& name, uint64_t* w, uint64_t* c) {
+    *w = OpenFile(name, ZRF_OPEN_MODE_CREATE);
+    ASSERT_NE(ZRF_FILE_NONE, *w);
+    Obj(*w, "/'g'");
+    *c = Obj(*w, "/'g'/'c'");
   }
 
-  uint64_t Open(const std::string& name, uint32_t mode) {
-    uint64_t h = ZRF_FILE_NONE;
-    EXPECT_EQ(0, ZrfFileOpenExU_NT(PathOf(name).c_str(), mode, 0, ZRF_FORMAT_VERSION_4713, &h));
-    if (h != ZRF_FILE_NONE) open_.push_back(h);
-    return h;
-  }
-
-  void Close(uint64_t h) {
-    EXPECT_EQ(0, ZrfFileClose_NT(h));
-    open_.erase(std::find(open_.begin(), open_.end(), h));
-  }
-
-  static uint64_t Obj(uint64_t h, const std::string& path) {
-    uint64_t id = ZRF_OBJ_NONE;
-    EXPECT_EQ(0, ZrfObjCreateOrGetU_NT(path.c_str(), h, &id));
-    return id;
+  // Opens `name` read-only, takes its objects in and asks the channel
+  // /'g'/'c' its type, which makes it read scaled.
+  void ReopenChannel(const std::string& name, uint64_t* r, uint64_t* id, uint32_t* type) {
+    *r = OpenFile(name, ZRF_OPEN_MODE_READ_ONLY);
+    ASSERT_NE(ZRF_FILE_NONE, *r);
+    uint32_t status = 0;
+    ASSERT_EQ(0, ZrfFileBufRead_NT(0, &status, *r));
+    ASSERT_EQ(0, ZrfFileBufGetObjIdFromPathU_NT("/'g'/'c'", *r, id));
+    ASSERT_EQ(0, ZrfObjRawGetType_NT(type, *r, *id));
   }
 
   // Writes the row's file and reads its channel back: the reported type
@@ -61,10 +57,8 @@ class ScalingEndToEnd : public IoTempDirTest {
   void Run(const Row& row, int index) {
     SCOPED_TRACE(row.label);
     const std::string name = "scaled" + std::to_string(index) + ".zarf";
-    const uint64_t w = Open(name, ZRF_OPEN_MODE_CREATE);
-    ASSERT_NE(ZRF_FILE_NONE, w);
-    Obj(w, "/'g'");
-    const uint64_t c = Obj(w, "/'g'/'c'");
+    uint64_t w = ZRF_FILE_NONE, c = ZRF_OBJ_NONE;
+    ASSERT_NO_FATAL_FAILURE(CreateChannel(name, &w, &c));
     if (row.rawType == ZRF_TYPE_U32) {
       std::vector<uint32_t> values;
       for (double v : row.raw) values.push_back(static_cast<uint32_t>(v));
@@ -76,14 +70,9 @@ class ScalingEndToEnd : public IoTempDirTest {
     EXPECT_EQ(0, ZrfFileBufFlush_NT(1, w));
     Close(w);
 
-    const uint64_t r = Open(name, ZRF_OPEN_MODE_READ_ONLY);
-    ASSERT_NE(ZRF_FILE_NONE, r);
-    uint32_t status = 0;
-    ASSERT_EQ(0, ZrfFileBufRead_NT(0, &status, r));
-    uint64_t id = ZRF_OBJ_NONE;
-    ASSERT_EQ(0, ZrfFileBufGetObjIdFromPathU_NT("/'g'/'c'", r, &id));
+    uint64_t r = ZRF_FILE_NONE, id = ZRF_OBJ_NONE;
     uint32_t type = 0;
-    ASSERT_EQ(0, ZrfObjRawGetType_NT(&type, r, id));
+    ASSERT_NO_FATAL_FAILURE(ReopenChannel(name, &r, &id, &type));
     EXPECT_EQ(uint32_t(ZRF_TYPE_F64), type);
 
     std::vector<double> out(row.raw.size() + 2, -12345.0);
@@ -105,8 +94,6 @@ class ScalingEndToEnd : public IoTempDirTest {
       EXPECT_NEAR(row.expected[i], out[i], row.tolerance) << "sample " << i;
     }
   }
-
-  std::vector<uint64_t> open_;
 };
 
 TEST_F(ScalingEndToEnd, EveryScaleTypeDeliversItsValuesAfterReopening) {
@@ -275,10 +262,8 @@ TEST_F(ScalingEndToEnd, MaskingReplacesMaskedSamplesWithTheSentinel) {
     for (int b = 0; b < 8; ++b) records[r * kWidth + 4 + b] = static_cast<uint8_t>(statuses[r] >> (8 * b));
   }
 
-  const uint64_t w = Open("masked.zarf", ZRF_OPEN_MODE_CREATE);
-  ASSERT_NE(ZRF_FILE_NONE, w);
-  Obj(w, "/'g'");
-  const uint64_t c = Obj(w, "/'g'/'c'");
+  uint64_t w = ZRF_FILE_NONE, c = ZRF_OBJ_NONE;
+  ASSERT_NO_FATAL_FAILURE(CreateChannel("masked.zarf", &w, &c));
   uint64_t value = kRaw, status = kRaw, counter = 0, masking = 0;
   ASSERT_EQ(0, ZrfScaleCreateFormatChanging_NT(ZRF_RAW_TYPE_U32, 0, 0, 0, w, c, &value));
   ASSERT_EQ(0, ZrfScaleCreateFormatChanging_NT(ZRF_RAW_TYPE_U64, 0, 4, 0, w, c, &status));
@@ -293,14 +278,9 @@ TEST_F(ScalingEndToEnd, MaskingReplacesMaskedSamplesWithTheSentinel) {
   ASSERT_EQ(0, ZrfFileFlushRawData_NT(buffers, lengths, 0, w, &written));
   Close(w);
 
-  const uint64_t r = Open("masked.zarf", ZRF_OPEN_MODE_READ_ONLY);
-  ASSERT_NE(ZRF_FILE_NONE, r);
-  uint32_t readStatus = 0;
-  ASSERT_EQ(0, ZrfFileBufRead_NT(0, &readStatus, r));
-  uint64_t id = ZRF_OBJ_NONE;
-  ASSERT_EQ(0, ZrfFileBufGetObjIdFromPathU_NT("/'g'/'c'", r, &id));
+  uint64_t r = ZRF_FILE_NONE, id = ZRF_OBJ_NONE;
   uint32_t type = 0;
-  ASSERT_EQ(0, ZrfObjRawGetType_NT(&type, r, id));
+  ASSERT_NO_FATAL_FAILURE(ReopenChannel("masked.zarf", &r, &id, &type));
   EXPECT_EQ(uint32_t(ZRF_TYPE_F64), type);
   std::vector<double> out(3, -12345.0);
   uint64_t count = out.size();
@@ -312,10 +292,8 @@ TEST_F(ScalingEndToEnd, MaskingReplacesMaskedSamplesWithTheSentinel) {
 // A 32-bit channel cannot give the mask its 64-bit samples: the read fails
 // rather than hand over the values unmasked.
 TEST_F(ScalingEndToEnd, AMaskThatCannotBeDeliveredFailsTheRead) {
-  const uint64_t w = Open("unmaskable.zarf", ZRF_OPEN_MODE_CREATE);
-  ASSERT_NE(ZRF_FILE_NONE, w);
-  Obj(w, "/'g'");
-  const uint64_t c = Obj(w, "/'g'/'c'");
+  uint64_t w = ZRF_FILE_NONE, c = ZRF_OBJ_NONE;
+  ASSERT_NO_FATAL_FAILURE(CreateChannel("unmaskable.zarf", &w, &c));
   const uint32_t values[] = {5, 0, 3};
   ASSERT_EQ(0, ZrfObjRawSet_NT(ZRF_TYPE_U32, 3, values, w, c));
   uint64_t n = 0;
@@ -324,14 +302,9 @@ TEST_F(ScalingEndToEnd, AMaskThatCannotBeDeliveredFailsTheRead) {
   EXPECT_EQ(0, ZrfFileBufFlush_NT(1, w));
   Close(w);
 
-  const uint64_t r = Open("unmaskable.zarf", ZRF_OPEN_MODE_READ_ONLY);
-  ASSERT_NE(ZRF_FILE_NONE, r);
-  uint32_t readStatus = 0;
-  ASSERT_EQ(0, ZrfFileBufRead_NT(0, &readStatus, r));
-  uint64_t id = ZRF_OBJ_NONE;
-  ASSERT_EQ(0, ZrfFileBufGetObjIdFromPathU_NT("/'g'/'c'", r, &id));
+  uint64_t r = ZRF_FILE_NONE, id = ZRF_OBJ_NONE;
   uint32_t type = 0;
-  ASSERT_EQ(0, ZrfObjRawGetType_NT(&type, r, id));
+  ASSERT_NO_FATAL_FAILURE(ReopenChannel("unmaskable.zarf", &r, &id, &type));
   std::vector<double> out(3);
   uint64_t count = out.size();
   EXPECT_EQ(ZRF_ERR_NOT_SCALABLE, ZrfObjRawGet_NT(out.data(), 0, &count, r, id, 1));

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "api/zrfException.h"
+#include "error_code_test_support.h"
 #include "scaling/msrl/ScalerEvaluation.h"
 #include "scaling/msrl/StreamDataMaskByte.h"
 #include "scaling/msrl/tAnalogScaler.h"
@@ -21,16 +21,6 @@ using scaling_test::LiveLeaves;
 using scaling_test::tTestLeaf;
 
 namespace {
-
-template <class F>
-int32_t CodeOf(F&& f) {
-  try {
-    f();
-  } catch (const zrfException& e) {
-    return e.code;
-  }
-  return 0;
-}
 
 TEST(ScalerFramework, AnalogSampleSizes) {
   const struct {

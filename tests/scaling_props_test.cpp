@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "api/zrfException.h"
 #include "core/zrfObj.h"
 #include "core/zrfPropString.h"
 #include "core/zrfTypeTable.h"
+#include "error_code_test_support.h"
 #include "scaling/zrfAdvancedApiMarker.h"
 #include "scaling/zrfScaleParamRead.h"
 #include "scaling/zrfScaleProps.h"
@@ -18,15 +18,6 @@
 #include "zarf_errors.h"
 
 namespace {
-
-int32_t Raised(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const zrfException& e) {
-    return e.code;
-  }
-  return 0;
-}
 
 template <typename T>
 void Set(zrfObj& obj, const std::string& name, zrfDataType type, T value) {
@@ -124,7 +115,7 @@ TEST(ScaleParamRead, NumbersConvertAndOtherTypesAreRefused) {
     c.store(obj, zrfScalePropName(2, "P"));
     const zrfScaleParamRead params(obj, 2);
     double got = 0;
-    const int32_t code = Raised([&] {
+    const int32_t code = CodeOf([&] {
       switch (c.kind) {
         case U32: got = params.U32("P"); break;
         case I32: got = params.I32("P"); break;
@@ -158,7 +149,7 @@ TEST(ScaleParamRead, FindsTheUnderscoreFormAndFallsBackToTheTwin) {
   EXPECT_EQ(1.0, zrfScaleParamRead(view, 1).Double("X"));
   EXPECT_FALSE(zrfScaleParamRead(view, 3).ScaleType().has_value());
   Set<int32_t>(view, "KX_Scale[3]_Scale_Type", zrfTypeI32, 3);
-  EXPECT_EQ(ZRF_ERR_NOT_CONVERTIBLE, Raised([&] { zrfScaleParamRead(view, 3).ScaleType(); }));
+  EXPECT_EQ(ZRF_ERR_NOT_CONVERTIBLE, CodeOf([&] { zrfScaleParamRead(view, 3).ScaleType(); }));
 }
 
 TEST(ScaleParamRead, ArraysOfEveryLayoutReadBack) {
@@ -186,11 +177,11 @@ TEST(ScaleParamRead, ArraysOfEveryLayoutReadBack) {
   // A count the object's properties cannot hold, or a missing element,
   // fails before anything is read past.
   Set<uint32_t>(obj, name("A_Size"), zrfTypeU32, 0xFFFFFFFFu);
-  EXPECT_EQ(ZRF_ERR_NOT_CONVERTIBLE, Raised([&] { params.DoubleArray("A"); }));
+  EXPECT_EQ(ZRF_ERR_NOT_CONVERTIBLE, CodeOf([&] { params.DoubleArray("A"); }));
   Set<uint32_t>(obj, name("A_Size"), zrfTypeU32, 4);
-  EXPECT_EQ(ZRF_ERR_NOT_CONVERTIBLE, Raised([&] { params.DoubleArray("A"); }));
+  EXPECT_EQ(ZRF_ERR_NOT_CONVERTIBLE, CodeOf([&] { params.DoubleArray("A"); }));
   Set<uint32_t>(obj, name("P[0]_Size"), zrfTypeU32, 3);
-  EXPECT_EQ(ZRF_ERR_NOT_CONVERTIBLE, Raised([&] { params.PairRows("P"); }));
+  EXPECT_EQ(ZRF_ERR_NOT_CONVERTIBLE, CodeOf([&] { params.PairRows("P"); }));
 }
 
 TEST(ScalingStatus, SettingItMovesTheScaledFlag) {
@@ -258,7 +249,7 @@ TEST(AdvancedApiMarker, IsAddedOnceAsTheLastScale) {
     zrfObj group("/'g'");
     group.twin = &twin;
     c.setUp(group, twin);
-    ASSERT_EQ(0, Raised([&] { zrfEnsureAdvancedApiMarker(group); })) << c.label;
+    ASSERT_EQ(0, CodeOf([&] { zrfEnsureAdvancedApiMarker(group); })) << c.label;
     EXPECT_EQ(c.count, CountOf(group)) << c.label;
     if (c.markerAt >= 0) {
       EXPECT_EQ("AdvancedAPI", StringOf(group, zrfScalePropName(c.markerAt, "Scale_Type"))) << c.label;
@@ -270,7 +261,7 @@ TEST(AdvancedApiMarker, IsAddedOnceAsTheLastScale) {
 
   zrfObj scaled("/'g'");
   zrfSetScaleString(scaled, zrfScalingStatusProp, "scaled");
-  EXPECT_EQ(ZRF_ERR_ALREADY_SCALED, Raised([&] { zrfEnsureAdvancedApiMarker(scaled); }));
+  EXPECT_EQ(ZRF_ERR_ALREADY_SCALED, CodeOf([&] { zrfEnsureAdvancedApiMarker(scaled); }));
 }
 
 }  // namespace

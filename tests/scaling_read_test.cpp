@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "api/zrfException.h"
+#include "api_file_test_support.h"
 #include "core/format/zrfIdx.h"
 #include "core/format/zrfVorexFCIdx.h"
 #include "core/zrfFile.h"
 #include "core/zrfObj.h"
 #include "core/zrfObjPath.h"
 #include "core/zrfTypeTable.h"
-#include "io_test_support.h"
+#include "error_code_test_support.h"
 #include "scaling/msrl/FormatCode.h"
 #include "scaling/msrl/ScalerStatus.h"
 #include "scaling/smcu/tInputFormatChangingScaler.h"
@@ -34,15 +34,6 @@ using nKXMSRL100::iScaler;
 using namespace nZARF_22_3::nKXSMCU100;
 
 constexpr uint32_t kRaw = 0xFFFFFFFFu;
-
-int32_t Raised(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const zrfException& e) {
-    return e.code;
-  }
-  return 0;
-}
 
 // ---- Scale properties written by hand, as a file may hold them.
 
@@ -335,7 +326,7 @@ TEST_F(ScaleModel, TheTreeFollowsTheScalesAndFailuresKeepNothing) {
     zrfObj& channel = Channel();
     c.setUp(channel);
     std::vector<double> got;
-    EXPECT_EQ(c.code, Raised([&] { got = Scaled(channel, {1, 2, -3}); })) << c.label;
+    EXPECT_EQ(c.code, CodeOf([&] { got = Scaled(channel, {1, 2, -3}); })) << c.label;
     EXPECT_EQ(c.built, channel.builtScalers.All().size()) << c.label;
     if (c.code != 0) continue;
     ASSERT_EQ(c.expected.size(), got.size()) << c.label;
@@ -360,7 +351,7 @@ TEST_F(ScaleModel, TheRawInputNeedsATypeWithALeaf) {
     zrfObj& channel = Channel(c.type);
     Count(channel, 1);
     Linear(channel, 0, 1, 0, kRaw);
-    EXPECT_EQ(c.code, Raised([&] { zrfBuildScalerChain(channel); })) << c.type;
+    EXPECT_EQ(c.code, CodeOf([&] { zrfBuildScalerChain(channel); })) << c.type;
     EXPECT_TRUE(channel.builtScalers.Empty());
   }
 }
@@ -424,7 +415,7 @@ TEST_F(ScaleModel, DeviceRawChannelsReadRawScalersAndSwapTheTableRoles) {
   zrfObj missing("/'g'/'c'", &file_);
   missing.twin = &model;
   Count(missing, 6);
-  EXPECT_EQ(ZRF_ERR_GENERIC, Raised([&] { zrfBuildScalerChain(missing); }));
+  EXPECT_EQ(ZRF_ERR_GENERIC, CodeOf([&] { zrfBuildScalerChain(missing); }));
 }
 
 // ---- The format-changing leaf.
@@ -572,30 +563,9 @@ TEST(FormatChangingLeaf, MarksItsBitsInItsOwnBuffer) {
 
 // ---- Scaled reading through the interface.
 
-class ScaledRead : public IoTempDirTest {
+class ScaledRead : public ApiFileTest {
  protected:
-  void TearDown() override {
-    for (uint64_t h : open_) EXPECT_EQ(0, ZrfFileClose_NT(h));
-    IoTempDirTest::TearDown();
-  }
-
-  uint64_t Open(uint32_t mode) {
-    uint64_t h = ZRF_FILE_NONE;
-    EXPECT_EQ(0, ZrfFileOpenExU_NT(PathOf("scaled.zarf").c_str(), mode, 0, ZRF_FORMAT_VERSION_4713, &h));
-    open_.push_back(h);
-    return h;
-  }
-
-  void Close(uint64_t h) {
-    EXPECT_EQ(0, ZrfFileClose_NT(h));
-    open_.erase(std::find(open_.begin(), open_.end(), h));
-  }
-
-  static uint64_t Obj(uint64_t h, const std::string& path) {
-    uint64_t id = ZRF_OBJ_NONE;
-    EXPECT_EQ(0, ZrfObjCreateOrGetU_NT(path.c_str(), h, &id));
-    return id;
-  }
+  uint64_t Open(uint32_t mode) { return OpenFile("scaled.zarf", mode); }
 
   static void Values(uint64_t h, const std::string& path, std::vector<int16_t> values) {
     ASSERT_EQ(0, ZrfObjRawSet_NT(ZRF_TYPE_I16, values.size(), values.data(), h, Obj(h, path)));
@@ -633,8 +603,6 @@ class ScaledRead : public IoTempDirTest {
     out.resize(count);
     return out;
   }
-
-  std::vector<uint64_t> open_;
 };
 
 TEST_F(ScaledRead, ReadersDeliverScaledDoublesOnceTheTypeWasAsked) {

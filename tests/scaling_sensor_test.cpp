@@ -24,6 +24,7 @@
 #include "scaling/smcu/tInputThermocoupleMultiRangePolynomialScaler.h"
 #include "scaling/smcu/tSoftwareQuarterBridgeCompletionScaler.h"
 #include "scaling_test_support.h"
+#include "text_scale_writer_test_support.h"
 #include "zarf_errors.h"
 
 using namespace nKXMSRL100;
@@ -581,23 +582,15 @@ TEST(SensorScalers, MarkStreamDataAsksTheInputs) {
   EXPECT_EQ(status, 0);
 }
 
-// Records what a scale says about itself, numbering the scales it writes.
-class tRecordingWriter : public iScaleWriter {
+// Records what a scale says about itself: doubles in full, arrays as
+// whole numbers, rows only by name.
+class tRecordingWriter : public scaling_test::tTextScaleWriter {
  public:
-  void WriteString(const std::string& n, const std::string& v, int32_t*) override { Put(n, v); }
   void WriteDouble(const std::string& n, double v, int32_t*) override {
     char text[32];
     snprintf(text, sizeof text, "%.17g", v);
     Put(n, text);
   }
-  void WriteInt32(const std::string& n, int32_t v, int32_t*) override { Put(n, std::to_string(v)); }
-  void WriteUInt32(const std::string& n, uint32_t v, int32_t*) override {
-    Put(n, std::to_string(v));
-  }
-  void WriteUInt64(const std::string& n, uint64_t v, int32_t*) override {
-    Put(n, std::to_string(v));
-  }
-  void WriteBool(const std::string& n, bool v, int32_t*) override { Put(n, v ? "true" : "false"); }
   void WriteDoubleArray(const std::string& n, const std::vector<double>& v, int32_t*) override {
     std::string text;
     for (double d : v) text += (text.empty() ? "" : ",") + std::to_string(int(d));
@@ -607,21 +600,11 @@ class tRecordingWriter : public iScaleWriter {
                        int32_t*) override {
     Put(n, "rows");
   }
-  uint32_t WriteInput(const iScaler* input, int32_t* status) override {
-    const auto* writeable = dynamic_cast<const iWriteableScale*>(input);
-    if (writeable == nullptr) return 0xFFFFFFFF;
-    writeable->WriteScale(*this, status);
-    return next_++;
-  }
-
-  std::vector<std::string> lines;
 
  private:
-  void Put(const std::string& name, const std::string& value) {
+  void Put(const std::string& name, const std::string& value) override {
     lines.push_back(name + "=" + value);
   }
-
-  uint32_t next_ = 0;
 };
 
 TEST(SensorScalers, ScalesDescribeThemselvesWithTheirPropertyNames) {

@@ -148,9 +148,9 @@ TEST_F(VorexLeafChain, RunsOnlyOverRecordsItReadsInside) {
   // The records the index now describes are narrower than the tree's.
   out.assign(2, -1);
   Last().rawWidths = {3};
-  EXPECT_EQ(IoCodeOf([&] { zrfEvaluateScalers(*view_, out.data(), raw, 2, 2, 0); }), ZRF_ERR_NOT_SCALABLE);
+  EXPECT_EQ(CodeOf([&] { zrfEvaluateScalers(*view_, out.data(), raw, 2, 2, 0); }), ZRF_ERR_NOT_SCALABLE);
   Last().rawWidths = {};
-  EXPECT_EQ(IoCodeOf([&] { zrfEvaluateScalers(*view_, out.data(), raw, 2, 2, 0); }), ZRF_ERR_NOT_SCALABLE);
+  EXPECT_EQ(CodeOf([&] { zrfEvaluateScalers(*view_, out.data(), raw, 2, 2, 0); }), ZRF_ERR_NOT_SCALABLE);
   EXPECT_EQ(out, (std::vector<double>{-1, -1}));
 }
 

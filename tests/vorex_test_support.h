@@ -13,46 +13,46 @@
 // Device raw data index forms and scale properties for files built byte by
 // byte (see loader_test_support.h).
 
-inline Bytes FcIdx(uint32_t type, uint64_t perChunk, const std::vector<zrfFCRecord>& records,
-                   const std::vector<uint32_t>& widths, bool big = false) {
+// Both forms: a head naming the form, the data type and values per chunk,
+// then the records, then the raw buffers' widths.
+template <class Record, class PutRecord>
+inline Bytes VorexIdx(uint32_t form, uint32_t type, uint64_t perChunk, const std::vector<Record>& records,
+                      const std::vector<uint32_t>& widths, bool big, PutRecord putRecord) {
   Bytes out;
   zrfByteWriter w(out, big);
-  w.u32(IDX_VOREX_FORMAT_CHANGING);
+  w.u32(form);
   w.u32(type);
   w.u32(1);
   w.u64(perChunk);
   w.u32(static_cast<uint32_t>(records.size()));
-  for (const zrfFCRecord& r : records) {
-    w.u32(r.rawType);
-    w.u32(r.rawBuffer);
-    w.u32(r.byteOffset);
-    w.u32(r.formatBitmap);
-    w.u32(r.scaleNumber);
-  }
+  for (const Record& r : records) putRecord(w, r);
   w.u32(static_cast<uint32_t>(widths.size()));
   for (uint32_t width : widths) w.u32(width);
   return out;
 }
 
+inline Bytes FcIdx(uint32_t type, uint64_t perChunk, const std::vector<zrfFCRecord>& records,
+                   const std::vector<uint32_t>& widths, bool big = false) {
+  return VorexIdx(IDX_VOREX_FORMAT_CHANGING, type, perChunk, records, widths, big,
+                  [](zrfByteWriter& w, const zrfFCRecord& r) {
+                    w.u32(r.rawType);
+                    w.u32(r.rawBuffer);
+                    w.u32(r.byteOffset);
+                    w.u32(r.formatBitmap);
+                    w.u32(r.scaleNumber);
+                  });
+}
+
 inline Bytes DlIdx(uint64_t perChunk, const std::vector<zrfDLRecord>& records, const std::vector<uint32_t>& widths,
                    bool big = false) {
-  Bytes out;
-  zrfByteWriter w(out, big);
-  w.u32(IDX_VOREX_DIGITAL_LINE);
-  w.u32(ZRF_TYPE_VOREX_RAW);
-  w.u32(1);
-  w.u64(perChunk);
-  w.u32(static_cast<uint32_t>(records.size()));
-  for (const zrfDLRecord& r : records) {
-    w.u32(r.rawBuffer);
-    w.u32(r.byteOffset);
-    w.u32(r.bitOffset);
-    w.u8(r.invert);
-    w.u32(r.scaleNumber);
-  }
-  w.u32(static_cast<uint32_t>(widths.size()));
-  for (uint32_t width : widths) w.u32(width);
-  return out;
+  return VorexIdx(IDX_VOREX_DIGITAL_LINE, ZRF_TYPE_VOREX_RAW, perChunk, records, widths, big,
+                  [](zrfByteWriter& w, const zrfDLRecord& r) {
+                    w.u32(r.rawBuffer);
+                    w.u32(r.byteOffset);
+                    w.u32(r.bitOffset);
+                    w.u8(r.invert);
+                    w.u32(r.scaleNumber);
+                  });
 }
 
 inline Bytes PropOf(const std::string& name, uint32_t type, const void* value, size_t size, bool big = false) {
