@@ -25,6 +25,11 @@ bool tScalerInput::IsFormatSupported(uint32_t format, int32_t* status) const {
   return input_->IsFormatSupported(format, status);
 }
 
+uint32_t tScalerInput::GetSampleSize(uint32_t format, int32_t* status) const {
+  if (input_ == nullptr || StatusFailed(status)) return 0;
+  return input_->GetSampleSize(format, status);
+}
+
 void tScalerInput::Scale(void* output, uint32_t stride, const uint8_t* const* rawBuffers,
                          const uint32_t* widths, uint64_t first, uint64_t count, uint32_t format,
                          int32_t* status) const {

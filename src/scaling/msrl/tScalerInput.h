@@ -20,6 +20,8 @@ class tScalerInput {
   // False without an input.
   bool MarkStreamData(uint32_t rawBuffer, uint8_t* mask, int32_t* status) const;
   bool IsFormatSupported(uint32_t format, int32_t* status) const;
+  // The input's sample size; 0 without an input.
+  uint32_t GetSampleSize(uint32_t format, int32_t* status) const;
 
   // Without an input, sets kStatusMissingInput and writes nothing.
   void Scale(void* output, uint32_t stride, const uint8_t* const* rawBuffers,

@@ -6,7 +6,6 @@
 #include "scaling/msrl/FormatCode.h"
 #include "scaling/msrl/SampleAccess.h"
 #include "scaling/msrl/ScalerStatus.h"
-#include "scaling/smcu/InputSampleSize.h"
 #include "scaling/smcu/SensorStatus.h"
 
 namespace nZARF_22_3 {
@@ -29,7 +28,7 @@ bool tInputResistanceWithLeakageScaler::IsFormatSupported(uint32_t format, int32
 }
 
 uint32_t tInputResistanceWithLeakageScaler::GetSampleSize(uint32_t format, int32_t* status) {
-  return InputSampleSize(input_, format, status);
+  return input_.GetSampleSize(format, status);
 }
 
 void tInputResistanceWithLeakageScaler::Scale(void* output, uint32_t stride,

@@ -5,7 +5,6 @@
 #include "scaling/msrl/FormatCode.h"
 #include "scaling/msrl/SampleAccess.h"
 #include "scaling/msrl/ScalerStatus.h"
-#include "scaling/smcu/InputSampleSize.h"
 #include "scaling/smcu/SensorStatus.h"
 
 namespace nZARF_22_3 {
@@ -31,7 +30,7 @@ bool tInputTEDSLinearScaler::IsFormatSupported(uint32_t format, int32_t* status)
 }
 
 uint32_t tInputTEDSLinearScaler::GetSampleSize(uint32_t format, int32_t* status) {
-  return InputSampleSize(input_, format, status);
+  return input_.GetSampleSize(format, status);
 }
 
 void tInputTEDSLinearScaler::Scale(void* output, uint32_t stride, const uint8_t* const* rawBuffers,

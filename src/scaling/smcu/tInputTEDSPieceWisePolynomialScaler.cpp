@@ -10,7 +10,6 @@
 #include "scaling/msrl/SampleAccess.h"
 #include "scaling/msrl/ScalerStatus.h"
 #include "scaling/smcu/CreatePieceWiseScaler.h"
-#include "scaling/smcu/InputSampleSize.h"
 #include "zarf_errors.h"
 
 namespace nZARF_22_3 {
@@ -40,7 +39,7 @@ bool tInputTEDSPieceWisePolynomialScaler::IsFormatSupported(uint32_t format, int
 }
 
 uint32_t tInputTEDSPieceWisePolynomialScaler::GetSampleSize(uint32_t format, int32_t* status) {
-  return InputSampleSize(input_, format, status);
+  return input_.GetSampleSize(format, status);
 }
 
 void tInputTEDSPieceWisePolynomialScaler::Scale(void* output, uint32_t stride,
