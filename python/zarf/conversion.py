@@ -17,6 +17,18 @@ import numpy as np
 __all__ = ["checked_values"]
 
 
+def _is_integer(value: Any) -> bool:
+    return isinstance(value, (int, np.integer)) and not isinstance(value, (bool, np.bool_))
+
+
+def _from_python(values: Any) -> np.ndarray:
+    """An array of Python values; integers stay exact (NumPy would turn
+    ``[2**64 - 1, 0]`` into doubles)."""
+    if isinstance(values, (list, tuple)) and values and all(_is_integer(v) for v in values):
+        return np.asarray(values, dtype=object)
+    return np.asarray(values)
+
+
 def _refuse_type(array: np.ndarray, dtype: np.dtype, path: str) -> None:
     raise TypeError(f"{path} holds {dtype} values; {array.dtype} values would change on conversion: "
                     f"convert them explicitly first (e.g. values.astype(numpy.{dtype.name}))")
@@ -35,14 +47,14 @@ def _check_integer_range(array: np.ndarray, dtype: np.dtype, path: str) -> None:
 def checked_values(values: Any, dtype: np.dtype, path: str) -> np.ndarray:
     """The values as an array of ``dtype``, or an error when converting them
     would change any of them."""
-    array = values if isinstance(values, np.ndarray) else np.asarray(values)
+    array = values if isinstance(values, np.ndarray) else _from_python(values)
     if array.dtype == dtype:
         return array
     kind, target = array.dtype.kind, dtype.kind
     if kind == "O":
         if not all(isinstance(v, (bool, int, float, complex, np.generic)) for v in array.ravel()):
             return np.asarray(values, dtype=dtype)  # NumPy's own error for other objects
-        if all(isinstance(v, (int, np.integer)) and not isinstance(v, (bool, np.bool_)) for v in array.ravel()):
+        if all(_is_integer(v) for v in array.ravel()):
             kind = "i"
         else:
             array = np.asarray([complex(v) if isinstance(v, complex) else float(v) for v in array.ravel()])
