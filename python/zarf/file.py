@@ -4,7 +4,7 @@ from __future__ import annotations
 
 import os
 from ctypes import byref, c_uint32, c_uint64, c_void_p
-from typing import Dict, Iterator, List, Optional, Tuple, Union
+from typing import Dict, Iterator, List, Optional, Set, Tuple, Union
 
 from . import paths
 from ._library import check, lib, take_string
@@ -104,6 +104,9 @@ class File(MappingMethods):
         # create_channel or used by an append, so that later appends need
         # not ask the library.
         self._declared: Dict[str, int] = {}
+        # Properties removed through this handle, by object path: the file
+        # is rewritten without them when it is closed.
+        self._removed: Dict[str, Set[str]] = {}
         path = os.fspath(path)
         if mode == "x":
             _refuse_existing(path)
@@ -139,10 +142,13 @@ class File(MappingMethods):
         return self._writable
 
     def close(self) -> None:
-        """Flushes what is pending (writable files) and closes the file."""
+        """Flushes what is pending (writable files) and closes the file;
+        rewrites it when properties were removed (``del properties[name]``)."""
         self._reopen_pending = None
         if self._handle is None:
             return
+        removed = {path: names for path, names in self._removed.items() if names}
+        version = self.version if removed else self._version
         try:
             if self._writable:
                 self.flush()
@@ -150,6 +156,11 @@ class File(MappingMethods):
             self._close_raw()
             handle, self._handle = self._handle, None
             check(lib.ZrfFileClose(handle), f"closing {self.path}")
+        if removed:
+            self._removed = {}
+            from .rewrite import rewrite_without
+
+            rewrite_without(self.path, removed, version)
 
     def flush(self, to_disk: bool = False) -> None:
         """Writes everything pending as one segment; with ``to_disk`` both
