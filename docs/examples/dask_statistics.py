@@ -53,7 +53,7 @@ def main():
             Client(cluster) as client:
         print("workers:", len(client.scheduler_info()["workers"]))
         paths = sorted(glob.glob("recordings/*.zarf"))
-        volts = [zarf.dask.read(path, "daq1/sine_5Hz", chunks="segments") for path in paths]   # lazy
+        volts = [zarf.dask.read(path, "daq1/sine_5Hz", chunks=1000) for path in paths]   # lazy, 1 s a chunk
         stats = dask.compute(*[(v.mean(), v.std(), abs(v).max()) for v in volts])          # on the workers
         for path, (mean, std, peak) in zip(paths, stats):
             print(f"{os.path.basename(path)}: mean {mean:+.3f} V, std {std:.3f} V, peak {peak:.3f} V")

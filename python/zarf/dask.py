@@ -15,10 +15,11 @@ itself, so the files must be reachable under the same paths there, and the
 workers need this package and ``libzarf.so`` as the client does).
 
 Chunks never span two files. ``chunks`` is a number of values per chunk, or
-``"segments"``: chunks of the file's mean number of values per segment (the
-library tells how many segments hold a channel, not where each one starts, so
-chunks follow the segments exactly for files written in equal flushes, as
-acquisition usually writes them).
+``"segments"``: as many equal chunks per file as the library keeps raw data
+indexes for the channel (a run of segments of the same layout shares one).
+The library tells how many there are, not where each one starts, so these
+chunks follow the file's layout only roughly; a number of values gives
+chunks of a known size.
 """
 
 from __future__ import annotations
