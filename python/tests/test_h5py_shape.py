@@ -178,3 +178,10 @@ def test_follow_waits_for_a_channel_that_does_not_exist_yet(path):
         # The writer's handle is still open: the reader sees the flushed segment on refresh.
         np.testing.assert_array_equal(next(waiting), [1, 2, 3])
         reader.close()
+
+
+def test_a_file_is_true_while_open_even_without_groups(path):
+    f = zarf.File(path, "w")
+    assert f and len(f) == 0
+    f.close()
+    assert not f

@@ -34,6 +34,9 @@ CONVERSIONS = [
     (np.complex64, [1e39 + 0j], OverflowError),
     (np.complex64, [1.5, 2], None),
     (np.int32, ["7"], TypeError),
+    (np.float64, ["1.5"], TypeError),
+    (np.float64, np.array(["2024-01-01"], dtype="datetime64[ns]"), TypeError),
+    (np.complex128, ["1"], TypeError),
 ]
 
 

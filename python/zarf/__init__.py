@@ -12,7 +12,12 @@ A pure-Python binding (ctypes) over ``libzarf.so``::
         volts.append(np.sin(np.linspace(0, 6.28, 1000)))
 
     with zarf.File("run.zarf") as f:
-        values = f["bench"]["volts"][:]        # numpy.ndarray of float64
+        volts = f["bench/volts"]               # or f["bench"]["volts"], f["/'bench'/'volts'"]
+        values = volts[::10]                   # numpy.ndarray of float64
+        series = volts.to_series()             # pandas, time index from wf_increment
+
+Many files as one lazily read Dask array: ``zarf.dask.read("runs/*.zarf",
+"bench/volts")``; an HDF5 copy: ``zarf.export_hdf5("run.zarf", "run.h5")``.
 
 The library is located through the environment variable ``ZARF_LIBRARY``
 (its full path), else next to this package, else by the dynamic loader.

@@ -69,9 +69,12 @@ def checked_values(values: Any, dtype: np.dtype, path: str) -> np.ndarray:
         if kind != "b" and array.size and not np.isin(array, (0, 1)).all():
             raise OverflowError(f"{path} holds booleans; only 0 and 1 convert to them")
     elif target == "f":
-        if kind == "c":
+        if kind not in "biuf":
             _refuse_type(array, dtype, path)
-    elif target != "c":
+    elif target == "c":
+        if kind not in "biufc":
+            _refuse_type(array, dtype, path)
+    else:
         return np.asarray(array, dtype=dtype)
     with np.errstate(over="ignore", invalid="ignore"):
         out = array.astype(dtype)

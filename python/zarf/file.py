@@ -232,6 +232,10 @@ class File(MappingMethods):
     def __len__(self) -> int:
         return len(self.groups)
 
+    def __bool__(self) -> bool:
+        # As for an h5py file: true while open, also when it holds no group.
+        return not self.closed
+
     def follow(self, key: str, interval: float = 0.1, timeout: Optional[float] = None,
                start: int = 0) -> Iterator["np.ndarray"]:
         """Yields the values another process appends to the channel at ``key``
