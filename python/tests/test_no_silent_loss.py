@@ -136,3 +136,16 @@ def test_time_names_the_missing_property(path, props, absolute, missing):
     with zarf.File(path) as f:
         with pytest.raises(KeyError, match=missing):
             f["g/c"].time(absolute=absolute)
+
+
+@pytest.mark.parametrize("value, dtype, error", [
+    (70000, np.int16, OverflowError),
+    (-1, np.uint8, OverflowError),
+    (1.5, np.int32, TypeError),
+    (1e39, np.float32, OverflowError),
+])
+def test_a_property_of_a_chosen_type_refuses_values_it_cannot_hold(path, value, dtype, error):
+    with zarf.File(path, "w") as f:
+        with pytest.raises(error):
+            f.properties.set("p", value, dtype)
+        assert "p" not in f.properties

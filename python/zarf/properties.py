@@ -12,6 +12,7 @@ import numpy as np
 
 from . import dtypes as t
 from ._library import check, lib, take_string
+from .conversion import checked_values
 from .errors import ZarfReadOnlyError
 from .paths import FILE_PATH
 
@@ -65,7 +66,7 @@ def encode_value(value: Any, dtype: Any = None) -> Tuple[int, Any]:
         packed = np.zeros(1, t.TIMESTAMP_DTYPE)
         packed["seconds"], packed["fraction"] = stamp.seconds, stamp.fraction
         return code, ctypes.create_string_buffer(packed.tobytes(), 16)
-    packed = np.array(value, dtype=t.dtype_of_code(code))
+    packed = checked_values(value, np.dtype(t.dtype_of_code(code)), "property value")
     return code, ctypes.create_string_buffer(packed.tobytes(), packed.itemsize)
 
 
