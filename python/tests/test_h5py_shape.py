@@ -51,7 +51,7 @@ def test_object_paths_as_keys(recording, key, names):
 
 
 @pytest.mark.parametrize("key", ["daq1/missing", "missing", "/'daq1'/'missing'", "daq1/sine_5Hz/x",
-                                 "/'unclosed", "/", ""])
+                                 "/'unclosed", "//", ""])
 def test_keys_that_name_nothing(recording, key):
     with zarf.File(recording) as f:
         with pytest.raises(KeyError):
@@ -61,6 +61,7 @@ def test_keys_that_name_nothing(recording, key):
 
 def test_mapping_methods_of_file_and_group(recording):
     with zarf.File(recording) as f:
+        assert f["/"] is f and "/" in f
         assert f.keys() == list(f) == ["daq1", "it's/odd"] and len(f) == 2
         assert [g.name for g in f.values()] == f.keys()
         assert [(n, g.name) for n, g in f.items()] == [(n, n) for n in f.keys()]

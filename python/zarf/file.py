@@ -212,11 +212,14 @@ class File(MappingMethods):
         self._h  # fails on a closed file
         return Groups(self)
 
-    def __getitem__(self, key: str) -> Union["Group", "Channel"]:
-        """The group or channel at an object path (see :func:`zarf.paths.resolve`)."""
+    def __getitem__(self, key: str) -> Union["File", "Group", "Channel"]:
+        """The group or channel at an object path (see :func:`zarf.paths.resolve`);
+        ``"/"`` is the file itself, as h5py's root group."""
+        if key == paths.FILE_PATH:
+            return self
         group, channel = paths.resolve(key, self.groups)
         if not group:
-            raise KeyError(f"{key!r} names the file itself; its groups are f.keys()")
+            raise KeyError(f"{key!r} names no group or channel")
         return self.groups[group][channel] if channel else self.groups[group]
 
     def __contains__(self, key: object) -> bool:
