@@ -76,11 +76,13 @@ def test_read_follows_the_order_given_and_varying_lengths(recordings):
     (None, "daq/missing", KeyError),
     (None, "daq", KeyError),
     (None, "/'daq", KeyError),
+    ([], "daq/volts", ValueError),
 ])
 def test_read_fails_early_and_clearly(recordings, source, channel, error):
-    source = source if source is None else os.path.join(os.path.dirname(recordings[0]), source)
+    if isinstance(source, str):
+        source = os.path.join(os.path.dirname(recordings[0]), source)
     with pytest.raises(error):
-        zarf.dask.read(source or recordings, channel)
+        zarf.dask.read(recordings if source is None else source, channel)
 
 
 def test_to_dataframe_tables_channels_across_files(recordings):
@@ -114,3 +116,23 @@ def test_per_file_statistics_on_a_cluster_of_worker_processes(recordings):
         frame = zarf.dask.to_dataframe(recordings, ["daq/volts", "daq/amps"], chunks=40)
         totals = client.compute(frame.groupby("file")["daq/amps"].sum(), sync=True, timeout=60)
         assert totals.to_dict() == {p: -float((k * 1000 + np.arange(150)).sum()) for k, p in enumerate(recordings)}
+
+
+def test_read_keeps_strings_timestamps_and_raw_values(tmp_path):
+    path = str(tmp_path / "kinds.zarf")
+    stamps = np.array(["2024-01-01T00:00:00.5", "2030-06-01"], dtype="datetime64[ns]")
+    with zarf.File(path, "w") as f:
+        g = f.create_group("g")
+        g.create_channel("log", str).append(["a", "ünï", ""])
+        g.create_channel("when", "datetime64").append(stamps)
+        counts = g.create_channel("counts", np.int16)
+        counts.append(np.array([1, 2, 3], dtype=np.int16))
+        counts.scales.linear(2.0, 0.5)
+    log = zarf.dask.read(path, "g/log", chunks=2)
+    assert log.dtype == object and list(log.compute()) == ["a", "ünï", ""]
+    when = zarf.dask.read(path, "g/when")
+    assert when.dtype == np.dtype("datetime64[ns]")
+    np.testing.assert_array_equal(when.compute(), stamps)
+    np.testing.assert_array_equal(zarf.dask.read(path, "g/counts").compute(), [2.5, 4.5, 6.5])
+    raw = zarf.dask.read(path, "g/counts", scaled=False)
+    assert raw.dtype == np.int16 and raw.compute().dtype == np.int16 and raw.compute().tolist() == [1, 2, 3]

@@ -53,7 +53,7 @@ class _Part(NamedTuple):
 
 def files(paths_or_glob: Union[PathLike, Iterable[PathLike]]) -> List[str]:
     """The files a pattern (sorted) or a list of paths names; a pattern that
-    matches nothing raises ``FileNotFoundError``."""
+    matches nothing raises ``FileNotFoundError``, an empty list ``ValueError``."""
     if isinstance(paths_or_glob, (str, os.PathLike)):
         pattern = os.fspath(paths_or_glob)
         if not _glob.has_magic(pattern):
@@ -62,7 +62,10 @@ def files(paths_or_glob: Union[PathLike, Iterable[PathLike]]) -> List[str]:
         if not found:
             raise FileNotFoundError(f"no file matches {pattern!r}")
         return found
-    return [os.fspath(p) for p in paths_or_glob]
+    names = [os.fspath(p) for p in paths_or_glob]
+    if not names:
+        raise ValueError("no files given")
+    return names
 
 
 def _open(path: str):
@@ -98,9 +101,11 @@ def _parts(path: str, n: int, size: int) -> List[_Part]:
     return [_Part(path, start, min(size, n - start)) for start in range(0, n, size)] or [_Part(path, 0, 0)]
 
 
-def _survey(names: Sequence[str], channels: Sequence[str], chunks: Chunks) -> Tuple[List[_Part], Dict[str, np.dtype]]:
-    """The chunks of every file and the dtype of each channel; the channels
-    of one file must have the same length, and one type across the files."""
+def _survey(names: Sequence[str], channels: Sequence[str], chunks: Chunks,
+            scaled: bool = True) -> Tuple[List[_Part], Dict[str, np.dtype]]:
+    """The chunks of every file and the dtype of each channel as read
+    (scaled or not); the channels of one file must have the same length,
+    and one type across the files."""
     parts: List[_Part] = []
     dtypes: Dict[str, np.dtype] = {}
     for path in names:
@@ -110,7 +115,7 @@ def _survey(names: Sequence[str], channels: Sequence[str], chunks: Chunks) -> Tu
             if len(set(lengths.values())) > 1:
                 raise ValueError(f"the channels of {path} differ in length: {lengths}")
             for c, ch in zip(channels, found):
-                dtype = ch.dtype if ch.dtype is not None else np.dtype(np.float64)
+                dtype = ch.read(0, 0, scaled=scaled).dtype
                 if dtypes.setdefault(c, dtype) != dtype:
                     raise TypeError(f"{c} is {dtype} in {path} but {dtypes[c]} in {names[0]}")
             n = lengths[channels[0]]
@@ -131,7 +136,7 @@ def read(paths_or_glob: Union[PathLike, Iterable[PathLike]], channel: str, chunk
     da = require("dask.array", "zarf.dask.read()")
     dask = require("dask", "zarf.dask.read()")
     _paths.resolve(channel)  # a malformed path fails here, not on a worker
-    parts, dtypes = _survey(files(paths_or_glob), [channel], chunks)
+    parts, dtypes = _survey(files(paths_or_glob), [channel], chunks, scaled)
     name = "zarf-read-" + dask.base.tokenize(parts, channel, scaled)
     graph = {(name, k): (_read_part, part, channel, scaled) for k, part in enumerate(parts)}
     return da.Array(graph, name, chunks=(tuple(p.count for p in parts),), dtype=dtypes[channel])
