@@ -1,6 +1,7 @@
 # Install rules: the shared library with its SONAME links, the public
 # headers, the command-line tool, a pkg-config file, a CMake package that
-# gives the imported target zarf::zarf, the man pages and the documents.
+# gives the imported target zarf::zarf, the Python binding, the man pages and
+# the documents.
 #
 #   cmake --install <build> --prefix <prefix>     (DESTDIR is honoured)
 #
@@ -57,6 +58,8 @@ install(CODE "
   set(ZARF_PC_INCLUDEDIR \"${CMAKE_INSTALL_INCLUDEDIR}\")
   set(ZARF_PC_DESTINATION \"${CMAKE_INSTALL_LIBDIR}/pkgconfig\")")
 install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/zarfInstallPkgConfig.cmake)
+
+include(${CMAKE_CURRENT_LIST_DIR}/zarfInstallPython.cmake)
 
 install(FILES ${PROJECT_SOURCE_DIR}/man/zarf.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/man/libzarf.3 DESTINATION ${CMAKE_INSTALL_MANDIR}/man3)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build tools that are missing (Debian/Ubuntu): a C/C++
-# compiler, CMake, Ninja, GoogleTest, pkg-config, and NumPy and pytest for
-# Debian's python3 (the Python binding's tests).
+# compiler, CMake, Ninja, GoogleTest, pkg-config, and NumPy, pytest and the
+# optional libraries of the Python binding for Debian's python3 (its tests).
 set -euo pipefail
 
 missing=()
@@ -17,6 +17,16 @@ command -v pkg-config >/dev/null 2>&1 || missing+=(pkgconf)
 # The Python binding's tests run with Debian's interpreter and packages.
 /usr/bin/python3 -c 'import numpy' >/dev/null 2>&1 || missing+=(python3-numpy)
 /usr/bin/python3 -c 'import pytest' >/dev/null 2>&1 || missing+=(python3-pytest)
+# Its conversions to pandas, xarray, Dask and HDF5, and the test that
+# installs it with pip into a virtual environment, offline.
+/usr/bin/python3 -c 'import pandas' >/dev/null 2>&1 || missing+=(python3-pandas)
+/usr/bin/python3 -c 'import xarray' >/dev/null 2>&1 || missing+=(python3-xarray)
+/usr/bin/python3 -c 'import dask.array, dask.dataframe' >/dev/null 2>&1 || missing+=(python3-dask)
+/usr/bin/python3 -c 'import distributed' >/dev/null 2>&1 || missing+=(python3-distributed)
+/usr/bin/python3 -c 'import h5py' >/dev/null 2>&1 || missing+=(python3-h5py)
+/usr/bin/python3 -c 'import setuptools' >/dev/null 2>&1 || missing+=(python3-setuptools)
+/usr/bin/python3 -c 'import pip' >/dev/null 2>&1 || missing+=(python3-pip)
+/usr/bin/python3 -c 'import ensurepip' >/dev/null 2>&1 || missing+=(python3-venv)
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0

@@ -74,6 +74,16 @@ cc -std=c99 -Wall -Wextra -Werror tests/install/consumer.c -o "$work/consumer" \
   $(env -u PKG_CONFIG_PATH pkg-config --cflags --libs zarf)
 mkdir "$work/run"
 env -i PATH=/usr/bin:/bin "$work/consumer" "$work/run"
+# The Python package: Debian's python3 imports it from dist-packages with
+# the installed library, in a clean environment.
+python_package=/usr/lib/python3/dist-packages/zarf
+grep -qx "$python_package/__init__.py" "$work/files" || fail "the package does not hold $python_package"
+if /usr/bin/python3 -c 'import numpy' 2>/dev/null; then
+  echo "== import zarf with the installed package"
+  check_python=$PWD/tests/install/check_python.py
+  (cd "$work/run" && env -i PATH=/usr/bin:/bin /usr/bin/python3 -B "$check_python" \
+    "$python_package" /usr/lib/libzarf.so.0) || fail "import zarf after dpkg -i"
+fi
 if command -v man >/dev/null 2>&1; then
   man -w zarf >/dev/null && man -w 3 libzarf >/dev/null || fail "man cannot find the pages"
 fi

@@ -12,7 +12,12 @@ A pure-Python binding (ctypes) over ``libzarf.so``::
         volts.append(np.sin(np.linspace(0, 6.28, 1000)))
 
     with zarf.File("run.zarf") as f:
-        values = f["bench"]["volts"][:]        # numpy.ndarray of float64
+        volts = f["bench/volts"]               # or f["bench"]["volts"], f["/'bench'/'volts'"]
+        values = volts[::10]                   # numpy.ndarray of float64
+        series = volts.to_series()             # pandas, time index from wf_increment
+
+Many files as one lazily read Dask array: ``zarf.dask.read("runs/*.zarf",
+"bench/volts")``; an HDF5 copy: ``zarf.export_hdf5("run.zarf", "run.h5")``.
 
 The library is located through the environment variable ``ZARF_LIBRARY``
 (its full path), else next to this package, else by the dynamic loader.
@@ -32,6 +37,7 @@ from ._library import check, lib, library_path, take_string
 from .errors import (
     NotAZarfFileError,
     ZarfAccessError,
+    ZarfFileExistsError,
     ZarfError,
     ZarfFileInUseError,
     ZarfFileNotFoundError,
@@ -46,6 +52,7 @@ from .errors import (
     ZarfValueError,
 )
 from .file import File
+from .hdf5 import export_hdf5
 from .maintenance import convert, defragment, delete
 from .objects import Channel, Channels, Group, Groups
 from .paths import object_path
@@ -58,14 +65,23 @@ __version__ = "0.1.0"
 __all__ = [
     "File", "Group", "Channel", "Groups", "Channels", "Properties", "Scales", "RAW",
     "Timestamp", "TIMESTAMP_DTYPE", "TIMESTAMP_EPOCH", "timestamps_to_datetime64", "datetime64_to_timestamps",
-    "defragment", "convert", "delete", "file_version", "library_version", "library_path", "object_path",
+    "defragment", "convert", "delete", "export_hdf5", "file_version", "library_version", "library_path", "object_path",
     "dtypes", "TYPE_I8", "TYPE_I16", "TYPE_I32", "TYPE_I64", "TYPE_U8", "TYPE_U16", "TYPE_U32", "TYPE_U64",
     "TYPE_F32", "TYPE_F64", "TYPE_STRING", "TYPE_BOOL", "TYPE_TIMESTAMP", "TYPE_COMPLEX64", "TYPE_COMPLEX128",
     "TYPE_VOREX_RAW",
-    "ZarfError", "ZarfFileNotFoundError", "ZarfAccessError", "ZarfFileInUseError", "NotAZarfFileError",
+    "ZarfError", "ZarfFileNotFoundError", "ZarfAccessError", "ZarfFileExistsError", "ZarfFileInUseError", "NotAZarfFileError",
     "ZarfReadOnlyError", "ZarfObjectError", "ZarfPropertyError", "ZarfTypeError", "ZarfValueError",
     "ZarfIOError", "ZarfStateError", "ZarfScalingError", "ZarfNotSupportedError",
 ]
+
+
+def __getattr__(name: str):
+    # zarf.dask needs Dask; it is imported on first use, not with zarf.
+    if name == "dask":
+        import importlib
+
+        return importlib.import_module(".dask", __name__)
+    raise AttributeError(f"module 'zarf' has no attribute {name!r}")
 
 
 def library_version() -> str:

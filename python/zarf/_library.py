@@ -55,6 +55,7 @@ _PROTOTYPES = {
     "ZrfObjRawGetIM": [c_void_p, c_uint64, _p_u64, c_uint64, c_uint64, c_uint32, c_uint32],
     "ZrfObjRawGetCntAll": [_p_u64, c_uint64, c_uint64],
     "ZrfObjRawGetType": [_p_u32, c_uint64, c_uint64],
+    "ZrfObjGetIdxCnt": [_p_u64, c_uint64, c_uint64],
     "ZrfObjRawGetStringU": [_p_void, _p_void, c_uint64, _p_u64, c_uint64, c_uint64, c_uint32],
     "ZrfFileBufFlush": [c_uint32, c_uint64],
     "ZrfFileBufRead": [c_uint32, _p_u32, c_uint64],

@@ -89,6 +89,8 @@ _CODE_BY_DTYPE = {
 }
 
 _NS_PER_S = 1_000_000_000
+# Whole seconds that datetime64[ns] holds on both sides of its epoch, with margin.
+_NS_RANGE_SECONDS = (1 << 63) // _NS_PER_S - 1
 # 2**64 == _FRACTION_WHOLE * 10**9 + _FRACTION_REST, so fraction arithmetic stays in 64 bits.
 _FRACTION_WHOLE, _FRACTION_REST = divmod(1 << 64, _NS_PER_S)
 
@@ -138,6 +140,19 @@ class Timestamp(NamedTuple):
 
     def __float__(self) -> float:
         return self.seconds + self.fraction / 2.0**64
+
+    def isoformat(self) -> str:
+        """The instant in ISO 8601, UTC, to the nanosecond (to the second
+        outside the years 1678 to 2261 that ``datetime64[ns]`` spans)."""
+        if abs(self.seconds) < _NS_RANGE_SECONDS:
+            return str(self.to_datetime64()) + "Z"
+        return str(np.datetime64(self.seconds, "s")) + "Z"
+
+    def __str__(self) -> str:
+        return self.isoformat()
+
+    def __repr__(self) -> str:
+        return f"zarf.Timestamp({self.isoformat()!r}, seconds={self.seconds}, fraction={self.fraction})"
 
 
 def timestamps_to_datetime64(pairs: np.ndarray) -> np.ndarray:

@@ -14,6 +14,7 @@ __all__ = [
     "ZarfError",
     "ZarfFileNotFoundError",
     "ZarfAccessError",
+    "ZarfFileExistsError",
     "ZarfFileInUseError",
     "NotAZarfFileError",
     "ZarfReadOnlyError",
@@ -60,6 +61,10 @@ class ZarfFileNotFoundError(ZarfError, FileNotFoundError):
 
 class ZarfAccessError(ZarfError, PermissionError):
     """The file could not be created, opened, renamed, removed or replaced."""
+
+
+class ZarfFileExistsError(ZarfAccessError, FileExistsError):
+    """The file (or the target of a rewrite) exists already."""
 
 
 class ZarfFileInUseError(ZarfError, OSError):
@@ -115,7 +120,7 @@ _CODES: Dict[int, Tuple[Type[ZarfError], str]] = {
     6: (ZarfAccessError, "the file could not be created, opened, renamed or removed"),
     7: (ZarfFileNotFoundError, "file not found"),
     8: (ZarfReadOnlyError, "read-only file system, or space could not be reserved"),
-    10: (ZarfAccessError, "the target exists"),
+    10: (ZarfFileExistsError, "the target exists"),
     11: (ZarfIOError, "too many open files"),
     53: (ZarfNotSupportedError, "not supported"),
     118: (ZarfValueError, "invalid path"),

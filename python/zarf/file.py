@@ -4,11 +4,12 @@ from __future__ import annotations
 
 import os
 from ctypes import byref, c_uint32, c_uint64, c_void_p
-from typing import Dict, Iterator, List, Optional, Tuple, Union
+from typing import Dict, Iterator, List, Optional, Set, Tuple, Union
 
 from . import paths
 from ._library import check, lib, take_string
-from .errors import ZarfError, ZarfObjectError, ZarfStateError
+from .errors import ZarfError, ZarfFileExistsError, ZarfObjectError, ZarfStateError
+from .mapping import MappingMethods
 from .properties import Properties
 
 __all__ = ["File"]
@@ -22,6 +23,10 @@ _CREATE_NEW = 3
 _READ_ONLY = 4
 
 _FLAG_BIG_ENDIAN = 0x80
+
+# The create modes add this to a name that does not end in it.
+_DEFAULT_EXTENSION = ".zarf"
+_TARGET_EXISTS = 10
 
 _FLUSH_ALL = 1
 _FLUSH_ALL_TO_DISK = 2
@@ -37,6 +42,9 @@ _MODES = {
     "x": (_CREATE_NEW, True),
 }
 
+#: The format versions a new file can be written in.
+VERSIONS = (4712, 4713)
+
 PathLike = Union[str, "os.PathLike[str]"]
 
 
@@ -46,7 +54,15 @@ def _open_handle(path: str, mode: int, flags: int, version: int) -> int:
     return handle.value
 
 
-class File:
+def _refuse_existing(path: str) -> None:
+    """Mode "x": the file to be created must not exist (the library reports
+    only that it could not create it)."""
+    target = path if path.endswith(_DEFAULT_EXTENSION) else path + _DEFAULT_EXTENSION
+    if os.path.lexists(target):
+        raise ZarfFileExistsError(_TARGET_EXISTS, "the file exists", f"creating {target} (mode 'x')")
+
+
+class File(MappingMethods):
     """A ZARF file, opened through libzarf.
 
     Args:
@@ -65,11 +81,18 @@ class File:
     Written values and properties collect in memory until :meth:`flush`
     writes them as one segment; :meth:`close` (and leaving a ``with`` block)
     flushes first. Use the file as a context manager.
+
+    Like an h5py file, a ``File`` maps group names to groups (``keys()``,
+    ``values()``, ``items()``, ``in``, iteration) and takes object paths:
+    ``f["daq1/sine_5Hz"]`` or ``f["/'daq1'/'sine_5Hz'"]`` is a channel,
+    ``f["daq1"]`` a group.
     """
 
     def __init__(self, path: PathLike, mode: str = "r", version: int = 4713, *, big_endian: bool = False):
         if mode not in _MODES:
             raise ValueError(f"mode must be one of {sorted(_MODES)}, not {mode!r}")
+        if version not in VERSIONS:
+            raise ValueError(f"format version must be one of {VERSIONS}, not {version!r}")
         self._handle: Optional[int] = None
         self._raw_handle: Optional[int] = None
         # True while refresh() could not open the file again; None once closed.
@@ -81,8 +104,13 @@ class File:
         # create_channel or used by an append, so that later appends need
         # not ask the library.
         self._declared: Dict[str, int] = {}
-        self._handle = _open_handle(os.fspath(path), _MODES[mode][0],
-                                    _FLAG_BIG_ENDIAN if big_endian else 0, version)
+        # Properties removed through this handle, by object path: the file
+        # is rewritten without them when it is closed.
+        self._removed: Dict[str, Set[str]] = {}
+        path = os.fspath(path)
+        if mode == "x":
+            _refuse_existing(path)
+        self._handle = _open_handle(path, _MODES[mode][0], _FLAG_BIG_ENDIAN if big_endian else 0, version)
         out = c_void_p()
         check(lib.ZrfGetFilePathU(byref(out), self._handle), "file path")
         self.path: str = take_string(out)
@@ -114,10 +142,13 @@ class File:
         return self._writable
 
     def close(self) -> None:
-        """Flushes what is pending (writable files) and closes the file."""
+        """Flushes what is pending (writable files) and closes the file;
+        rewrites it when properties were removed (``del properties[name]``)."""
         self._reopen_pending = None
         if self._handle is None:
             return
+        removed = {path: names for path, names in self._removed.items() if names}
+        version = self.version if removed else self._version
         try:
             if self._writable:
                 self.flush()
@@ -125,6 +156,11 @@ class File:
             self._close_raw()
             handle, self._handle = self._handle, None
             check(lib.ZrfFileClose(handle), f"closing {self.path}")
+        if removed:
+            self._removed = {}
+            from .rewrite import rewrite_without
+
+            rewrite_without(self.path, removed, version)
 
     def flush(self, to_disk: bool = False) -> None:
         """Writes everything pending as one segment; with ``to_disk`` both
@@ -176,14 +212,49 @@ class File:
         self._h  # fails on a closed file
         return Groups(self)
 
-    def __getitem__(self, name: str) -> "Group":
-        return self.groups[name]
+    def __getitem__(self, key: str) -> Union["File", "Group", "Channel"]:
+        """The group or channel at an object path (see :func:`zarf.paths.resolve`);
+        ``"/"`` is the file itself, as h5py's root group."""
+        if key == paths.FILE_PATH:
+            return self
+        group, channel = paths.resolve(key, self.groups)
+        if not group:
+            raise KeyError(f"{key!r} names no group or channel")
+        return self.groups[group][channel] if channel else self.groups[group]
 
-    def __contains__(self, name: object) -> bool:
-        return name in self.groups
+    def __contains__(self, key: object) -> bool:
+        try:
+            self[key]  # type: ignore[index]
+        except (KeyError, TypeError, ValueError):
+            return False
+        return True
 
     def __iter__(self) -> Iterator[str]:
         return iter(self.groups)
+
+    def __len__(self) -> int:
+        return len(self.groups)
+
+    def __bool__(self) -> bool:
+        # As for an h5py file: true while open, also when it holds no group.
+        return not self.closed
+
+    def follow(self, key: str, interval: float = 0.1, timeout: Optional[float] = None,
+               start: int = 0) -> Iterator["np.ndarray"]:
+        """Yields the values another process appends to the channel at ``key``
+        (a path as for ``f[key]``), which need not exist yet: this waits for it.
+        See :meth:`Channel.follow`."""
+        group, channel = paths.resolve(key)
+        if not channel:
+            raise KeyError(f"{key!r} is not a channel path")
+        return Channel(self, group, channel).follow(interval=interval, timeout=timeout, start=start)
+
+    def to_xarray(self):
+        """An ``xarray.Dataset`` of every channel (variables named
+        ``group/channel``), see :func:`zarf.frames.to_xarray`."""
+        from .frames import to_xarray
+
+        return to_xarray(self, [c for g in self.values() for c in g.values()], self.properties)
 
     def create_group(self, name: str) -> "Group":
         """Creates a group; fails when the file has one of that name."""
@@ -201,8 +272,9 @@ class File:
         return Group(self, name)
 
     def __repr__(self) -> str:
-        state = "closed" if self.closed else f"mode {self._mode!r}"
-        return f"<zarf.File {self.path!r} ({state})>"
+        if self.closed:
+            return f"<zarf.File {self.path!r} (closed)>"
+        return f"<zarf.File {self.path!r} (mode {self._mode!r}, version {self.version}, {len(self)} groups)>"
 
     # ---- internals shared with the object classes -------------------------
 
@@ -304,4 +376,4 @@ class File:
         return out
 
 
-from .objects import Group, Groups  # noqa: E402  (the object classes refer back to File)
+from .objects import Channel, Group, Groups  # noqa: E402  (the object classes refer back to File)

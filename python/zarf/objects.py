@@ -10,10 +10,12 @@ from typing import TYPE_CHECKING, Any, Dict, Iterator, List, Optional, Tuple
 
 import numpy as np
 
-from . import paths
+from . import indexing, paths
 from . import dtypes as t
 from ._library import check, free, lib
-from .errors import ZarfError, ZarfNotSupportedError, ZarfObjectError, ZarfStateError
+from .conversion import checked_values
+from .errors import ZarfError, ZarfNotSupportedError, ZarfObjectError, ZarfPropertyError, ZarfStateError
+from .mapping import MappingMethods
 from .properties import Properties
 
 if TYPE_CHECKING:  # pragma: no cover
@@ -60,6 +62,9 @@ class Groups(Mapping):
             return False
         return self._file._has_object(paths.object_path(name)) or name in self._names()
 
+    def __repr__(self) -> str:
+        return f"<zarf.Groups of {self._file.path!r}: {self._names()!r}>"
+
 
 class Channels(Mapping):
     """The channels of a group, by name, in the order of the file."""
@@ -90,9 +95,16 @@ class Channels(Mapping):
         return (isinstance(name, str) and bool(name)
                 and self._group.file._has_object(paths.object_path(self._group.name, name)))
 
+    def __repr__(self) -> str:
+        return f"<zarf.Channels of group {self._group.name!r}: {self._names()!r}>"
 
-class Group:
-    """A group of a file: a named collection of channels with properties."""
+
+class Group(MappingMethods):
+    """A group of a file: a named collection of channels with properties.
+
+    It maps channel names to channels (``keys()``, ``values()``,
+    ``items()``, ``in``, iteration, ``len``) like an h5py group.
+    """
 
     def __init__(self, file: "File", name: str):
         self.file = file
@@ -138,6 +150,22 @@ class Group:
             raise ZarfObjectError(-2529, "an object with that path exists", f"creating channel {path}")
         return self._make_channel(name, path, dtype)
 
+    def to_dataframe(self, channels: Optional[List[str]] = None, time: str = "auto"):
+        """A ``pandas.DataFrame`` of the group's channels (or the named ones),
+        which must be of equal length; see :func:`zarf.frames.to_dataframe`."""
+        from .frames import to_dataframe
+
+        return to_dataframe(self._chosen(channels), time)
+
+    def to_xarray(self, channels: Optional[List[str]] = None):
+        """An ``xarray.Dataset`` of the group's channels; see :func:`zarf.frames.to_xarray`."""
+        from .frames import to_xarray
+
+        return to_xarray(self.file, self._chosen(channels), self.properties)
+
+    def _chosen(self, names: Optional[List[str]]) -> List["Channel"]:
+        return [self[name] for name in (self.keys() if names is None else names)]
+
     def require_channel(self, name: str, dtype: Any = None) -> "Channel":
         """The channel of that name, created when missing."""
         path = paths.object_path(self.name, paths.checked_name(name))
@@ -146,14 +174,19 @@ class Group:
         return self._make_channel(name, path, dtype)
 
     def _make_channel(self, name: str, path: str, dtype: Any) -> "Channel":
+        # The type is checked before anything is created, so that a bad one
+        # leaves no channel behind.
+        code = None if dtype is None else t.code_of_dtype(dtype)
         self.file._write_id(self.path)
         self.file._write_id(path)
-        if dtype is not None:
-            self.file._declared[path] = t.code_of_dtype(dtype)
+        if code is not None:
+            self.file._declared[path] = code
         return Channel(self.file, self.name, name)
 
     def __repr__(self) -> str:
-        return f"<zarf.Group {self.name!r}>"
+        if self.file.closed:
+            return f"<zarf.Group {self.name!r} (file closed)>"
+        return f"<zarf.Group {self.name!r} ({len(self)} channels)>"
 
 
 class Channel:
@@ -171,7 +204,22 @@ class Channel:
         self.path = paths.object_path(group, name)
 
     def __repr__(self) -> str:
-        return f"<zarf.Channel {self.group!r}/{self.name!r}>"
+        where = f"{self.group}/{self.name}" if "/" not in self.group + self.name else self.path
+        if self.file.closed:
+            return f"<zarf.Channel {where!r} (file closed)>"
+        try:
+            dtype, count = self.dtype, len(self)
+        except ZarfObjectError:
+            return f"<zarf.Channel {where!r} (not in the file yet)>"
+        unit = self.unit
+        return (f"<zarf.Channel {where!r}: shape ({count},), dtype {dtype}"
+                + (f", unit {unit!r}" if unit else "") + ">")
+
+    @property
+    def unit(self) -> Optional[str]:
+        """The ``unit_string`` property, or None."""
+        unit = self.properties.get("unit_string")
+        return None if unit is None else str(unit)
 
     @property
     def properties(self) -> Properties:
@@ -246,20 +294,25 @@ class Channel:
               f"value count of {self.path}")
         return count.value
 
+    @property
+    def shape(self) -> Tuple[int]:
+        return (len(self),)
+
+    @property
+    def size(self) -> int:
+        return len(self)
+
+    ndim = 1
+
     def __getitem__(self, key: Any) -> Any:
-        n = len(self)
-        if isinstance(key, slice):
-            start, stop, step = key.indices(n)
-            if step > 0:
-                return self.read(start, max(0, stop - start))[::step]
-            first = stop + 1
-            return self.read(first, max(0, start - first + 1))[::step]
-        index = int(key)
-        if index < 0:
-            index += n
-        if not 0 <= index < n:
-            raise IndexError(f"index {key} out of range for {n} values")
-        return self.read(index, 1)[0]
+        """NumPy indexing of the values: integers, slices with steps,
+        negative indexes, integer lists and arrays, boolean masks, ``...``.
+        Only what the index selects is read."""
+        return indexing.take(indexing.plan(key, len(self)), self.read)
+
+    def __array__(self, dtype: Any = None) -> np.ndarray:
+        values = self.read()
+        return values if dtype is None else values.astype(dtype)
 
     def __iter__(self) -> Iterator[Any]:
         return iter(self.read())
@@ -341,7 +394,7 @@ class Channel:
         if code == t.TYPE_STRING:
             self._append_strings(values, obj)
         else:
-            array = _as_values(values, code)
+            array = _as_values(values, code, self.path)
             check(lib.ZrfObjRawSet(code, array.size, array.ctypes.data, self.file._h, obj),
                   f"appending to {self.path}")
         self.file._declared[self.path] = code
@@ -359,29 +412,44 @@ class Channel:
 
     # ---- time and following -----------------------------------------------
 
-    def time(self, absolute: bool = False) -> np.ndarray:
-        """The time of each value from the waveform properties.
+    def time(self, absolute: bool = False, start: int = 0, count: Optional[int] = None) -> np.ndarray:
+        """The time of each value (of ``count`` values from value ``start``)
+        from the waveform properties.
 
         Seconds ``wf_start_offset + k * wf_increment`` as doubles, or with
         ``absolute`` the instants after ``wf_start_time`` as
-        ``datetime64[ns]``. Raises KeyError when a property it needs is missing.
+        ``datetime64[ns]``. Raises :class:`~zarf.ZarfPropertyError` (a
+        ``KeyError``) naming the property that is missing.
         """
-        props = self.properties
+        props = dict(self.properties.items())
+        needed = ("wf_increment", "wf_start_time") if absolute else ("wf_increment",)
+        for name in needed:
+            if name not in props:
+                raise ZarfPropertyError(-2508, f"no property {name!r}, which time() needs "
+                                        f"({' and '.join(needed)})", self.path)
         increment = float(props["wf_increment"])
         offset = float(props.get("wf_start_offset", 0.0))
-        seconds = offset + np.arange(len(self), dtype=np.float64) * increment
+        stop = len(self) if count is None else min(len(self), start + count)
+        seconds = offset + np.arange(start, max(start, stop), dtype=np.float64) * increment
         if not absolute:
             return seconds
         start = t.Timestamp.coerce(props["wf_start_time"]).to_datetime64()
         return start + np.round(seconds * 1e9).astype("timedelta64[ns]")
 
+    def to_series(self, time: str = "auto"):
+        """A ``pandas.Series`` of the values; see :func:`zarf.frames.to_series`."""
+        from .frames import to_series
+
+        return to_series(self, time)
+
     def follow(self, interval: float = 0.1, timeout: Optional[float] = None, start: int = 0) -> Iterator[np.ndarray]:
         """Yields the channel's new values as another process appends them.
 
         Each step refreshes the file (see :meth:`File.refresh`) and yields the
-        values that arrived since the last step, starting at value ``start``;
-        the channel need not exist yet. Stops when no value has arrived for
-        ``timeout`` seconds; ``None`` follows forever.
+        values that arrived since the last step, starting at value ``start``.
+        The channel need not exist yet: ``zarf.Channel(f, group, name)`` (or
+        :meth:`File.follow` with its path) waits for it to appear. Stops when
+        no value has arrived for ``timeout`` seconds; ``None`` follows forever.
         """
         position = start
         last_growth = _time.monotonic()
@@ -432,7 +500,7 @@ def _infer_code(values: Any) -> int:
     return t.code_of_dtype(array.dtype)
 
 
-def _as_values(values: Any, code: int) -> np.ndarray:
+def _as_values(values: Any, code: int, path: str) -> np.ndarray:
     """The values as a contiguous one-dimensional array of the type's layout."""
     if code == t.TYPE_TIMESTAMP:
         array = np.asarray(values)
@@ -445,10 +513,7 @@ def _as_values(values: Any, code: int) -> np.ndarray:
         dtype = t.dtype_of_code(code)
         if dtype is None:
             raise ZarfNotSupportedError(53, f"values of data type {code:#x} cannot be written", "append")
-        if isinstance(values, np.ndarray) and values.dtype != dtype:
-            array = values.astype(dtype, casting="same_kind")
-        else:
-            array = np.asarray(values, dtype=dtype)
+        array = checked_values(values, np.dtype(dtype), path)
     if array.ndim > 1:
         raise ValueError("channel values must be one-dimensional")
     return np.ascontiguousarray(array.ravel())

@@ -12,6 +12,9 @@ import numpy as np
 
 from . import dtypes as t
 from ._library import check, lib, take_string
+from .conversion import checked_values
+from .errors import ZarfReadOnlyError
+from .paths import FILE_PATH
 
 if TYPE_CHECKING:  # pragma: no cover
     from .file import File
@@ -63,7 +66,7 @@ def encode_value(value: Any, dtype: Any = None) -> Tuple[int, Any]:
         packed = np.zeros(1, t.TIMESTAMP_DTYPE)
         packed["seconds"], packed["fraction"] = stamp.seconds, stamp.fraction
         return code, ctypes.create_string_buffer(packed.tobytes(), 16)
-    packed = np.array(value, dtype=t.dtype_of_code(code))
+    packed = checked_values(value, np.dtype(t.dtype_of_code(code)), "property value")
     return code, ctypes.create_string_buffer(packed.tobytes(), packed.itemsize)
 
 
@@ -82,7 +85,10 @@ class Properties(Mapping):
     Reading gives NumPy scalars for numbers (so that their exact type
     survives a round trip), ``bool``, ``str`` and :class:`~zarf.Timestamp`.
     Assigning maps Python types as :func:`encode_value` says; use
-    :meth:`set` to choose the type. Properties cannot be removed.
+    :meth:`set` to choose the type. ``del properties[name]`` removes one
+    from a writable file: it is gone at once for this ``File``, and from the
+    file when it is closed, which then rewrites the file without it (see
+    :mod:`zarf.rewrite`).
 
     In files of version 4713, groups and channels show their name as the
     property ``"name"``; assigning it renames the object when the file is
@@ -119,9 +125,13 @@ class Properties(Mapping):
         check(lib.ZrfPropGetU(buffer, handle, obj, prop), context)
         return _decode_value(code, buffer.raw)
 
+    def _hidden(self) -> set:
+        """Names removed through this file, still in it until it is closed."""
+        return self._file._removed.get(self._path, set())
+
     def _find(self, name: str) -> Tuple[int, int, int]:
         found = self._object()
-        prop = None if found is None else self._id_of(found[0], found[1], name)
+        prop = None if found is None or name in self._hidden() else self._id_of(found[0], found[1], name)
         if prop is None:
             raise KeyError(name)
         return found[0], found[1], prop
@@ -134,7 +144,7 @@ class Properties(Mapping):
         if not isinstance(name, str):
             return False
         found = self._object()
-        return found is not None and self._id_of(found[0], found[1], name) is not None
+        return found is not None and name not in self._hidden() and self._id_of(found[0], found[1], name) is not None
 
     def _count(self, handle: int, obj: int) -> int:
         count = c_uint64()
@@ -146,11 +156,12 @@ class Properties(Mapping):
         if found is None:
             return iter(())
         handle, obj = found
-        return iter([self._info(handle, obj, prop)[0] for prop in range(self._count(handle, obj))])
+        names = [self._info(handle, obj, prop)[0] for prop in range(self._count(handle, obj))]
+        hidden = self._hidden()
+        return iter([name for name in names if name not in hidden])
 
     def __len__(self) -> int:
-        found = self._object()
-        return 0 if found is None else self._count(*found)
+        return sum(1 for _ in self)
 
     def items(self):  # one object lookup for the whole listing
         found = self._object()
@@ -158,9 +169,11 @@ class Properties(Mapping):
             return []
         handle, obj = found
         out = []
+        hidden = self._hidden()
         for prop in range(self._count(handle, obj)):
             name, code = self._info(handle, obj, prop)
-            out.append((name, self._value(handle, obj, prop, code)))
+            if name not in hidden:
+                out.append((name, self._value(handle, obj, prop, code)))
         return out
 
     def dtype(self, name: str) -> int:
@@ -175,6 +188,17 @@ class Properties(Mapping):
         check(lib.ZrfPropSetU(name.encode("utf-8", "surrogateescape"), code, ctypes.addressof(packed),
                               self._file._handle, obj),
               f"setting property {name!r} of {self._path}")
+        self._hidden().discard(name)
+
+    def __delitem__(self, name: str) -> None:
+        context = f"removing property {name!r} of {self._path}"
+        if not self._file.writable:
+            raise ZarfReadOnlyError(-2522, "the file is open read-only", context)
+        if name not in self:
+            raise KeyError(name)
+        if name == "name" and self._path != FILE_PATH and self._file.version != 4712:
+            raise ValueError(f"{context}: in a file of version 4713 it is the object's name, which stays")
+        self._file._removed.setdefault(self._path, set()).add(name)
 
     def __setitem__(self, name: str, value: Any) -> None:
         self.set(name, value)

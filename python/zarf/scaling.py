@@ -5,13 +5,18 @@ reads either the channel's raw values (``input=RAW``, the default) or the
 output of an earlier scale, given by its number; the channel's scaled values
 are the output of its last scale. The information is stored as properties
 and written with the next flush; reading the channel then delivers doubles.
+
+Iterating over :class:`Scales` (or ``scales[k]``) reads the scales back:
+each is a dict of its ``KX_Scale[k]_...`` properties without that prefix,
+e.g. ``{"Scale_Type": "Linear", "Linear_Slope": 2.0, ...}``.
 """
 
 from __future__ import annotations
 
 import ctypes
+import re
 from ctypes import byref, c_double, c_uint64
-from typing import TYPE_CHECKING, Callable, Sequence
+from typing import TYPE_CHECKING, Any, Callable, Dict, Iterator, Sequence
 
 from ._library import check, lib
 from .properties import Properties
@@ -23,6 +28,10 @@ __all__ = ["Scales", "RAW"]
 
 #: Input source meaning "the channel's raw values".
 RAW = 0xFFFFFFFF
+
+
+# The two spellings of a scale's property names: KX_Scale[k]_Name, KX_Scale_k__Name.
+_SCALE_PROPERTY = re.compile(r"^KX_Scale(?:\[(-?\d+)\]_|_(-?\d+)__)(.+)$")
 
 
 def _doubles(values: Sequence[float]):
@@ -39,6 +48,28 @@ class Scales:
 
     def __len__(self) -> int:
         return int(Properties(self._file, self._path).get("KX_Number_Of_Scales", 0))
+
+    def _read(self) -> Dict[int, Dict[str, Any]]:
+        scales: Dict[int, Dict[str, Any]] = {k: {} for k in range(len(self))}
+        for name, value in Properties(self._file, self._path).items():
+            m = _SCALE_PROPERTY.match(name)
+            if m and int(m.group(1) or m.group(2)) in scales:
+                scales[int(m.group(1) or m.group(2))][m.group(3)] = value
+        return scales
+
+    def __getitem__(self, number: int) -> Dict[str, Any]:
+        """The properties of scale ``number`` (0 is the first), by name."""
+        scales = self._read()
+        if number not in scales:
+            raise IndexError(f"{self._path} has {len(scales)} scales, no scale {number}")
+        return scales[number]
+
+    def __iter__(self) -> Iterator[Dict[str, Any]]:
+        return iter(self._read().values())
+
+    def __repr__(self) -> str:
+        kinds = [str(scale.get("Scale_Type", "?")) for scale in self]
+        return f"<zarf.Scales of {self._path}: {kinds!r}>"
 
     def _create(self, what: str, call: Callable[[int, int, ctypes.c_uint64], int]) -> int:
         out = c_uint64()

@@ -104,6 +104,23 @@ if command -v man >/dev/null 2>&1; then
   [ -s "$work/man_run/run.zarf" ] || fail "the example of libzarf.3 wrote no file"
 fi
 
+# The Python package is installed with the library and loads the library of
+# its own prefix, without ZARF_LIBRARY or a loader path.
+if [ -x /usr/bin/python3 ] && /usr/bin/python3 -c 'import numpy' 2>/dev/null; then
+  echo "== installed Python package"
+  package=$(find "$prefix/lib" -path '*/dist-packages/zarf/__init__.py' -print -quit)
+  [ -n "$package" ] || fail "the Python package zarf is not installed"
+  package=$(dirname "$package")
+  [ -L "$package/libzarf.so.0" ] || fail "$package has no link to the installed library"
+  # A sanitized library needs its runtimes loaded before the interpreter's own.
+  runtimes=$(ldd "$libdir/libzarf.so.0" | awk '$1 ~ /^lib(a|ub)san\./ { print $3 }' | paste -sd: -)
+  mkdir "$work/py_run"
+  (cd "$work/py_run" && env -u ZARF_LIBRARY -u LD_LIBRARY_PATH PYTHONPATH="$(dirname "$package")" \
+    ${runtimes:+LD_PRELOAD=$runtimes ASAN_OPTIONS=detect_leaks=0} \
+    /usr/bin/python3 -B "$here/check_python.py" "$package" "$libdir/libzarf.so.0") ||
+    fail "import zarf from the installed package"
+fi
+
 echo "== CMake consumer"
 "$cmake" -S "$here/cmake_consumer" -B "$work/cmake_build" -G "$generator" \
   -DCMAKE_C_COMPILER="$cc" -DCMAKE_C_FLAGS="$extra_flags" \
