@@ -64,6 +64,19 @@ def test_delete_values_from_one_channel(path, kwargs, keep, offset):
         assert f["g"]["a"].properties["wf_start_offset"] == offset
 
 
+def test_delete_from_the_start_keeps_the_time_axis_without_an_offset(path):
+    with zarf.File(path, "w") as f:
+        channel = f.create_group("g").create_channel("a", np.float64)
+        channel.properties["wf_increment"] = 0.5
+        channel.append(np.arange(100.0))
+    with zarf.File(path) as f:
+        before = f["g"]["a"].time()
+    zarf.delete(path, "g", ["a"], first=10)
+    with zarf.File(path) as f:
+        np.testing.assert_array_equal(f["g"]["a"][:], np.arange(10.0, 100.0))
+        np.testing.assert_array_equal(f["g"]["a"].time(), before[10:])
+
+
 def test_delete_needs_one_end(path):
     with pytest.raises(ValueError):
         zarf.delete(path, "g", first=1, last=1)
