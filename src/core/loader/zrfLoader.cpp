@@ -159,7 +159,11 @@ void zrfLoad(zrfFile& file, const zrfLoadRequest& request) {
     if (Exists(file.indexPath)) Delete(file.indexPath);
   }
 
+  // The writer lock comes before the open, which may empty the file.
+  const bool writes = std::strcmp(streamMode, "r") != 0;
+  if (writes && Exists(file.dataPath)) file.HoldWriterLock();
   if (!OpenHandle(*file.dataHandle, file.dataPath, streamMode)) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
+  if (writes) file.HoldWriterLock();
   const uint64_t dataSize = SizeOf(*file.dataHandle);
   if (dataSize == 0 && std::strcmp(streamMode, "r") == 0) zrfRaise(ZRF_ERR_NOT_ZARF);
 
