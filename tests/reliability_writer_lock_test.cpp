@@ -185,6 +185,8 @@ TEST(AdvisoryLock, DescriptorsOfOneProcessConflict) {
   for (const Case& c : cases) {
     zrfAdvisoryLock a, b;
     ASSERT_TRUE(a.TryTake(pattern, c.first));
+    // Only a shared lock is a writer's.
+    EXPECT_EQ(c.first == Kind::Shared, zrfAdvisoryLock::WriterHolds(pattern));
     EXPECT_EQ(c.secondTaken, b.TryTake(pattern, c.second));
     EXPECT_EQ(c.secondTaken, b.Held());
     a.Release();

@@ -13,7 +13,7 @@ import numpy as np
 from . import paths
 from . import dtypes as t
 from ._library import check, free, lib
-from .errors import ZarfError, ZarfNotSupportedError, ZarfObjectError, ZarfStateError
+from .errors import ZarfNotSupportedError, ZarfObjectError, ZarfStateError
 from .properties import Properties
 
 if TYPE_CHECKING:  # pragma: no cover
@@ -381,7 +381,9 @@ class Channel:
         Each step refreshes the file (see :meth:`File.refresh`) and yields the
         values that arrived since the last step, starting at value ``start``;
         the channel need not exist yet. Stops when no value has arrived for
-        ``timeout`` seconds; ``None`` follows forever.
+        ``timeout`` seconds; ``None`` follows forever. While the writer has the
+        file open, a refresh sees the file up to its last complete segment;
+        an error it raises is a real fault of the file.
         """
         position = start
         last_growth = _time.monotonic()
@@ -396,10 +398,9 @@ class Channel:
             if timeout is not None and _time.monotonic() - last_growth >= timeout:
                 return
             _time.sleep(interval)
-            try:
-                self.file.refresh()
-            except ZarfError:
-                pass  # caught the writer mid-segment: try again next step
+            # A segment the writer has not finished is left out until it is
+            # complete; a failure here means the file is damaged.
+            self.file.refresh()
 
     def _count_if_present(self) -> int:
         if self.file._handle is None:

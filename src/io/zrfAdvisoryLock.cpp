@@ -65,7 +65,8 @@ void zrfAdvisoryLock::Release() {
 bool zrfAdvisoryLock::WriterHolds(const std::string& path) {
   const int fd = OpenForLock(path, O_RDONLY);
   if (fd < 0) return false;
-  const bool conflict = ConflictFor(fd);
+  struct flock probe = WholeFile(F_WRLCK);
+  const bool shared = fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type == F_RDLCK;
   close(fd);
-  return conflict;
+  return shared;
 }

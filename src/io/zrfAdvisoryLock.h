@@ -29,9 +29,10 @@ class zrfAdvisoryLock {
   void Release();
   bool Held() const { return fd_ >= 0; }
 
-  // Whether any descriptor, in this process or another, holds a lock on the
-  // file at `path`: a handle writing it, or maintenance replacing it. Asks
-  // without taking anything; false when the file cannot be opened.
+  // Whether any descriptor, in this process or another, holds the lock on
+  // the file at `path` shared: a handle is writing it (maintenance, which
+  // holds it exclusive, does not count). Asks without taking anything; false
+  // when the file cannot be opened.
   static bool WriterHolds(const std::string& path);
 
  private:

@@ -77,6 +77,11 @@ class zrfWalker {
     file_.indexOutOfStep = true;
     return false;
   }
+  // A data file that a writer in another process is writing (a follower's
+  // read-only open) ends, for this load, before a segment whose lead-in,
+  // metadata or raw data start has not reached the file yet: those bytes
+  // are on their way, not missing.
+  bool AtGrowingEnd() const { return file_.growing && !indexWalk_ && !piece_; }
   // A piece ends where its bytes end inside a segment.
   bool CutPiece(uint64_t length) {
     file_.dataHandle->Truncate(length);
@@ -102,6 +107,7 @@ bool zrfWalker::Step() {
   if (remaining < LEAD_IN_SIZE) {
     if (indexWalk_) return OutOfStep();
     if (piece_) return CutPiece(pos_);
+    if (AtGrowingEnd()) return false;
     zrfRaise(ZRF_ERR_NOT_ZARF);
   }
   const zrfLeadIn leadIn = zrfDecodeLeadIn(window_.Bytes(pos_, LEAD_IN_SIZE), LEAD_IN_SIZE);
@@ -125,6 +131,7 @@ bool zrfWalker::Step() {
   if (piece_ && !leadIn.Unfinished() && nextData > dataSize_) return CutPiece(segmentData);
   if (rawStart > dataSize_) {
     if (indexWalk_) return OutOfStep();
+    if (AtGrowingEnd()) return false;
     zrfRaise(ZRF_ERR_TOO_LARGE);
   }
   const bool cutShort = leadIn.Unfinished() || nextData > dataSize_;
@@ -148,6 +155,7 @@ bool zrfWalker::Step() {
     const uint64_t metadataStart = segmentStart + LEAD_IN_SIZE;
     if (leadIn.rawDataOffset > walkedSize_ - metadataStart) {
       if (indexWalk_) return OutOfStep();
+      if (AtGrowingEnd()) return false;
       zrfRaise(ZRF_ERR_TOO_LARGE);
     }
     metadata = window_.Bytes(metadataStart, leadIn.rawDataOffset);
