@@ -7,6 +7,7 @@
 #include "core/format/zrfRawRegion.h"
 #include "core/loader/zrfDefragCheck.h"
 #include "core/loader/zrfHeaderWindow.h"
+#include "core/loader/zrfIndexSample.h"
 #include "core/loader/zrfPiece.h"
 #include "core/loader/zrfSegmentMerger.h"
 #include "core/zrfFile.h"
@@ -62,6 +63,7 @@ class zrfWalker {
         dataSize_(SizeOf(*file.dataHandle)),
         walkedSize_(indexWalk_ ? SizeOf(*file.indexHandle) : dataSize_),
         window_(file, indexWalk_, walkedSize_),
+        sample_(file, window_, walkedSize_, dataSize_),
         merger_(file, piece_, numberClashes),
         defrag_(file),
         progress_(file, walkedSize_) {}
@@ -94,6 +96,7 @@ class zrfWalker {
   const uint64_t dataSize_;
   const uint64_t walkedSize_;
   zrfHeaderWindow window_;
+  zrfIndexSample sample_;  // used by an index walk
   zrfSegmentMerger merger_;
   zrfDefragCheck defrag_;
   zrfWalkProgress progress_;
@@ -162,6 +165,7 @@ bool zrfWalker::Step() {
   }
   const zrfRawRegion region = zrfRawRegionOf(segmentData, leadIn, dataSize_);
   merger_.Segment(leadIn, metadata, newList, region, cutShort);
+  if (indexWalk_ && !sample_.Segment(segmentStart, segmentData, pos_ - segmentStart)) return OutOfStep();
   progress_.At(pos_);
   return !leadIn.Unfinished() && pos_ < walkedSize_;
 }
@@ -177,6 +181,7 @@ void zrfWalker::Run() {
   if (indexWalk_ && !file_.indexOutOfStep && dataPos_ != UINT64_MAX && dataPos_ != dataSize_) {
     file_.indexOutOfStep = true;
   }
+  if (indexWalk_ && !file_.indexOutOfStep && !sample_.Finish()) file_.indexOutOfStep = true;
   zrfMutexLock io(file_.lockA);
   if (indexWalk_) {
     file_.SeekIndex(0, 0);
