@@ -148,15 +148,17 @@ TEST_F(FollowCutFile, OnlyALiveWriterMakesAShortTailWaiting) {
 
   struct Case {
     const char* name;
-    int64_t keep;  // bytes of the second segment
+    int64_t length;  // of the data file as it stands
     int32_t refused;
+    uint64_t values;  // that a follower sees
   } cases[] = {
-      {"InsideTheLeadIn", 10, ZRF_ERR_NOT_ZARF},
-      {"InsideTheMetadata", 30, ZRF_ERR_TOO_LARGE},
+      {"JustCreated", 0, ZRF_ERR_NOT_ZARF, 0},
+      {"InsideTheLeadIn", second + 10, ZRF_ERR_NOT_ZARF, 4},
+      {"InsideTheMetadata", second + 30, ZRF_ERR_TOO_LARGE, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteFile(path, whole.substr(0, static_cast<size_t>(second + c.keep)));
+    WriteFile(path, whole.substr(0, static_cast<size_t>(c.length)));
     std::remove((path + "_index").c_str());
     EXPECT_EQ(c.refused, ZrfFileOpenExU_NT(path.c_str(), ZRF_OPEN_MODE_READ_ONLY, 0, ZRF_FORMAT_VERSION_4713, &file));
     if (file != ZRF_FILE_NONE) ZrfFileClose_NT(file);
@@ -166,20 +168,11 @@ TEST_F(FollowCutFile, OnlyALiveWriterMakesAShortTailWaiting) {
     Seen seen;
     FollowOnce(path, seen);
     EXPECT_TRUE(seen.failures.empty());
-    EXPECT_EQ(4u, seen.mostValues);
+    EXPECT_EQ(c.values, seen.mostValues);
     EXPECT_FALSE(seen.outOfOrder);
     // The follower neither rebuilt nor removed an index file.
     EXPECT_EQ(-1, OsSize(path + "_index"));
   }
-  // A file the writer has only just created opens empty for a follower.
-  WriteFile(path, "");
-  EXPECT_EQ(ZRF_ERR_NOT_ZARF, ZrfFileOpenExU_NT(path.c_str(), ZRF_OPEN_MODE_READ_ONLY, 0, ZRF_FORMAT_VERSION_4713, &file));
-  zrfAdvisoryLock writer;
-  ASSERT_TRUE(writer.TryTake(path, zrfAdvisoryLock::Kind::Shared));
-  Seen seen;
-  FollowOnce(path, seen);
-  EXPECT_TRUE(seen.failures.empty());
-  EXPECT_EQ(0u, seen.mostValues);
 }
 
 }  // namespace
