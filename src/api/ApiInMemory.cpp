@@ -8,7 +8,6 @@
 #include <cstring>
 #include <string>
 
-#include "api/zrfFileKeyOf.h"
 #include "api/zrfNarrowString.h"
 #include "api/zrfOpenProcedure.h"
 #include "api/zrfThrow.h"
@@ -22,7 +21,6 @@
 #include "io/zrfOsPath.h"
 #include "maint/zrfOpenCheck.h"
 #include "registry/zrfFileLockGuard.h"
-#include "registry/zrfFileMap.h"
 #include "registry/zrfHandleRegistry.h"
 
 namespace {
