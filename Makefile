@@ -47,6 +47,7 @@ bench: bootstrap
 	@cmake --build build-bench -j $(JOBS)
 	@build-bench/bench/write_bench $(BENCH_ARGS)
 	@build-bench/bench/read_bench $(BENCH_ARGS)
+	@build-bench/bench/open_bench
 
 # The same tests with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: bootstrap

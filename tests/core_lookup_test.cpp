@@ -124,9 +124,12 @@ TEST(FileBaseName, TakesTheTextBetweenLastSlashAndLastDot) {
     bool inMemory;
     const char* name;
   };
+  // A path without a directory part or a name without an extension keeps
+  // its name: "run1.zarf" is the same file as "./run1.zarf".
   const Case cases[] = {{"/data/run1.zarf", false, "run1"}, {"/a/b.c.zarf", false, "b.c"},
-                        {"run1.zarf", false, ""},           {"/data/run1", false, ""},
-                        {"/d.x/run1", false, ""},           {"mem.zarf", true, "mem"},
+                        {"run1.zarf", false, "run1"},       {"./run1.zarf", false, "run1"},
+                        {"/data/run1", false, "run1"},      {"/d.x/run1", false, "run1"},
+                        {"run1", false, "run1"},            {"mem.zarf", true, "mem"},
                         {"mem", true, "mem"},               {"/m/x.y", true, "/m/x"}};
   for (const Case& c : cases) EXPECT_EQ(zrfFileBaseName(c.path, c.inMemory), c.name) << c.path;
 }

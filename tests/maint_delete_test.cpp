@@ -152,6 +152,23 @@ TEST_P(DeleteAllTest, AllOnesRemovesEveryValue) {
 INSTANTIATE_TEST_SUITE_P(Emptied, DeleteAllTest, ::testing::ValuesIn(kEmpty),
                          [](const ::testing::TestParamInfo<EmptyCase>& info) { return std::string(info.param.name); });
 
+TEST_F(DeleteTest, AnAbsentStartOffsetIsWrittenSoValuesKeepTheirTimes) {
+  uint64_t h = ZRF_FILE_NONE;
+  ASSERT_EQ(Open("run.zarf", ZRF_OPEN_MODE_CREATE, &h), 0);
+  Create(h, "/'g'");
+  const uint64_t a = Create(h, "/'g'/'a'");
+  SetProp<double>(h, a, "wf_increment", ZRF_TYPE_F64, 0.5);
+  SetRaw(h, a, ZRF_TYPE_F64, Range(0, 100));
+  ASSERT_EQ(ZrfFileBufFlush_NT(ZRF_FLUSH_ALL, h), 0);
+  ASSERT_EQ(Close(h), 0);
+
+  ASSERT_EQ(Delete("g", {"a"}, ZRF_DELETE_AT_START, 10, 0), 0);
+  const MaintSnapshot after = Snapshot("run.zarf");
+  // Value 10 was at 5 s and stays there.
+  EXPECT_EQ(Doubles(after.objects.at("/'g'/'a'").values), Range(10, 100));
+  EXPECT_EQ(PropIn<double>(after, "/'g'/'a'", "wf_start_offset"), 5.0);
+}
+
 TEST_F(DeleteTest, StringsKeepTheirTail) {
   WriteSample();
   ASSERT_EQ(Delete("h", {"s"}, ZRF_DELETE_AT_START, 2, 0), 0);

@@ -78,6 +78,32 @@ TEST_P(WaveformTimingTest, FollowsTheCut) {
 INSTANTIATE_TEST_SUITE_P(Modes, WaveformTimingTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<TimingCase>& info) { return std::string(info.param.name); });
 
+TEST(WaveformTiming, AnAbsentOffsetIsWrittenWhenTheStartMoves) {
+  struct Case {
+    const char* name;
+    uint32_t mode;
+    std::optional<double> increment;
+    std::optional<double> offset;  // afterwards; none: still absent
+  } cases[] = {
+      {"FromTheStart", 0, 0.5, 5.0},
+      {"FromTheEnd", 1, 0.5, std::nullopt},
+      {"NoIncrement", 0, std::nullopt, std::nullopt},
+      {"ZeroIncrement", 0, 0.0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    zrfObj channel("/'g'/'c'");
+    if (c.increment) Set(channel, "wf_increment", zrfTypeF64, *c.increment);
+    zrfIdx kept(zrfTypeF64, 90);
+    kept.chunkCount = 1;
+    zrfAdjustWaveformTiming(channel, &kept, 100, c.mode);
+    const bool has = channel.FindProp("wf_start_offset") != zrfObj::npos;
+    EXPECT_EQ(has, c.offset.has_value()) << c.name;
+    if (has && c.offset) {
+      EXPECT_EQ(Get<double>(channel, "wf_start_offset"), *c.offset) << c.name;
+    }
+  }
+}
+
 TEST(WaveformTiming, NothingWithoutAnIndex) {
   zrfObj channel("/'g'/'c'");
   Set(channel, "wf_start_offset", zrfTypeF64, 1.5);

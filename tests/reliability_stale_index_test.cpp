@@ -14,12 +14,17 @@ namespace {
 
 const char* kChannel = "/'g'/'c'";
 
-// Two segments of int32 values 1..6 in channel c.
-Bytes SoundData() {
-  return Concat({Segment(kNewSegment, Meta().Obj("/'g'", NoData()).Obj(kChannel, Idx(3, 3)).Build(), I32s({1, 2, 3})),
+// Two segments of int32 values 1..6 in channel c; the properties differ
+// between recordings of the same layout.
+Bytes RecordingOf(const char* unit, int32_t n) {
+  return Concat({Segment(kNewSegment,
+                         Meta().Obj("/'g'", NoData()).Obj(kChannel, Idx(3, 3), {StringProp("unit_string", unit)}).Build(),
+                         I32s({1, 2, 3})),
                  Segment(TOC_HAS_METADATA | TOC_HAS_RAW_DATA,
-                         Meta().Obj(kChannel, Idx(3, 3), {I32Prop("n", 2)}).Build(), I32s({4, 5, 6}))});
+                         Meta().Obj(kChannel, Idx(3, 3), {I32Prop("n", n)}).Build(), I32s({4, 5, 6}))});
 }
+
+Bytes SoundData() { return RecordingOf("mV", 2); }
 
 struct StaleIndexCase {
   const char* name;
@@ -42,9 +47,13 @@ std::vector<StaleIndexCase> Cases() {
   // The index of another file whose lead-ins pass the first checks.
   const Bytes other = IndexFileOf(Segment(
       kNewSegment, Meta().Obj("/'g'", NoData()).Obj("/'g'/'x'", SameAsPrevious()).Build(), I32s({9, 9, 9})));
+  // Index files of other recordings of the same layout: every length and
+  // offset agrees, only metadata bytes differ (in the first or last segment).
   return {{"path_length_past_the_metadata", longPath},
           {"second_segment_with_a_bad_tag", badSecondTag},
-          {"index_of_another_file", other}};
+          {"index_of_another_file", other},
+          {"same_layout_other_unit", IndexFileOf(RecordingOf("V ", 2))},
+          {"same_layout_other_last_property", IndexFileOf(RecordingOf("mV", 3))}};
 }
 
 class StaleIndex : public LoaderTest, public ::testing::WithParamInterface<StaleIndexCase> {
@@ -89,6 +98,59 @@ TEST_P(StaleIndex, AFileWrittenWithoutItsIndexOpensAgain) {
   ASSERT_EQ(0, ZrfFileClose_NT(file));
   uint32_t status = 0;
   EXPECT_EQ((std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8}), ValuesRead(&status));
+}
+
+// Two recordings of one layout, written by the library, that differ only in
+// a unit: the second's data file copied over the first's, beside the first's
+// index file, shows the second's unit.
+class CopiedOverRecording : public LoaderTest {
+ protected:
+  void Record(const std::string& name, const char* unit) {
+    uint64_t file = ZRF_FILE_NONE, channel = ZRF_OBJ_NONE;
+    ASSERT_EQ(0, Open(name, ZRF_OPEN_MODE_CREATE, &file));
+    for (int32_t flush = 0; flush < 40; ++flush) {
+      ASSERT_EQ(0, ZrfObjCreateOrGetU_NT(kChannel, file, &channel));
+      if (flush == 0) {
+        ASSERT_EQ(0, ZrfPropSetU_NT("unit_string", ZRF_TYPE_STRING, unit, file, channel));
+      }
+      // A changing property gives every flush a segment with metadata.
+      ASSERT_EQ(0, ZrfPropSetU_NT("block", ZRF_TYPE_I32, &flush, file, channel));
+      const int32_t values[3] = {flush, flush, flush};
+      ASSERT_EQ(0, ZrfObjRawSet_NT(ZRF_TYPE_I32, 3, values, file, channel));
+      ASSERT_EQ(0, ZrfFileBufFlush_NT(ZRF_FLUSH_ALL, file));
+    }
+    ASSERT_EQ(0, Close(file));
+  }
+
+  std::string UnitIn(const std::string& name, uint32_t* status) {
+    uint64_t file = ZRF_FILE_NONE, channel = ZRF_OBJ_NONE, prop = ZRF_PROP_NONE;
+    EXPECT_EQ(0, ZrfFileOpenExFileInfoU_NT(PathOf(name).c_str(), ZRF_OPEN_MODE_READ_ONLY, 0, 4713, &file, status, 0,
+                                           0, 0.5));
+    uint32_t read = 0;
+    EXPECT_EQ(0, ZrfFileBufRead_NT(0, &read, file));
+    EXPECT_EQ(0, ZrfFileBufGetObjIdFromPathU_NT(kChannel, file, &channel));
+    EXPECT_EQ(0, ZrfPropGetIdByNameU_NT("unit_string", &prop, file, channel));
+    char* text = nullptr;
+    EXPECT_EQ(0, ZrfPropGetU_NT(&text, file, channel, prop));
+    const std::string unit = text != nullptr ? text : "<none>";
+    ZrfMemFree_NT(reinterpret_cast<void**>(&text));
+    EXPECT_EQ(0, ZrfFileClose_NT(file));
+    return unit;
+  }
+};
+
+TEST_F(CopiedOverRecording, ShowsItsOwnMetadata) {
+  Record("a.zarf", "mV");
+  Record("b.zarf", "V ");
+  uint32_t status = 0;
+  ASSERT_EQ("mV", UnitIn("a.zarf", &status));
+  EXPECT_EQ(0u, status & ZRF_OPEN_STATUS_INDEX_IGNORED);
+  ASSERT_EQ(Read("a.zarf").size(), Read("b.zarf").size());
+  ASSERT_EQ(Read("a.zarf_index").size(), Read("b.zarf_index").size());
+
+  Write("a.zarf", Read("b.zarf"));  // a's index file stays
+  EXPECT_EQ("V ", UnitIn("a.zarf", &status));
+  EXPECT_NE(0u, status & ZRF_OPEN_STATUS_INDEX_IGNORED);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StaleIndex, ::testing::ValuesIn(Cases()),

@@ -20,6 +20,8 @@ WRITER = textwrap.dedent(f"""
     with zarf.File(sys.argv[1], "w") as f:
         channel = f.create_group("live").create_channel("counter", np.int32)
         for block in range({BLOCKS}):
+            # A changed property starts a segment with a lead-in of its own.
+            channel.properties["block"] = block
             channel.append(np.arange(block * {BLOCK}, (block + 1) * {BLOCK}, dtype=np.int32))
             f.flush(to_disk=block % 4 == 0)
             time.sleep(0.01)

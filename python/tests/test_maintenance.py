@@ -1,6 +1,9 @@
 """Defragmentation, format conversion and data deletion of closed files."""
 
 import os
+import subprocess
+import sys
+import textwrap
 
 import numpy as np
 import pytest
@@ -64,6 +67,19 @@ def test_delete_values_from_one_channel(path, kwargs, keep, offset):
         assert f["g"]["a"].properties["wf_start_offset"] == offset
 
 
+def test_delete_from_the_start_keeps_the_time_axis_without_an_offset(path):
+    with zarf.File(path, "w") as f:
+        channel = f.create_group("g").create_channel("a", np.float64)
+        channel.properties["wf_increment"] = 0.5
+        channel.append(np.arange(100.0))
+    with zarf.File(path) as f:
+        before = f["g"]["a"].time()
+    zarf.delete(path, "g", ["a"], first=10)
+    with zarf.File(path) as f:
+        np.testing.assert_array_equal(f["g"]["a"][:], np.arange(10.0, 100.0))
+        np.testing.assert_array_equal(f["g"]["a"].time(), before[10:])
+
+
 def test_delete_needs_one_end(path):
     with pytest.raises(ValueError):
         zarf.delete(path, "g", first=1, last=1)
@@ -77,3 +93,37 @@ def test_maintenance_of_an_open_file_fails(path):
         with pytest.raises(zarf.ZarfFileInUseError) as info:
             zarf.defragment(path)
         assert info.value.code == 5
+
+
+WRITER = textwrap.dedent(f"""
+    import sys
+    import numpy as np
+    sys.path.insert(0, {os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")!r})
+    import zarf
+    with zarf.File(sys.argv[1], "w") as f:
+        channel = f.create_group("g").create_channel("a", np.float64)
+        channel.append(np.arange(10.0))
+        f.flush(to_disk=True)
+        print("ready", flush=True)
+        sys.stdin.readline()
+        channel.append(np.arange(10.0, 20.0))
+""")
+
+
+def test_maintenance_refuses_a_file_another_process_writes(path):
+    writer = subprocess.Popen([sys.executable, "-c", WRITER, path], stdin=subprocess.PIPE,
+                              stdout=subprocess.PIPE, text=True)
+    try:
+        assert writer.stdout.readline().strip() == "ready"
+        for maintain in (zarf.defragment, lambda p: zarf.convert(p, 4712),
+                         lambda p: zarf.delete(p, "g", ["a"], first=1)):
+            with pytest.raises(zarf.ZarfFileInUseError) as info:
+                maintain(path)
+            assert info.value.code == 5
+        writer.stdin.write("go\n")
+        writer.stdin.flush()
+    finally:
+        writer.stdin.close()
+        assert writer.wait(timeout=30) == 0
+    with zarf.File(path) as f:
+        np.testing.assert_array_equal(f["g"]["a"][:], np.arange(20.0))

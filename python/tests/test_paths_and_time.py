@@ -24,6 +24,15 @@ def test_paths_match_the_library(group, channel):
     assert split_path(path) == (group or "", channel or "")
 
 
+@pytest.mark.parametrize("given", ["run.zarf", "./run.zarf"])
+def test_the_file_object_is_named_after_the_file(tmp_path, monkeypatch, given):
+    monkeypatch.chdir(tmp_path)
+    with zarf.File(given, "w") as f:
+        f.properties["title"] = "the file object is written with its name"
+    with zarf.File(given) as f:
+        assert f.properties["name"] == "run"
+
+
 def test_channel_without_group_is_refused():
     with pytest.raises(ValueError):
         zarf.object_path(None, "c")

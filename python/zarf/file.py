@@ -175,9 +175,10 @@ class File(MappingMethods):
         read-only is therefore opened again. A writable file is this
         process's own view and needs no refresh. Another ``File`` of this
         process that has the file open keeps it loaded as it was: refresh
-        sees new data only when no other one is open. When opening again fails
-        (the writer may be half-way through a segment) the error is raised
-        and the next refresh tries again.
+        sees new data only when no other one is open. While a writer (of any
+        process using this library) has the file open, the segment it is
+        half-way through is left out until it is complete, so a refresh of a
+        growing file does not fail; an error it raises is a real fault.
         """
         if self._writable:
             return

@@ -450,6 +450,8 @@ class Channel:
         The channel need not exist yet: ``zarf.Channel(f, group, name)`` (or
         :meth:`File.follow` with its path) waits for it to appear. Stops when
         no value has arrived for ``timeout`` seconds; ``None`` follows forever.
+        While the writer has the file open, a refresh sees the file up to its
+        last complete segment; an error it raises is a real fault of the file.
         """
         position = start
         last_growth = _time.monotonic()
@@ -464,10 +466,9 @@ class Channel:
             if timeout is not None and _time.monotonic() - last_growth >= timeout:
                 return
             _time.sleep(interval)
-            try:
-                self.file.refresh()
-            except ZarfError:
-                pass  # caught the writer mid-segment: try again next step
+            # A segment the writer has not finished is left out until it is
+            # complete; a failure here means the file is damaged.
+            self.file.refresh()
 
     def _count_if_present(self) -> int:
         if self.file._handle is None:

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <string>
 
-#include "api/zrfFileKeyOf.h"
 #include "api/zrfNarrowString.h"
 #include "api/zrfOpenProcedure.h"
 #include "api/zrfThrow.h"
@@ -20,8 +19,8 @@
 #include "io/zrfInMemoryDump.h"
 #include "io/zrfInMemoryParam.h"
 #include "io/zrfOsPath.h"
+#include "maint/zrfOpenCheck.h"
 #include "registry/zrfFileLockGuard.h"
-#include "registry/zrfFileMap.h"
 #include "registry/zrfHandleRegistry.h"
 
 namespace {
@@ -90,20 +89,16 @@ zrfDumpPatch FinishedLastSegment(const zrfFile& file, uint64_t size) {
   return patch;
 }
 
-// Overwriting a file that is open in this process would pull the bytes
-// from under its handles.
-bool OpenInProcess(const std::string& utf8Path) {
-  zrfFileKey key;
-  return zrfFileKeyOf(utf8Path, 0, &key) && zrfFiles().Find(key) != nullptr;
-}
-
 void DumpToDisk(uint64_t file, const char* utf8Target, uint32_t overwrite) {
   zrfFileLockGuard guard(file);
   zrfFile& f = *zrfRegistry().FindFile(file);
   zrfFileInMemory& memory = InMemoryOf(f);
   const std::string target = OrEmpty(utf8Target);
   const bool replace = (overwrite & 0xFF) != 0;
-  if (replace && !target.empty() && OpenInProcess(target)) zrfRaise(ZRF_ERR_FILE_IN_USE);
+  // Overwriting a file that is open, here or for writing in another
+  // process, would pull the bytes from under its handles.
+  zrfAdvisoryLock claim;
+  if (replace && !target.empty()) zrfClaimForRewrite(target, claim);
 
   zrfMutexLock io(f.lockA);
   zrfDumpInMemory(memory, target, replace, FinishedLastSegment(f, memory.Size()));

@@ -46,6 +46,7 @@ bool Reopen(zrfFileHandle& handle, const std::string& path, const char* mode) {
 
 // A handle that writes joins a file that was opened read-only.
 void ReopenForWriting(zrfFile& file) {
+  file.HoldWriterLock();
   zrfMutexLock io(file.lockA);
   if (!Reopen(*file.dataHandle, file.dataPath, "r+")) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
   if (file.useIndex && file.indexHandle && !Reopen(*file.indexHandle, file.indexPath, "r+")) {

@@ -10,6 +10,7 @@
 #include "core/format/zrfIdx.h"
 #include "core/format/zrfRenameRule.h"
 #include "core/zrfObjLookUp.h"
+#include "io/zrfAdvisoryLock.h"
 #include "io/zrfFileHandle.h"
 #include "registry/zrfMutex.h"
 
@@ -77,6 +78,12 @@ class zrfFile {
   bool inMemory = false;           // opened with 0x2000
   bool hasAdvancedHandle = false;  // one handle was opened with 0x200
   bool advancedOpened = false;     // some handle was opened with 0x200 since loading
+  // Held shared while the file is open for writing, so that maintenance in
+  // any process leaves it alone (see HoldWriterLock).
+  zrfAdvisoryLock writerLock;
+  // Loaded read-only while a writer (in another process) held the data
+  // file's lock: its last segment may still be on its way to the disk.
+  bool growing = false;
 
   // ---- Index file use (loader).
   bool useIndex = false;
@@ -169,6 +176,10 @@ class zrfFile {
   uint64_t vorexReadBufferSize = 0;
 
   // ---- Steps implemented by the writer and the loader.
+
+  // Takes the data file's writer lock (shared) for an open that writes, once;
+  // a file in memory needs none. Fails with 5 while maintenance holds it.
+  void HoldWriterLock();
 
   // Writes the running data length into the last segment's next segment
   // offset, in both files; with `moveStart` the last segment starts become

@@ -22,9 +22,12 @@ zrfObj& TwinFor(const zrfViewFileFacts& facts, const std::string& path) {
 std::string zrfFileBaseName(std::string_view filePath, bool inMemory) {
   const size_t dot = filePath.rfind('.');
   if (inMemory) return std::string(filePath.substr(0, dot));
+  // A path without a directory part ("run.zarf") names a file of the
+  // current directory; a name without an extension is its own base name.
   const size_t slash = filePath.rfind('/');
-  if (dot == std::string_view::npos || slash == std::string_view::npos || dot < slash) return {};
-  return std::string(filePath.substr(slash + 1, dot - slash - 1));
+  const size_t start = slash == std::string_view::npos ? 0 : slash + 1;
+  const size_t end = dot == std::string_view::npos || dot < start ? filePath.size() : dot;
+  return std::string(filePath.substr(start, end - start));
 }
 
 uint64_t zrfViewAddObj(zrfObjLookUp& view, zrfSgmt* sgmt, const zrfViewFileFacts& facts,

@@ -34,6 +34,7 @@ uint64_t zrfViewAddObj(zrfObjLookUp& view, zrfSgmt* sgmt, const zrfViewFileFacts
                        const std::string& path);
 
 // The file's base name: for a file on disk the text between the last "/"
-// and the last "." of its path ("" when either is missing); for a file in
-// memory the text before the last "." (the whole path without one).
+// (or the start of a path without one) and the last "." after it (or the
+// end of a name without one); for a file in memory the text before the last
+// "." (the whole path without one).
 std::string zrfFileBaseName(std::string_view filePath, bool inMemory);

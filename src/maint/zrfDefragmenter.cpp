@@ -80,7 +80,10 @@ zrfCompactOutput zrfDefragRun::Output(const std::string& path, zrfCompactMode mo
 }
 
 void zrfDefragRun::Run() {
-  zrfRaiseIfOpenHere(request_.path);
+  // Held until the rewrite is in the file's place: no writer may start on
+  // the file it replaces.
+  zrfAdvisoryLock claim;
+  zrfClaimForRewrite(request_.path, claim);
   version_ = zrfProbeFileVersion(request_.path);
   zrfDefragProgress::Instance().Begin(request_.path);
 

@@ -14,7 +14,8 @@
 #include "zarf_constants.h"
 
 void zrfConvertFormat(const zrfConvertRequest& request) {
-  zrfRaiseIfOpenHere(request.path);
+  zrfAdvisoryLock claim;
+  zrfClaimForRewrite(request.path, claim);
   if (zrfProbeFileVersion(request.path) == request.targetVersion) return;
   const uint32_t target = request.targetVersion;
   if (target != ZRF_FORMAT_VERSION_4712 && target != ZRF_FORMAT_VERSION_4713) zrfRaise(ZRF_ERR_VERSION_TOO_NEW);

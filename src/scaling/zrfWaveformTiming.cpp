@@ -55,7 +55,8 @@ void CutSamples(zrfObj& channel, uint64_t kept) {
 }
 
 void MoveStart(zrfObj& channel, uint64_t removed) {
-  double step = NumberOf(channel, kIncrement).value_or(0.0);
+  const std::optional<double> increment = NumberOf(channel, kIncrement);
+  double step = increment.value_or(0.0);
   const zrfPropAbs* axis = PropOf(channel, kXDimension);
   if (axis != nullptr && step != 0.0) {
     const auto* text = dynamic_cast<const zrfPropString*>(axis);
@@ -65,6 +66,10 @@ void MoveStart(zrfObj& channel, uint64_t removed) {
 
   if (std::optional<double> offset = NumberOf(channel, kStartOffset)) {
     Store(channel, kStartOffset, zrfTypeF64, shift + *offset);
+  } else if (increment && PropOf(channel, kStartOffset) == nullptr && shift != 0.0) {
+    // A time axis without an offset starts at 0: the kept values keep their
+    // times only when the offset is written.
+    Store(channel, kStartOffset, zrfTypeF64, shift);
   }
   const zrfPropAbs* stamp = PropOf(channel, kTimeStamp);
   if (stamp != nullptr && stamp->GetType() == zrfTypeTimestamp) {

@@ -409,6 +409,34 @@ TEST_F(ZarfTool, CheckTellsSoundFilesFromDamagedOnes) {
   EXPECT_EQ(oldIndex, ReadFile(stale + "_index")) << "check changed the index file";
 }
 
+// The test process is the writer; the tool runs in a process of its own.
+TEST_F(ZarfTool, MaintenanceRefusesAFileAnotherProcessIsWriting) {
+  const std::string path = PathOf("live.zarf");
+  Writer w(path, ZRF_FORMAT_VERSION_4712);
+  for (int flush = 0; flush < 3; ++flush) {
+    w.Values("/'g'/'a'", ZRF_TYPE_I32, std::vector<int32_t>{flush});
+    EXPECT_EQ(0, ZrfFileBufFlush_NT(ZRF_FLUSH_ALL_TO_DISK, w.Handle()));
+  }
+  const std::string before = ReadFile(path);
+  const std::vector<std::vector<std::string>> commands = {
+      {"defrag", path},
+      {"convert", path, "--to", "4713"},
+      {"delete", path, "--group", "g", "--channel", "a", "--first", "1"},
+  };
+  for (const auto& command : commands) {
+    const ToolRun run = Run(command);
+    if (NotBuiltYet(run)) GTEST_SKIP() << run.err;
+    EXPECT_NE(0, run.status) << command[0];
+    EXPECT_NE(std::string::npos, run.err.find("in use")) << command[0] << ": " << run.err;
+    EXPECT_EQ(before, ReadFile(path)) << command[0];
+  }
+  // The writer goes on and loses nothing.
+  w.Values("/'g'/'a'", ZRF_TYPE_I32, std::vector<int32_t>{3});
+  w.Flush();
+  w.Close();
+  EXPECT_EQ(5u, DumpRows({"dump", path}).size());
+}
+
 TEST_F(ZarfTool, MaintenanceCommandsKeepTheValues) {
   const std::string path = PathOf("frag.zarf");
   {

@@ -64,10 +64,26 @@ void CheckIndexLeadIn(zrfFile& file, uint64_t indexSize) {
   zrfDecodeLeadIn(bytes, LEAD_IN_SIZE);
 }
 
+// A follower uses the index file as the writer left it, or walks the data
+// file: it never rebuilds or removes an index file that the writer is
+// appending to. Returns false (nothing rebuilt).
+bool SetUpFollowerIndex(zrfFile& file, uint64_t dataSize) {
+  file.useIndex = false;
+  if (file.ignoreIndex || dataSize == 0 || !OpenHandle(*file.indexHandle, file.indexPath, "r")) return false;
+  if (SizeOf(*file.indexHandle) < LEAD_IN_SIZE) {
+    CloseIndex(file);
+    return false;
+  }
+  file.useIndex = true;
+  CheckIndexLeadIn(file, LEAD_IN_SIZE);
+  return false;
+}
+
 // Decides whether the index file is walked, and makes sure that one that is
 // walked exists and belongs to the data file.
 // True when it rebuilt the index file.
 bool SetUpIndex(zrfFile& file, const char* streamMode, uint64_t dataSize) {
+  if (file.growing) return SetUpFollowerIndex(file, dataSize);
   const uint32_t flags = file.openFlags;
   file.useIndex = !file.ignoreIndex &&
                   (flags & (ZRF_OPEN_FLAG_EXTENDABLE | ZRF_OPEN_FLAG_IN_MEMORY)) == 0 &&
@@ -159,9 +175,15 @@ void zrfLoad(zrfFile& file, const zrfLoadRequest& request) {
     if (Exists(file.indexPath)) Delete(file.indexPath);
   }
 
+  // The writer lock comes before the open, which may empty the file.
+  const bool writes = std::strcmp(streamMode, "r") != 0;
+  if (writes && Exists(file.dataPath)) file.HoldWriterLock();
   if (!OpenHandle(*file.dataHandle, file.dataPath, streamMode)) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
+  if (writes) file.HoldWriterLock();
+  // A read-only open of a file that a writer holds follows it as it grows.
+  file.growing = !writes && !file.inMemory && zrfAdvisoryLock::WriterHolds(file.dataPath);
   const uint64_t dataSize = SizeOf(*file.dataHandle);
-  if (dataSize == 0 && std::strcmp(streamMode, "r") == 0) zrfRaise(ZRF_ERR_NOT_ZARF);
+  if (dataSize == 0 && !writes && !file.growing) zrfRaise(ZRF_ERR_NOT_ZARF);
 
   const bool rebuilt = SetUpIndex(file, streamMode, dataSize);
   try {

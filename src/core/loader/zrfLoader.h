@@ -25,9 +25,16 @@ struct zrfLoadRequest {
 // does not describe the data file leaves `file.indexOutOfStep` set: the
 // caller then loads the file again, ignoring the index file.
 //
-// Fails with 1 for a mode above 4; 6 when a file cannot be opened, sized or
-// deleted (and for mode 3 on an existing data file); -2503 for an empty
-// data file opened read-only; -2587 for a big-endian file of version 4712;
+// A writing open takes the data file's writer lock first. A read-only open
+// of a file whose writer lock another handle holds follows it (`growing`):
+// the walk stops before a segment that has not fully reached the data file,
+// an empty data file loads empty, and the index file is used as it stands
+// or not at all, never rebuilt or removed.
+//
+// Fails with 1 for a mode above 4; 5 when maintenance holds the file (a
+// writing open); 6 when a file cannot be opened, sized or deleted (and for
+// mode 3 on an existing data file); -2503 for an empty data file opened
+// read-only that no writer holds; -2587 for a big-endian file of version 4712;
 // -2543 for extendable storage of a 4712 or big-endian file; -2509 / -2510
 // for a new file asked to get a version other than 4712 or 4713; and the
 // failures of the index rebuild and of the walk.

@@ -7,6 +7,7 @@
 #include "core/format/zrfRawRegion.h"
 #include "core/loader/zrfDefragCheck.h"
 #include "core/loader/zrfHeaderWindow.h"
+#include "core/loader/zrfIndexSample.h"
 #include "core/loader/zrfPiece.h"
 #include "core/loader/zrfSegmentMerger.h"
 #include "core/zrfFile.h"
@@ -62,6 +63,7 @@ class zrfWalker {
         dataSize_(SizeOf(*file.dataHandle)),
         walkedSize_(indexWalk_ ? SizeOf(*file.indexHandle) : dataSize_),
         window_(file, indexWalk_, walkedSize_),
+        sample_(file, window_, walkedSize_, dataSize_),
         merger_(file, piece_, numberClashes),
         defrag_(file),
         progress_(file, walkedSize_) {}
@@ -77,6 +79,11 @@ class zrfWalker {
     file_.indexOutOfStep = true;
     return false;
   }
+  // A data file that a writer in another process is writing (a follower's
+  // read-only open) ends, for this load, before a segment whose lead-in,
+  // metadata or raw data start has not reached the file yet: those bytes
+  // are on their way, not missing.
+  bool AtGrowingEnd() const { return file_.growing && !indexWalk_ && !piece_; }
   // A piece ends where its bytes end inside a segment.
   bool CutPiece(uint64_t length) {
     file_.dataHandle->Truncate(length);
@@ -89,6 +96,7 @@ class zrfWalker {
   const uint64_t dataSize_;
   const uint64_t walkedSize_;
   zrfHeaderWindow window_;
+  zrfIndexSample sample_;  // used by an index walk
   zrfSegmentMerger merger_;
   zrfDefragCheck defrag_;
   zrfWalkProgress progress_;
@@ -102,6 +110,7 @@ bool zrfWalker::Step() {
   if (remaining < LEAD_IN_SIZE) {
     if (indexWalk_) return OutOfStep();
     if (piece_) return CutPiece(pos_);
+    if (AtGrowingEnd()) return false;
     zrfRaise(ZRF_ERR_NOT_ZARF);
   }
   const zrfLeadIn leadIn = zrfDecodeLeadIn(window_.Bytes(pos_, LEAD_IN_SIZE), LEAD_IN_SIZE);
@@ -125,6 +134,7 @@ bool zrfWalker::Step() {
   if (piece_ && !leadIn.Unfinished() && nextData > dataSize_) return CutPiece(segmentData);
   if (rawStart > dataSize_) {
     if (indexWalk_) return OutOfStep();
+    if (AtGrowingEnd()) return false;
     zrfRaise(ZRF_ERR_TOO_LARGE);
   }
   const bool cutShort = leadIn.Unfinished() || nextData > dataSize_;
@@ -148,12 +158,14 @@ bool zrfWalker::Step() {
     const uint64_t metadataStart = segmentStart + LEAD_IN_SIZE;
     if (leadIn.rawDataOffset > walkedSize_ - metadataStart) {
       if (indexWalk_) return OutOfStep();
+      if (AtGrowingEnd()) return false;
       zrfRaise(ZRF_ERR_TOO_LARGE);
     }
     metadata = window_.Bytes(metadataStart, leadIn.rawDataOffset);
   }
   const zrfRawRegion region = zrfRawRegionOf(segmentData, leadIn, dataSize_);
   merger_.Segment(leadIn, metadata, newList, region, cutShort);
+  if (indexWalk_ && !sample_.Segment(segmentStart, segmentData, pos_ - segmentStart)) return OutOfStep();
   progress_.At(pos_);
   return !leadIn.Unfinished() && pos_ < walkedSize_;
 }
@@ -169,6 +181,7 @@ void zrfWalker::Run() {
   if (indexWalk_ && !file_.indexOutOfStep && dataPos_ != UINT64_MAX && dataPos_ != dataSize_) {
     file_.indexOutOfStep = true;
   }
+  if (indexWalk_ && !file_.indexOutOfStep && !sample_.Finish()) file_.indexOutOfStep = true;
   zrfMutexLock io(file_.lockA);
   if (indexWalk_) {
     file_.SeekIndex(0, 0);

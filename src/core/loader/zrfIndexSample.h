@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class zrfFile;
+class zrfHeaderWindow;
+
+// Tells an index file that describes another data file (one copied over
+// the data file, say, with the same layout but other property values) from
+// the index file of this data file. For a bounded sample of the segments an
+// index walk meets (the first, the last, and up to kSpread spread evenly
+// over the index file in between) it compares the index file's copy of the
+// segment's lead-in and metadata, byte for byte after the tag, with the
+// bytes the data file holds where the index file says that segment starts.
+// Segments outside the sample, and raw data, are not compared.
+class zrfIndexSample {
+ public:
+  static constexpr uint64_t kSpread = 8;
+
+  zrfIndexSample(zrfFile& file, zrfHeaderWindow& index, uint64_t indexSize, uint64_t dataSize);
+
+  // A segment of the walk: its start in the index file and in the data file,
+  // and the length of its lead-in and metadata. False when it belongs to the
+  // sample and the two files differ.
+  bool Segment(uint64_t indexPos, uint64_t dataPos, uint64_t headerLength);
+  // After the walk: compares the last segment unless it was compared.
+  bool Finish();
+
+ private:
+  bool Matches(uint64_t indexPos, uint64_t dataPos, uint64_t headerLength);
+
+  zrfFile& file_;
+  zrfHeaderWindow& index_;
+  const uint64_t indexSize_;
+  const uint64_t dataSize_;
+  uint64_t nextCheck_ = 0;  // the next segment starting at or after this is compared
+  uint64_t checksDone_ = 0;
+  struct {
+    uint64_t indexPos, dataPos, headerLength;
+    bool seen, compared;
+  } last_ = {0, 0, 0, false, false};
+  std::vector<uint8_t> buffer_;
+};
