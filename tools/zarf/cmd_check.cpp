@@ -46,8 +46,8 @@ const char kManual[] =
     "      - objects deeper than a channel were skipped;\n"
     "      - a channel's values cannot be read.\n"
     "    The last value of every channel is read to make sure its data is\n"
-    "    there. A file that grows while it is checked (waiting up to half a\n"
-    "    second when its end is not a whole segment) is being written: its\n"
+    "    there. A file that grows while it is checked (waiting up to 0.3\n"
+    "    seconds when its end is not a whole segment) is being written: its\n"
     "    unfinished end is described as such and is not a problem.\n"
     "    Defragmenting is recommended for many small segments or a large\n"
     "    index file; a recommendation alone is no problem. A missing index\n"
@@ -88,7 +88,7 @@ int32_t ReadLast(const ReadOnlyFile& file, uint64_t channel, uint64_t values) {
 }
 
 // A file whose end is no whole segment is watched this long for growth.
-constexpr std::chrono::milliseconds kGrowthWait(500);
+constexpr std::chrono::milliseconds kGrowthWait(300);
 // Findings of one kind listed before the rest are counted.
 constexpr size_t kFindingsShown = 10;
 

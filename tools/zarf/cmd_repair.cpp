@@ -44,7 +44,8 @@ const char kManual[] =
     "    Only bytes that belong to no whole segment are cut. A file that\n"
     "    opens already is left alone (\"nothing to repair\"), and so is a file\n"
     "    whose damage lies elsewhere than at its end, or one that grows while\n"
-    "    it is looked at (a writer still has it open).\n"
+    "    it is looked at (a writer still has it open). Repair a file only once\n"
+    "    its writer has stopped.\n"
     "\n"
     "OPTIONS\n"
     "    (none)        keep a copy of FILE (and its index file) as FILE.bak\n"
@@ -64,8 +65,6 @@ const char kManual[] =
     "    zarf repair run.zarf -o run-repaired.zarf\n"
     "    zarf check run.zarf || zarf repair run.zarf --in-place\n";
 
-// A file whose end is no whole segment is watched this long for growth.
-constexpr std::chrono::milliseconds kGrowthWait(500);
 constexpr size_t kCopyBlock = size_t{1} << 20;
 const char kBackupSuffix[] = ".bak";
 const char kIndexSuffix[] = "_index";
@@ -170,7 +169,8 @@ int Run(const std::vector<std::string>& argv) {
   const std::string path = ResolveDataPath(args.Positional()[0]);
   const SegmentSurvey survey = SurveySegments(path);
   if (!survey.EndsInSegmentStart()) return NothingToCut(path, survey);
-  if (GrowsWithin(path, survey.fileSize, kGrowthWait)) {
+  // A writer in the middle of a segment start would have written on.
+  if (FileBytes(path).CurrentSize() != survey.fileSize) {
     throw CliError(path + " is growing: a writer still has it open; repair it once the writer has stopped");
   }
 

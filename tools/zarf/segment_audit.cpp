@@ -51,7 +51,8 @@ class Auditor {
       return;
     }
     const std::set<std::string> indexedBefore = indexed_;
-    const MetadataFault fault = Decode(metadata, leadIn.bigEndian, &indexed_);
+    MetadataFault fault;
+    if (leadIn.HasMetadata()) fault = Decode(metadata, leadIn.bigEndian, &indexed_);
     if (fault.found) audit_.faults.push_back({number, metadataStart + fault.offset, fault.what});
     if (index_) Compare(number, start, leadIn, metadata, fault, indexedBefore);
   }
