@@ -209,6 +209,15 @@ TEST_F(CheckAndRepair, RepairCutsBackToTheLastWholeSegment) {
   EXPECT_EQ(third + 5, static_cast<uint64_t>(OsSize(path)));
 }
 
+TEST_F(CheckAndRepair, RepairHasAManualPageAndAPlaceInTheOverview) {
+  const ToolRun manual = Run({"repair", "--help"});
+  EXPECT_EQ(0, manual.status);
+  for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "EXAMPLES"}) {
+    EXPECT_NE(std::string::npos, manual.out.find(section)) << section;
+  }
+  EXPECT_NE(std::string::npos, Run({"--help"}).out.find("    repair    cut a crashed recording")) << "overview";
+}
+
 // A writer stopped before its first lead-in was whole: nothing was flushed,
 // and the repaired file is empty.
 TEST_F(CheckAndRepair, RepairOfAFileCutInsideItsFirstLeadIn) {
