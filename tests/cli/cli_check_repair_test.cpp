@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/cli_test_support.h"
+#include "cli/open_code_test_support.h"
 #include "io_test_support.h"
 #include "zarf.h"
 
@@ -60,17 +61,6 @@ class CheckAndRepair : public IoTempDirTest {
     uint64_t at = 0;
     for (int s = 1; s < number; ++s) at += kLeadIn + U64At(bytes, static_cast<size_t>(at) + 12);
     return at;
-  }
-
-  // The library's open of the file, read-only: 0 or its code.
-  static int32_t OpenCode(const std::string& path) {
-    uint64_t file = ZRF_FILE_NONE;
-    const int32_t code = ZrfFileOpenExU_NT(path.c_str(), ZRF_OPEN_MODE_READ_ONLY, ZRF_OPEN_FLAG_NO_INDEX_CREATE,
-                                           ZRF_FORMAT_VERSION_4713, &file);
-    if (code == 0) {
-    EXPECT_EQ(0, ZrfFileClose_NT(file));
-  }
-    return code;
   }
 
   // The channel's values, read back through the library.

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/cli_test_support.h"
+#include "cli/open_code_test_support.h"
 #include "io_test_support.h"
 #include "zarf.h"
 
@@ -53,16 +54,6 @@ uint64_t LastReport(int fd) {
   uint64_t value = 0, last = 0;
   while (read(fd, &value, sizeof value) == sizeof value) last = value;
   return last;
-}
-
-int32_t OpenCode(const std::string& path) {
-  uint64_t file = ZRF_FILE_NONE;
-  const int32_t code = ZrfFileOpenExU_NT(path.c_str(), ZRF_OPEN_MODE_READ_ONLY, ZRF_OPEN_FLAG_NO_INDEX_CREATE,
-                                         ZRF_FORMAT_VERSION_4713, &file);
-  if (code == 0) {
-    EXPECT_EQ(0, ZrfFileClose_NT(file));
-  }
-  return code;
 }
 
 class RepairCrash : public IoTempDirTest {
