@@ -50,8 +50,8 @@ double ValueAt(uint64_t j) { return static_cast<double>(j) * 0.5 + 1; }
   }
 }
 
-uint64_t LastReport(int fd) {
-  uint64_t value = 0, last = 0;
+uint64_t LastReport(int fd, uint64_t last) {
+  uint64_t value = 0;
   while (read(fd, &value, sizeof value) == sizeof value) last = value;
   return last;
 }
@@ -120,16 +120,17 @@ TEST_F(RepairCrash, EveryFlushedValueReadsBackAfterRepair) {
       WriteUntilKilled(path, version, fds[1]);
     }
     close(fds[1]);
+    // The kill comes after the first flush, at a random moment.
+    uint64_t first = 0;
+    ASSERT_EQ(static_cast<ssize_t>(sizeof first), read(fds[0], &first, sizeof first)) << "the writer did not start";
     usleep(rng() % 6000);
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended on its own with " << WEXITSTATUS(status);
-    const uint64_t flushed = LastReport(fds[0]);
+    const uint64_t flushed = LastReport(fds[0], first);
     close(fds[0]);
     SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(flushed) + " values flushed");
-    if (OsSize(path) <= 0) continue;  // killed before its first flush
-
     if (round % 2 == 1 && CutInsideANewSegmentStart(path, rng)) ++cutStarts;
     const int32_t before = OpenCode(path);
     EXPECT_TRUE(before == 0 || before == ZRF_ERR_NOT_ZARF || before == ZRF_ERR_TOO_LARGE) << before;
