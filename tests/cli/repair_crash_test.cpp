@@ -3,10 +3,10 @@
 // the writer had flushed. Over 200 kills: true SIGKILLs at random moments,
 // and, to make the segment start certain, kills followed by one more
 // segment that is cut at a random byte inside its lead-in or metadata.
-#include <signal.h>
-#include <sys/wait.h>
+// ZARF_CRASH_ROUNDS raises the number of kills for a long run.
 #include <unistd.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <random>
 #include <string>
@@ -17,6 +17,7 @@
 #include "cli/cli_test_support.h"
 #include "cli/open_code_test_support.h"
 #include "io_test_support.h"
+#include "killed_child_test_support.h"
 #include "zarf.h"
 
 namespace {
@@ -108,28 +109,19 @@ class RepairCrash : public IoTempDirTest {
 TEST_F(RepairCrash, EveryFlushedValueReadsBackAfterRepair) {
   std::mt19937 rng(20270102);
   int unreachable = 0, repaired = 0, cutStarts = 0;
-  for (int round = 0; round < kRounds; ++round) {
+  const char* env = std::getenv("ZARF_CRASH_ROUNDS");
+  const int rounds = env != nullptr && std::atoi(env) > kRounds ? std::atoi(env) : kRounds;
+  for (int round = 0; round < rounds; ++round) {
     const uint32_t version = round % 3 == 0 ? ZRF_FORMAT_VERSION_4712 : ZRF_FORMAT_VERSION_4713;
     const std::string path = PathOf("crash-" + std::to_string(round) + ".zarf");
-    int fds[2];
-    ASSERT_EQ(0, pipe(fds));
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(fds[0]);
-      WriteUntilKilled(path, version, fds[1]);
-    }
-    close(fds[1]);
+    KilledChild child([&](int reportFd) { WriteUntilKilled(path, version, reportFd); });
     // The kill comes after the first flush, at a random moment.
     uint64_t first = 0;
-    ASSERT_EQ(static_cast<ssize_t>(sizeof first), read(fds[0], &first, sizeof first)) << "the writer did not start";
+    ASSERT_EQ(static_cast<ssize_t>(sizeof first), read(child.Reports(), &first, sizeof first))
+        << "the writer did not start";
     usleep(rng() % 6000);
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended on its own with " << WEXITSTATUS(status);
-    const uint64_t flushed = LastReport(fds[0], first);
-    close(fds[0]);
+    ASSERT_TRUE(child.Kill()) << "the writer ended on its own with " << child.ExitStatus();
+    const uint64_t flushed = LastReport(child.Reports(), first);
     SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(flushed) + " values flushed");
     if (round % 2 == 1 && CutInsideANewSegmentStart(path, rng)) ++cutStarts;
     const int32_t before = OpenCode(path);
@@ -144,10 +136,10 @@ TEST_F(RepairCrash, EveryFlushedValueReadsBackAfterRepair) {
     std::remove(path.c_str());
     std::remove((path + "_index").c_str());
   }
-  std::cout << "repair after a crash: " << kRounds << " kills, " << cutStarts << " cut inside a segment start, "
+  std::cout << "repair after a crash: " << rounds << " kills, " << cutStarts << " cut inside a segment start, "
             << unreachable << " unreachable before repair, " << repaired << " repaired, " << valuesChecked_
             << " values checked\n";
-  EXPECT_GE(cutStarts, kRounds / 5) << "too few kills landed inside a segment start";
+  EXPECT_GE(cutStarts, rounds / 5) << "too few kills landed inside a segment start";
 }
 
 }  // namespace

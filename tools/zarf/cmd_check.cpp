@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cell_value.h"
 #include "channel_arg.h"
 #include "cli_args.h"
 #include "cli_error.h"
@@ -92,10 +93,6 @@ constexpr std::chrono::milliseconds kGrowthWait(300);
 // Findings of one kind listed before the rest are counted.
 constexpr size_t kFindingsShown = 10;
 
-std::string Count(uint64_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 std::string SegmentAt(uint64_t segment, uint64_t offset) {
   return "segment " + std::to_string(segment) + " at byte " + std::to_string(offset);
 }
@@ -105,7 +102,7 @@ void AddFindings(const std::vector<SegmentFinding>& findings, std::vector<std::s
     problems->push_back(SegmentAt(findings[i].segment, findings[i].offset) + ": " + findings[i].what);
   }
   if (findings.size() > kFindingsShown) {
-    problems->push_back("... and " + Count(findings.size() - kFindingsShown, "more segment fault", "more segment faults"));
+    problems->push_back("... and " + CountText(findings.size() - kFindingsShown, "more segment fault", "more segment faults"));
   }
 }
 
@@ -115,9 +112,9 @@ std::string RepairAdvice(const std::string& path, const SegmentSurvey& survey) {
   return "the file ends inside the start of segment " + std::to_string(segment) + " (" +
          (survey.end == SurveyEnd::kCutInLeadIn ? "its lead-in" : "its metadata") + ", at byte " +
          std::to_string(survey.lastStart) + "): a writer stopped while it began the segment, and the library cannot "
-         "open the file; zarf repair " + path + " keeps the " + Count(survey.WholeSegments(), "whole segment", "whole segments") +
-         " (" + Count(survey.lastStart, "byte", "bytes") + ") and cuts the last " +
-         Count(survey.fileSize - survey.lastStart, "byte", "bytes");
+         "open the file; zarf repair " + path + " keeps the " + CountText(survey.WholeSegments(), "whole segment", "whole segments") +
+         " (" + CountText(survey.lastStart, "byte", "bytes") + ") and cuts the last " +
+         CountText(survey.fileSize - survey.lastStart, "byte", "bytes");
 }
 
 // What the end of the data file says, as a problem or, for a file that is
@@ -197,7 +194,7 @@ int Run(const std::vector<std::string>& argv) {
   const SegmentSurvey& survey = audit.survey;
   DescribeEnd(file->Path(), survey, &problems, &notes);
   if ((status & ZRF_OPEN_STATUS_DEFRAG_RECOMMENDED) != 0) {
-    notes.push_back("defragmenting is recommended (" + Count(survey.segments, "segment", "segments") +
+    notes.push_back("defragmenting is recommended (" + CountText(survey.segments, "segment", "segments") +
                     "; zarf defrag rewrites the file compactly)");
   }
   if (file->SkippedSubObjects()) {
@@ -216,9 +213,9 @@ int Run(const std::vector<std::string>& argv) {
   int exitStatus = kExitOk;
   if (problems.empty()) {
     std::printf("%s: sound (version %u, %s, %s)\n", path.c_str(), file->Version(),
-                Count(survey.segments, "segment", "segments").c_str(), Count(channels, "channel", "channels").c_str());
+                CountText(survey.segments, "segment", "segments").c_str(), CountText(channels, "channel", "channels").c_str());
   } else {
-    std::printf("%s: %s\n", path.c_str(), Count(problems.size(), "problem", "problems").c_str());
+    std::printf("%s: %s\n", path.c_str(), CountText(problems.size(), "problem", "problems").c_str());
     exitStatus = kExitFailure;
   }
   for (const std::string& problem : problems) std::printf("  - %s\n", problem.c_str());

@@ -1,6 +1,5 @@
 // zarf repair: make a file readable again whose writer stopped while it
 // began a new segment, by cutting it back to its last whole segment.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cell_value.h"
 #include "channel_arg.h"
 #include "cli_args.h"
 #include "cli_error.h"
@@ -69,15 +69,6 @@ constexpr size_t kCopyBlock = size_t{1} << 20;
 const char kBackupSuffix[] = ".bak";
 const char kIndexSuffix[] = "_index";
 
-bool Exists(const std::string& path) {
-  struct stat status {};
-  return stat(path.c_str(), &status) == 0;
-}
-
-std::string Count(uint64_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 void RemoveIndex(const std::string& path) {
   const std::string index = path + kIndexSuffix;
   if (std::remove(index.c_str()) != 0 && errno != ENOENT) {
@@ -109,12 +100,12 @@ void CopyPrefix(const std::string& from, const std::string& to, uint64_t length)
 // Copies FILE and its index file (when there is one) to FILE.bak.
 std::string KeepBackup(const std::string& path) {
   const std::string backup = path + kBackupSuffix;
-  if (Exists(backup) || Exists(backup + kIndexSuffix)) {
+  if (PathExists(backup) || PathExists(backup + kIndexSuffix)) {
     throw CliError("the backup " + backup + " exists already: move it away, or repair with --in-place or -o OUT");
   }
   std::error_code error;
   std::filesystem::copy_file(path, backup, error);
-  if (!error && Exists(path + kIndexSuffix)) std::filesystem::copy_file(path + kIndexSuffix, backup + kIndexSuffix, error);
+  if (!error && PathExists(path + kIndexSuffix)) std::filesystem::copy_file(path + kIndexSuffix, backup + kIndexSuffix, error);
   if (error) {
     std::remove(backup.c_str());
     std::remove((backup + kIndexSuffix).c_str());
@@ -138,7 +129,7 @@ std::string Contents(const std::string& path) {
     ++channels;
     values += file.ValueCount(channel.object);
   }
-  return Count(channels, "channel", "channels") + ", " + Count(values, "value", "values");
+  return CountText(channels, "channel", "channels") + ", " + CountText(values, "value", "values");
 }
 
 // Why a file that does not end inside a segment start is left alone.
@@ -146,13 +137,13 @@ int NothingToCut(const std::string& path, const SegmentSurvey& survey) {
   if (survey.end == SurveyEnd::kNotALeadIn && survey.lastStart > 0) {
     throw CliError("segment " + std::to_string(survey.segments + 1) + " at byte " + std::to_string(survey.lastStart) +
                    " of " + path + " is no segment lead-in, and " +
-                   Count(survey.fileSize - survey.lastStart, "byte follows", "bytes follow") +
+                   CountText(survey.fileSize - survey.lastStart, "byte follows", "bytes follow") +
                    "; that is damage, not a cut-off segment start, and repair would drop them (zarf check tells more)");
   }
   try {
     const std::string contents = Contents(path);
     std::printf("%s: nothing to repair (%s, %s, %s)\n", path.c_str(),
-                Count(survey.segments, "segment", "segments").c_str(), SizeText(survey.fileSize).c_str(),
+                CountText(survey.segments, "segment", "segments").c_str(), SizeText(survey.fileSize).c_str(),
                 contents.c_str());
     return kExitOk;
   } catch (const CliError& error) {
@@ -179,7 +170,7 @@ int Run(const std::vector<std::string>& argv) {
   if (args.Has("output")) {
     target = args.Value("output");
     if (target.empty()) UsageError("-o needs a file name");
-    if (Exists(target)) throw CliError(target + " exists already; -o writes a new file");
+    if (PathExists(target)) throw CliError(target + " exists already; -o writes a new file");
     CopyPrefix(path, target, keep);
     RemoveIndex(target);
     kept = "; " + path + " is left as it was";
@@ -191,9 +182,9 @@ int Run(const std::vector<std::string>& argv) {
   const std::string contents = Contents(target);
   std::printf("repaired %s: kept %s (%s: %s); cut %s at byte %llu (the start of segment %llu, which ends inside "
               "its %s); removed the stale index file%s\n",
-              target.c_str(), Count(survey.WholeSegments(), "whole segment", "whole segments").c_str(),
-              Count(keep, "byte", "bytes").c_str(), contents.c_str(),
-              Count(survey.fileSize - keep, "byte", "bytes").c_str(), static_cast<unsigned long long>(keep),
+              target.c_str(), CountText(survey.WholeSegments(), "whole segment", "whole segments").c_str(),
+              CountText(keep, "byte", "bytes").c_str(), contents.c_str(),
+              CountText(survey.fileSize - keep, "byte", "bytes").c_str(), static_cast<unsigned long long>(keep),
               static_cast<unsigned long long>(survey.WholeSegments() + 1),
               survey.end == SurveyEnd::kCutInLeadIn ? "lead-in" : "metadata", kept.c_str());
   return kExitOk;

@@ -42,3 +42,8 @@ bool GrowsWithin(const std::string& path, uint64_t size, std::chrono::millisecon
     std::this_thread::sleep_for(kPoll);
   }
 }
+
+bool PathExists(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0;
+}

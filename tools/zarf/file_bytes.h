@@ -31,6 +31,9 @@ class FileBytes {
   uint64_t size_ = 0;
 };
 
+// Whether something exists at `path`.
+bool PathExists(const std::string& path);
+
 // Whether the file at `path` changes its size from `size` within `wait`:
 // a writer is appending to it.
 bool GrowsWithin(const std::string& path, uint64_t size, std::chrono::milliseconds wait);

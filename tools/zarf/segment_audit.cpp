@@ -2,8 +2,6 @@
 // the index file's copy of their lead-ins and metadata beside them.
 #include "segment_audit.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 #include <memory>
 #include <set>
@@ -14,11 +12,6 @@ namespace {
 
 // Metadata larger than this is not read.
 constexpr uint64_t kMetadataReadLimit = uint64_t{256} << 20;
-
-bool Exists(const std::string& path) {
-  struct stat status {};
-  return stat(path.c_str(), &status) == 0;
-}
 
 // The first fault of one copy of a segment's metadata; `indexed` holds the
 // paths that had an index in an earlier segment and gains this segment's.
@@ -37,7 +30,7 @@ class Auditor {
  public:
   Auditor(const std::string& path, bool compareIndex, SegmentAudit* audit) : audit_(*audit) {
     const std::string indexPath = path + "_index";
-    audit_.indexPresent = Exists(indexPath);
+    audit_.indexPresent = PathExists(indexPath);
     if (compareIndex && audit_.indexPresent) index_ = std::make_unique<FileBytes>(indexPath);
   }
 
