@@ -88,38 +88,50 @@ class CheckAndRepair : public IoTempDirTest {
   }
 };
 
-// Four bytes overwritten inside the second segment's metadata: with the
-// index file beside it the library reads the index file's copy and sees
-// nothing; check must read the data file and name the segment and byte.
-TEST_F(CheckAndRepair, CheckFindsDamageInsideTheDataFilesMetadata) {
+// Four bytes overwritten in the second segment: with the index file beside
+// it the library reads the index file's copy and sees nothing; check must
+// read the data file and name the segment and byte. Without the index file
+// the damage shows, and repair (which mends only a cut-off end) refuses.
+TEST_F(CheckAndRepair, CheckFindsDamageInsideTheDataFile) {
   struct Case {
     const char* what;
-    bool structural;  // the damaged copy no longer decodes
+    std::string bytes;     // written over the four bytes
+    std::string withIndex;  // what check says with the index file
+    int32_t openCode;      // of the library without the index file (0: opens)
+    std::string alone;     // what check says without it
   };
-  for (const Case& c : {Case{"object path length", true}, Case{"property value", false}}) {
+  const std::vector<Case> cases = {
+      {"object path length", std::string("\xF0\xFF\xFF\x7F", 4),
+       "its metadata differs from the index file's copy, which the library reads instead (the index file's copy "
+       "decodes, the data file's does not)",
+       ZRF_ERR_TOO_LARGE, "an object path length (2147483632) runs past the metadata"},
+      {"property value", "XXXX", "its metadata differs from the index file's copy", 0, ""},
+      {"segment tag", "XXXX", "the bytes there are no segment lead-in", ZRF_ERR_NOT_ZARF,
+       "the bytes there are no segment lead-in"},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string path = Recording(std::string("damaged-") + (c.structural ? "a" : "b") + ".zarf", 3);
-    std::string bytes = ReadFile(path);
+    const std::string path = PathOf(std::string(c.what) + ".zarf");
+    std::string bytes = ReadFile(Recording(std::string(c.what) + ".zarf", 3));
     const uint64_t second = SegmentStart(bytes, 2);
-    // The first object entry's path length follows the object count.
-    const size_t at = c.structural ? static_cast<size_t>(second + kLeadIn + 4) : bytes.find(MarkOf(2));
+    size_t at = static_cast<size_t>(second);
+    if (c.what == std::string("object path length")) at += kLeadIn + 4;  // after the object count
+    if (c.what == std::string("property value")) at = bytes.find(MarkOf(2));
     ASSERT_NE(std::string::npos, at);
-    bytes.replace(at, 4, c.structural ? std::string("\xF0\xFF\xFF\x7F", 4) : std::string("XXXX"));
+    bytes.replace(at, 4, c.bytes);
     WriteFile(path, bytes);
     const std::string where = "segment 2 at byte " + std::to_string(at) + ": ";
 
     const ToolRun withIndex = Run({"check", path});
     EXPECT_EQ(1, withIndex.status) << withIndex.out << withIndex.err;
-    EXPECT_NE(std::string::npos, withIndex.out.find(where + "its metadata differs from the index file's copy"))
-        << withIndex.out;
-    if (!c.structural) continue;
-    EXPECT_NE(std::string::npos, withIndex.out.find(where + "an object path length")) << withIndex.out;
+    EXPECT_NE(std::string::npos, withIndex.out.find(where + c.withIndex)) << withIndex.out;
+    if (c.openCode == 0) continue;  // without the index file no copy tells the damage
 
     std::remove((path + "_index").c_str());
-    ASSERT_EQ(ZRF_ERR_TOO_LARGE, OpenCode(path));
+    ASSERT_EQ(c.openCode, OpenCode(path));
     const ToolRun alone = Run({"check", path});
     EXPECT_EQ(2, alone.status) << alone.out << alone.err;
-    EXPECT_NE(std::string::npos, alone.out.find(where + "an object path length")) << alone.out;
+    EXPECT_NE(std::string::npos, alone.out.find(where + c.alone)) << alone.out;
     EXPECT_EQ(std::string::npos, alone.out.find("zarf repair")) << "repair does not mend this\n" << alone.out;
     const ToolRun repair = Run({"repair", path});
     EXPECT_EQ(1, repair.status) << repair.out << repair.err;

@@ -108,8 +108,7 @@ void AddFindings(const std::vector<SegmentFinding>& findings, std::vector<std::s
 
 // What `zarf repair` would keep and cut of a file that ends inside the start of a segment.
 std::string RepairAdvice(const std::string& path, const SegmentSurvey& survey) {
-  const uint64_t segment = survey.WholeSegments() + 1;
-  return "the file ends inside the start of segment " + std::to_string(segment) + " (" +
+  return "the file ends inside the start of segment " + std::to_string(survey.LastNumber()) + " (" +
          (survey.end == SurveyEnd::kCutInLeadIn ? "its lead-in" : "its metadata") + ", at byte " +
          std::to_string(survey.lastStart) + "): a writer stopped while it began the segment, and the library cannot "
          "open the file; zarf repair " + path + " keeps the " + CountText(survey.WholeSegments(), "whole segment", "whole segments") +
@@ -117,14 +116,20 @@ std::string RepairAdvice(const std::string& path, const SegmentSurvey& survey) {
          CountText(survey.fileSize - survey.lastStart, "byte", "bytes");
 }
 
+// Whether a writer is appending to the file: its end is no whole segment,
+// and it grows while it is watched.
+bool BeingWritten(const std::string& path, const SegmentSurvey& survey) {
+  return survey.end != SurveyEnd::kWhole && survey.end != SurveyEnd::kNotALeadIn &&
+         GrowsWithin(path, survey.fileSize, kGrowthWait);
+}
+
 // What the end of the data file says, as a problem or, for a file that is
 // being written, as a note.
-void DescribeEnd(const std::string& path, const SegmentSurvey& survey, std::vector<std::string>* problems,
-                 std::vector<std::string>* notes) {
+void DescribeEnd(const SegmentSurvey& survey, bool beingWritten, std::vector<std::string>* problems,
+                 std::vector<std::string>* notes, const std::string& path) {
   if (survey.end == SurveyEnd::kWhole || (survey.end == SurveyEnd::kNotALeadIn && survey.lastStart == 0)) return;
-  const std::string last = SegmentAt(survey.WholeSegments() + (survey.end == SurveyEnd::kCutInLeadIn ? 1 : 0),
-                                     survey.lastStart);
-  if (survey.end != SurveyEnd::kNotALeadIn && GrowsWithin(path, survey.fileSize, kGrowthWait)) {
+  const std::string last = SegmentAt(survey.LastNumber(), survey.lastStart);
+  if (beingWritten) {
     notes->push_back("the file is being written: it grew while it was checked, and its last segment (" + last +
                      ") is not finished yet");
     return;
@@ -160,7 +165,7 @@ int ReportUnreadable(const std::string& path, const std::string& error) {
     const std::string dataPath = ResolveDataPath(path);
     const SegmentAudit audit = AuditSegments(dataPath, false);
     AddFindings(audit.faults, &problems);
-    DescribeEnd(dataPath, audit.survey, &problems, &notes);
+    DescribeEnd(audit.survey, BeingWritten(dataPath, audit.survey), &problems, &notes, dataPath);
   } catch (const CliError&) {
     // Not even its bytes can be read; the error above says why.
   }
@@ -184,15 +189,22 @@ int Run(const std::vector<std::string>& argv) {
   const uint32_t status = file->OpenStatus();
   const bool indexIgnored = (status & ZRF_OPEN_STATUS_INDEX_IGNORED) != 0;
   const SegmentAudit audit = AuditSegments(file->Path(), !indexIgnored);
-  if (indexIgnored || audit.indexOutOfStep) {
+  const SegmentSurvey& survey = audit.survey;
+  // While a writer appends, the index file may be a step ahead of the data
+  // file or behind it in the last segment.
+  const bool beingWritten = BeingWritten(file->Path(), survey);
+  if (indexIgnored || (audit.indexOutOfStep && !beingWritten)) {
     problems.push_back(
         "the index file is out of step with the data file: it was ignored and the data file read instead "
         "(zarf defrag writes a fresh one)");
   }
-  AddFindings(audit.differences, &problems);
+  std::vector<SegmentFinding> differences;
+  for (const SegmentFinding& difference : audit.differences) {
+    if (!beingWritten || difference.segment < survey.segments) differences.push_back(difference);
+  }
+  AddFindings(differences, &problems);
   AddFindings(audit.faults, &problems);
-  const SegmentSurvey& survey = audit.survey;
-  DescribeEnd(file->Path(), survey, &problems, &notes);
+  DescribeEnd(survey, beingWritten, &problems, &notes, file->Path());
   if ((status & ZRF_OPEN_STATUS_DEFRAG_RECOMMENDED) != 0) {
     notes.push_back("defragmenting is recommended (" + CountText(survey.segments, "segment", "segments") +
                     "; zarf defrag rewrites the file compactly)");

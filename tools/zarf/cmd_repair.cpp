@@ -135,7 +135,7 @@ std::string Contents(const std::string& path) {
 // Why a file that does not end inside a segment start is left alone.
 int NothingToCut(const std::string& path, const SegmentSurvey& survey) {
   if (survey.end == SurveyEnd::kNotALeadIn && survey.lastStart > 0) {
-    throw CliError("segment " + std::to_string(survey.segments + 1) + " at byte " + std::to_string(survey.lastStart) +
+    throw CliError("segment " + std::to_string(survey.LastNumber()) + " at byte " + std::to_string(survey.lastStart) +
                    " of " + path + " is no segment lead-in, and " +
                    CountText(survey.fileSize - survey.lastStart, "byte follows", "bytes follow") +
                    "; that is damage, not a cut-off segment start, and repair would drop them (zarf check tells more)");
@@ -185,7 +185,7 @@ int Run(const std::vector<std::string>& argv) {
               target.c_str(), CountText(survey.WholeSegments(), "whole segment", "whole segments").c_str(),
               CountText(keep, "byte", "bytes").c_str(), contents.c_str(),
               CountText(survey.fileSize - keep, "byte", "bytes").c_str(), static_cast<unsigned long long>(keep),
-              static_cast<unsigned long long>(survey.WholeSegments() + 1),
+              static_cast<unsigned long long>(survey.LastNumber()),
               survey.end == SurveyEnd::kCutInLeadIn ? "lead-in" : "metadata", kept.c_str());
   return kExitOk;
 }

@@ -73,7 +73,7 @@ class Auditor {
       return;
     }
     std::vector<unsigned char> other;
-    if (!index_->ReadAt(indexPos_ - copy.rawDataOffset, static_cast<size_t>(copy.rawDataOffset), &other)) {
+    if (!index_->ReadAt(indexPos_ - copy.rawDataOffset, metadata.size(), &other)) {
       StopComparing();
       return;
     }

@@ -34,6 +34,11 @@ uint64_t SegmentSurvey::WholeSegments() const {
   return end == SurveyEnd::kCutInMetadata ? segments - 1 : segments;
 }
 
+uint64_t SegmentSurvey::LastNumber() const {
+  const bool counted = end != SurveyEnd::kCutInLeadIn && end != SurveyEnd::kNotALeadIn;
+  return counted ? segments : segments + 1;
+}
+
 SegmentSurvey SurveySegments(const std::string& path, const std::set<std::string>& wantedTypes,
                              const SegmentVisitor& visit) {
   SegmentSurvey survey;

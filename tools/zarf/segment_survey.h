@@ -48,6 +48,8 @@ struct SegmentSurvey {
   bool EndsInSegmentStart() const { return end == SurveyEnd::kCutInLeadIn || end == SurveyEnd::kCutInMetadata; }
   // The segments before lastStart.
   uint64_t WholeSegments() const;
+  // The number (from 1) of the segment at lastStart.
+  uint64_t LastNumber() const;
 };
 
 // Called for each segment whose lead-in and metadata are in the file, with
