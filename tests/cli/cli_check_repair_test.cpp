@@ -2,10 +2,12 @@
 // data file by itself (not only through the index file) and names each
 // fault's segment and byte; repair cuts a file that ends inside a segment
 // start back to its last whole segment and leaves every other file alone.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -136,6 +138,40 @@ TEST_F(CheckAndRepair, CheckFindsDamageInsideTheDataFile) {
     const ToolRun repair = Run({"repair", path});
     EXPECT_EQ(1, repair.status) << repair.out << repair.err;
     EXPECT_EQ(bytes, ReadFile(path)) << "a refused repair changed the file";
+  }
+}
+
+// Random bytes over random places of the segments' metadata: check never
+// calls such a file sound while the index file holds the true bytes, and
+// never fails in any other way than with its exit statuses, with the index
+// file or without it.
+TEST_F(CheckAndRepair, CheckReportsEveryChangedMetadataByte) {
+  constexpr int kRounds = 60;
+  const std::string whole = ReadFile(Recording("whole.zarf", 3));
+  const std::string index = ReadFile(PathOf("whole.zarf_index"));
+  std::vector<std::pair<uint64_t, uint64_t>> metadata;  // first byte, length
+  for (int segment = 1; segment <= 3; ++segment) {
+    const uint64_t start = SegmentStart(whole, segment);
+    metadata.emplace_back(start + kLeadIn, U64At(whole, static_cast<size_t>(start) + 20));
+  }
+  std::mt19937 rng(2027);
+  const std::string path = PathOf("noisy.zarf");
+  for (int round = 0; round < kRounds; ++round) {
+    std::string bytes = whole;
+    const auto& [first, length] = metadata[rng() % metadata.size()];
+    const size_t at = static_cast<size_t>(first + rng() % length);
+    const size_t count = std::min<size_t>(1 + rng() % 4, static_cast<size_t>(first + length) - at);
+    for (size_t k = 0; k < count; ++k) bytes[at + k] = static_cast<char>(bytes[at + k] ^ (1 + rng() % 255));
+    SCOPED_TRACE("round " + std::to_string(round) + ": " + std::to_string(count) + " bytes at " + std::to_string(at));
+    WriteFile(path, bytes);
+    WriteFile(path + "_index", index);
+    const ToolRun withIndex = Run({"check", path});
+    EXPECT_EQ(1, withIndex.status) << withIndex.out << withIndex.err;
+    EXPECT_NE(std::string::npos, withIndex.out.find("at byte " + std::to_string(at) + ": ")) << withIndex.out;
+    std::remove((path + "_index").c_str());
+    const ToolRun alone = Run({"check", path});
+    EXPECT_TRUE(alone.status == 0 || alone.status == 1 || alone.status == 2) << alone.status << alone.err;
+    if (HasFailure()) break;
   }
 }
 
