@@ -10,11 +10,12 @@ import zarf
 
 SEGMENTS, BLOCK = 3, 25
 LEAD_IN = 28
+TOC_BIG_ENDIAN = 0x40
 
 
-def record(path):
+def record(path, big_endian=False):
     """Three segments of one channel, each flush with a new property value."""
-    with zarf.File(path, "w") as f:
+    with zarf.File(path, "w", big_endian=big_endian) as f:
         channel = f.create_group("g").create_channel("v", np.float64)
         for s in range(SEGMENTS):
             channel = f["g"]["v"]
@@ -28,14 +29,15 @@ def record(path):
 def segment_start(data, number):
     at = 0
     for _ in range(number - 1):
-        at += LEAD_IN + int.from_bytes(data[at + 12:at + 20], "little")
+        order = "big" if data[at + 4] & TOC_BIG_ENDIAN else "little"
+        at += LEAD_IN + int.from_bytes(data[at + 12:at + 20], order)
     return at
 
 
-def crashed(path, into):
+def crashed(path, into, big_endian=False):
     """The file as a writer leaves it that stopped `into` bytes into its
     third segment; returns those bytes and where the third segment starts."""
-    data = record(path)
+    data = record(path, big_endian)
     third = segment_start(data, 3)
     with open(path, "wb") as f:
         f.write(data[:third + into])
@@ -43,9 +45,9 @@ def crashed(path, into):
 
 
 @pytest.mark.parametrize("into", [5, LEAD_IN, LEAD_IN + 3])
-@pytest.mark.parametrize("mode", ["backup", "in_place", "output"])
+@pytest.mark.parametrize("mode", ["backup", "in_place", "output", "big-endian"])
 def test_repair_keeps_every_whole_segment(path, into, mode):
-    data, third = crashed(path, into)
+    data, third = crashed(path, into, big_endian=mode == "big-endian")
     with pytest.raises(zarf.ZarfError) as refused:
         zarf.File(path)
     assert refused.value.code in (-2503, -2511)
@@ -54,14 +56,15 @@ def test_repair_keeps_every_whole_segment(path, into, mode):
 
     result = zarf.repair(path, in_place=mode == "in_place", output=output)
 
-    assert result == zarf.RepairResult(output or path, 2, third, into, path + ".bak" if mode == "backup" else None)
+    backup = path + ".bak" if mode in ("backup", "big-endian") else None
+    assert result == zarf.RepairResult(output or path, 2, third, into, backup)
     with open(result.path, "rb") as f:
         assert f.read() == data[:third]
     with zarf.File(result.path) as f:
         np.testing.assert_array_equal(f["g"]["v"][:], np.arange(2 * BLOCK) * 0.5)
         assert f["g"]["v"].properties["segment"] == 1
-    if mode == "backup":
-        assert open(path + ".bak", "rb").read() == before
+    if backup:
+        assert open(backup, "rb").read() == before
     if mode == "output":
         assert open(path, "rb").read() == before
     again = zarf.repair(result.path, in_place=True)

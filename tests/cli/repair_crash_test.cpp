@@ -25,6 +25,7 @@ namespace {
 const char kChannel[] = "/'g'/'v'";
 constexpr int kRounds = 200;
 constexpr uint64_t kLeadIn = 28;
+constexpr unsigned char kTocBigEndian = 0x40;
 // Every flush gives the channel a new property value, so that each one
 // begins a new segment with metadata.
 const char kStepProperty[] = "step";
@@ -33,9 +34,9 @@ double ValueAt(uint64_t j) { return static_cast<double>(j) * 0.5 + 1; }
 
 // Child: writes and flushes until it is killed, telling the parent after
 // each flush how many values the file holds.
-[[noreturn]] void WriteUntilKilled(const std::string& path, uint32_t version, int reportFd) {
+[[noreturn]] void WriteUntilKilled(const std::string& path, uint32_t version, uint32_t flags, int reportFd) {
   uint64_t file = ZRF_FILE_NONE, channel = ZRF_OBJ_NONE;
-  if (ZrfFileOpenExU_NT(path.c_str(), ZRF_OPEN_MODE_CREATE, 0, version, &file) != 0) _exit(2);
+  if (ZrfFileOpenExU_NT(path.c_str(), ZRF_OPEN_MODE_CREATE, flags, version, &file) != 0) _exit(2);
   uint64_t total = 0;
   for (int32_t step = 0;; ++step) {
     // Object ids lapse after a flush.
@@ -77,8 +78,12 @@ class RepairCrash : public IoTempDirTest {
       return false;
     }
     const std::string bytes = ReadFile(path);
+    const bool bigEndian = (static_cast<unsigned char>(bytes.at(start + 4)) & kTocBigEndian) != 0;
     uint64_t metadata = 0;
-    for (size_t k = 0; k < 8; ++k) metadata |= uint64_t{static_cast<unsigned char>(bytes.at(start + 20 + k))} << (8 * k);
+    for (size_t k = 0; k < 8; ++k) {
+      const uint64_t byte = static_cast<unsigned char>(bytes.at(start + 20 + k));
+      metadata |= byte << (8 * (bigEndian ? 7 - k : k));
+    }
     const uint64_t cut = start + 1 + rng() % (kLeadIn + metadata - 1);
     WriteFile(path, bytes.substr(0, static_cast<size_t>(cut)));
     return true;
@@ -112,9 +117,11 @@ TEST_F(RepairCrash, EveryFlushedValueReadsBackAfterRepair) {
   const char* env = std::getenv("ZARF_CRASH_ROUNDS");
   const int rounds = env != nullptr && std::atoi(env) > kRounds ? std::atoi(env) : kRounds;
   for (int round = 0; round < rounds; ++round) {
+    // Both versions, and big-endian files of version 4713.
     const uint32_t version = round % 3 == 0 ? ZRF_FORMAT_VERSION_4712 : ZRF_FORMAT_VERSION_4713;
+    const uint32_t flags = round % 3 == 2 ? ZRF_OPEN_FLAG_BIG_ENDIAN : 0;
     const std::string path = PathOf("crash-" + std::to_string(round) + ".zarf");
-    KilledChild child([&](int reportFd) { WriteUntilKilled(path, version, reportFd); });
+    KilledChild child([&](int reportFd) { WriteUntilKilled(path, version, flags, reportFd); });
     // The kill comes after the first flush, at a random moment.
     uint64_t first = 0;
     ASSERT_EQ(static_cast<ssize_t>(sizeof first), read(child.Reports(), &first, sizeof first))
