@@ -220,8 +220,9 @@ TEST_F(CheckAndRepair, RepairCutsBackToTheLastWholeSegment) {
       }
       const ToolRun repair = Run(args);
       ASSERT_EQ(0, repair.status) << repair.out << repair.err;
-      EXPECT_NE(std::string::npos, repair.out.find("kept 2 whole segments (" + std::to_string(third) + " bytes: 1 channel, 100 values); cut " +
-                                                   std::to_string(cut.into) + " bytes at byte " + std::to_string(third)))
+      EXPECT_NE(std::string::npos, repair.out.find("kept 2 whole segments (" + std::to_string(third) +
+                                                   " bytes: 1 channel, 100 values); cut " + std::to_string(cut.into) +
+                                                   " bytes at byte " + std::to_string(third)))
           << repair.out;
       EXPECT_EQ(whole.substr(0, static_cast<size_t>(third)), ReadFile(repaired));
       ExpectValuesOfSegments(repaired, 2);

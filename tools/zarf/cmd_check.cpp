@@ -102,17 +102,19 @@ void AddFindings(const std::vector<SegmentFinding>& findings, std::vector<std::s
     problems->push_back(SegmentAt(findings[i].segment, findings[i].offset) + ": " + findings[i].what);
   }
   if (findings.size() > kFindingsShown) {
-    problems->push_back("... and " + CountText(findings.size() - kFindingsShown, "more segment fault", "more segment faults"));
+    problems->push_back("... and " +
+                        CountText(findings.size() - kFindingsShown, "more segment fault", "more segment faults"));
   }
 }
 
 // What `zarf repair` would keep and cut of a file that ends inside the start of a segment.
 std::string RepairAdvice(const std::string& path, const SegmentSurvey& survey) {
-  return "the file ends inside the start of segment " + std::to_string(survey.LastNumber()) + " (" +
-         (survey.end == SurveyEnd::kCutInLeadIn ? "its lead-in" : "its metadata") + ", at byte " +
-         std::to_string(survey.lastStart) + "): a writer stopped while it began the segment, and the library cannot "
-         "open the file; zarf repair " + path + " keeps the " + CountText(survey.WholeSegments(), "whole segment", "whole segments") +
-         " (" + CountText(survey.lastStart, "byte", "bytes") + ") and cuts the last " +
+  const std::string where = survey.end == SurveyEnd::kCutInLeadIn ? "its lead-in" : "its metadata";
+  return "the file ends inside the start of segment " + std::to_string(survey.LastNumber()) + " (" + where +
+         ", at byte " + std::to_string(survey.lastStart) +
+         "): a writer stopped while it began the segment, and the library cannot open the file; zarf repair " + path +
+         " keeps the " + CountText(survey.WholeSegments(), "whole segment", "whole segments") + " (" +
+         CountText(survey.lastStart, "byte", "bytes") + ") and cuts the last " +
          CountText(survey.fileSize - survey.lastStart, "byte", "bytes");
 }
 
@@ -193,10 +195,14 @@ int Run(const std::vector<std::string>& argv) {
   // While a writer appends, the index file may be a step ahead of the data
   // file or behind it in the last segment.
   const bool beingWritten = BeingWritten(file->Path(), survey);
-  if (indexIgnored || (audit.indexOutOfStep && !beingWritten)) {
+  if (indexIgnored) {
     problems.push_back(
         "the index file is out of step with the data file: it was ignored and the data file read instead "
         "(zarf defrag writes a fresh one)");
+  } else if (audit.indexOutOfStep && !beingWritten) {
+    problems.push_back(
+        "the index file holds other segments than the data file, and the library reads the index file's: what "
+        "it shows need not be what the data file holds");
   }
   std::vector<SegmentFinding> differences;
   for (const SegmentFinding& difference : audit.differences) {
@@ -225,7 +231,8 @@ int Run(const std::vector<std::string>& argv) {
   int exitStatus = kExitOk;
   if (problems.empty()) {
     std::printf("%s: sound (version %u, %s, %s)\n", path.c_str(), file->Version(),
-                CountText(survey.segments, "segment", "segments").c_str(), CountText(channels, "channel", "channels").c_str());
+                CountText(survey.segments, "segment", "segments").c_str(),
+                CountText(channels, "channel", "channels").c_str());
   } else {
     std::printf("%s: %s\n", path.c_str(), CountText(problems.size(), "problem", "problems").c_str());
     exitStatus = kExitFailure;

@@ -106,7 +106,8 @@ void Preview(const std::string& path, const std::string& group, const std::vecto
                                  ? option + " all removes all " + std::to_string(values) + " values of " + channel
                                  : option + " " + std::to_string(count) + " is more than the " +
                                        std::to_string(values) + " values of " + channel + ": all of them are removed";
-    std::printf("%s, %s\n", what.c_str(), keepEmpty ? "and the channel is kept without values" : "and the channel with them");
+    std::printf("%s, %s\n", what.c_str(),
+                keepEmpty ? "and the channel is kept without values" : "and the channel with them");
   }
   if (!keepEmpty && emptied == channels.size()) {
     std::printf("every channel of group %s is emptied: the group is removed as well\n", group.c_str());

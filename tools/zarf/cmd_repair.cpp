@@ -105,7 +105,9 @@ std::string KeepBackup(const std::string& path) {
   }
   std::error_code error;
   std::filesystem::copy_file(path, backup, error);
-  if (!error && PathExists(path + kIndexSuffix)) std::filesystem::copy_file(path + kIndexSuffix, backup + kIndexSuffix, error);
+  if (!error && PathExists(path + kIndexSuffix)) {
+    std::filesystem::copy_file(path + kIndexSuffix, backup + kIndexSuffix, error);
+  }
   if (error) {
     std::remove(backup.c_str());
     std::remove((backup + kIndexSuffix).c_str());
