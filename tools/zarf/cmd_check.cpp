@@ -153,7 +153,7 @@ void DescribeEnd(const SegmentSurvey& survey, bool beingWritten, std::vector<std
       problems->push_back(RepairAdvice(path, survey));
       break;
     default:
-      problems->push_back(last + ": the bytes there are no segment lead-in; the file cannot be read past them");
+      problems->push_back(last + ": the bytes there are no segment lead-in, and the data file cannot be read past them");
       break;
   }
 }
