@@ -24,6 +24,7 @@
 #include "zarf.h"
 
 #include "io_test_support.h"
+#include "killed_child_test_support.h"
 
 namespace {
 
@@ -307,23 +308,11 @@ TEST_F(CrashConsistency, FlushedValuesSurviveSigkill) {
     const uint32_t version = round % 2 == 0 ? ZRF_FORMAT_VERSION_4713 : ZRF_FORMAT_VERSION_4712;
     const uint32_t flags = round % 4 == 2 ? ZRF_OPEN_FLAG_BIG_ENDIAN : 0;
     const std::string path = PathOf("crash-" + std::to_string(round) + ".zarf");
-    int fds[2];
-    ASSERT_EQ(0, pipe(fds));
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(fds[0]);
-      WriteUntilKilled(path, version, flags, fds[1]);
-    }
-    close(fds[1]);
+    KilledChild child([&](int reportFd) { WriteUntilKilled(path, version, flags, reportFd); });
     // Mostly early kills, when segments are small and many, some later.
     usleep(rng() % 8 == 0 ? 20000 + rng() % 300000 : rng() % 40000);
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended on its own with " << WEXITSTATUS(status);
-    const Report flushed = LastReport(fds[0]);
-    close(fds[0]);
+    ASSERT_TRUE(child.Kill()) << "the writer ended on its own with " << child.ExitStatus();
+    const Report flushed = LastReport(child.Reports());
     ++totals.kills;
     SCOPED_TRACE("round " + std::to_string(round) + ", version " + std::to_string(version) + ", killed after step " +
                  std::to_string(flushed.step));

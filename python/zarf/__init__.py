@@ -53,7 +53,7 @@ from .errors import (
 )
 from .file import File
 from .hdf5 import export_hdf5
-from .maintenance import convert, defragment, delete
+from .maintenance import RepairResult, convert, defragment, delete, repair
 from .objects import Channel, Channels, Group, Groups
 from .paths import object_path
 from .properties import Properties
@@ -65,7 +65,8 @@ __version__ = "0.1.0"
 __all__ = [
     "File", "Group", "Channel", "Groups", "Channels", "Properties", "Scales", "RAW",
     "Timestamp", "TIMESTAMP_DTYPE", "TIMESTAMP_EPOCH", "timestamps_to_datetime64", "datetime64_to_timestamps",
-    "defragment", "convert", "delete", "export_hdf5", "file_version", "library_version", "library_path", "object_path",
+    "defragment", "convert", "delete", "repair", "RepairResult", "export_hdf5",
+    "file_version", "library_version", "library_path", "object_path",
     "dtypes", "TYPE_I8", "TYPE_I16", "TYPE_I32", "TYPE_I64", "TYPE_U8", "TYPE_U16", "TYPE_U32", "TYPE_U64",
     "TYPE_F32", "TYPE_F64", "TYPE_STRING", "TYPE_BOOL", "TYPE_TIMESTAMP", "TYPE_COMPLEX64", "TYPE_COMPLEX128",
     "TYPE_VOREX_RAW",

@@ -198,3 +198,7 @@ std::string SizeText(uint64_t bytes) {
                 kUnits[unit]);
   return buffer;
 }
+
+std::string CountText(uint64_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}

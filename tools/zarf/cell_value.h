@@ -48,3 +48,6 @@ std::string TimestampText(const zrfTimestamp& time);
 
 // A byte count for people: "812 B", "1.5 KiB", "3.25 MiB".
 std::string SizeText(uint64_t bytes);
+
+// A count with its noun: "1 segment", "3 segments".
+std::string CountText(uint64_t count, const char* one, const char* many);

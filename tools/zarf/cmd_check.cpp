@@ -1,15 +1,19 @@
 // zarf check: whether a file is sound, in plain words.
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "cell_value.h"
 #include "channel_arg.h"
 #include "cli_args.h"
 #include "cli_error.h"
 #include "commands.h"
+#include "file_bytes.h"
+#include "maintenance.h"
 #include "read_only_file.h"
-#include "segment_survey.h"
+#include "segment_audit.h"
 #include "zarf.h"
 
 namespace {
@@ -22,26 +26,42 @@ const char kManual[] =
     "    zarf check FILE\n"
     "\n"
     "DESCRIPTION\n"
-    "    Opens FILE read-only as the library does and reports, in plain words,\n"
-    "    what it found wrong:\n"
+    "    Opens FILE read-only as the library does, and also reads the data\n"
+    "    file by itself, segment by segment, without the index file: each\n"
+    "    segment's lead-in and metadata must decode, and the index file must\n"
+    "    hold the same bytes (the library reads the index file's copy, so a\n"
+    "    damaged data file can look sound through it). Reports, in plain\n"
+    "    words, what it found wrong, each fault in a segment with the\n"
+    "    segment's number and the byte offset in the data file:\n"
+    "      - a segment's metadata cannot be decoded, or differs from the\n"
+    "        index file's copy;\n"
     "      - the index file is out of step with the data file (the library\n"
     "        ignores it and reads the data file instead);\n"
-    "      - the last segment is incomplete (the writer did not close the\n"
-    "        file, or the file was cut short): its values are read up to the\n"
-    "        end of the file, and the library will not append to it;\n"
-    "      - defragmenting is recommended (many small segments, or a large\n"
-    "        index file);\n"
+    "      - the file ends inside the start of a segment (a writer stopped\n"
+    "        while it began a new segment): the library cannot open it, and\n"
+    "        zarf repair cuts the file back to its last whole segment;\n"
+    "      - the last segment is unfinished (a writer still has the file\n"
+    "        open, or stopped without closing it) or the file was cut short:\n"
+    "        its values are read up to the end of the file, and the library\n"
+    "        will not append to it;\n"
     "      - objects deeper than a channel were skipped;\n"
     "      - a channel's values cannot be read.\n"
     "    The last value of every channel is read to make sure its data is\n"
-    "    there. A missing index file is written anew by the open.\n"
+    "    there. A file that grows while it is checked (waiting up to 0.3\n"
+    "    seconds when its end is not a whole segment) is being written: its\n"
+    "    unfinished end is described as such and is not a problem.\n"
+    "    Defragmenting is recommended for many small segments or a large\n"
+    "    index file; a recommendation alone is no problem. A missing index\n"
+    "    file is written anew by the open.\n"
     "\n"
     "EXIT STATUS\n"
-    "    0 when the file is sound, 1 when problems were found, 2 when the file\n"
-    "    cannot be read at all (or for a wrong command line).\n"
+    "    0 when the file is sound (recommendations and notes aside), 1 when\n"
+    "    problems were found, 2 when the file cannot be read at all (or for a\n"
+    "    wrong command line).\n"
     "\n"
     "EXAMPLES\n"
     "    zarf check run.zarf\n"
+    "    zarf check crashed.zarf || zarf repair crashed.zarf\n"
     "    for f in *.zarf; do zarf check \"$f\" > /dev/null || echo \"$f\"; done\n";
 
 constexpr int kExitCannotRead = 2;
@@ -68,6 +88,94 @@ int32_t ReadLast(const ReadOnlyFile& file, uint64_t channel, uint64_t values) {
   return code == 0 && count != 1 ? ZRF_ERR_READ_FAILED : code;
 }
 
+// A file whose end is no whole segment is watched this long for growth.
+constexpr std::chrono::milliseconds kGrowthWait(300);
+// Findings of one kind listed before the rest are counted.
+constexpr size_t kFindingsShown = 10;
+
+std::string SegmentAt(uint64_t segment, uint64_t offset) {
+  return "segment " + std::to_string(segment) + " at byte " + std::to_string(offset);
+}
+
+void AddFindings(const std::vector<SegmentFinding>& findings, std::vector<std::string>* problems) {
+  for (size_t i = 0; i < findings.size() && i < kFindingsShown; ++i) {
+    problems->push_back(SegmentAt(findings[i].segment, findings[i].offset) + ": " + findings[i].what);
+  }
+  if (findings.size() > kFindingsShown) {
+    problems->push_back("... and " +
+                        CountText(findings.size() - kFindingsShown, "more segment fault", "more segment faults"));
+  }
+}
+
+// What `zarf repair` would keep and cut of a file that ends inside the start of a segment.
+std::string RepairAdvice(const std::string& path, const SegmentSurvey& survey) {
+  const std::string where = survey.end == SurveyEnd::kCutInLeadIn ? "its lead-in" : "its metadata";
+  return "the file ends inside the start of segment " + std::to_string(survey.LastNumber()) + " (" + where +
+         ", at byte " + std::to_string(survey.lastStart) +
+         "): a writer stopped while it began the segment, and the library cannot open the file; zarf repair " + path +
+         " keeps the " + CountText(survey.WholeSegments(), "whole segment", "whole segments") + " (" +
+         CountText(survey.lastStart, "byte", "bytes") + ") and cuts the last " +
+         CountText(survey.fileSize - survey.lastStart, "byte", "bytes");
+}
+
+// Whether a writer is appending to the file: its end is no whole segment,
+// and it grows while it is watched.
+bool BeingWritten(const std::string& path, const SegmentSurvey& survey) {
+  return survey.end != SurveyEnd::kWhole && survey.end != SurveyEnd::kNotALeadIn &&
+         GrowsWithin(path, survey.fileSize, kGrowthWait);
+}
+
+// What the end of the data file says, as a problem or, for a file that is
+// being written, as a note.
+void DescribeEnd(const SegmentSurvey& survey, bool beingWritten, std::vector<std::string>* problems,
+                 std::vector<std::string>* notes, const std::string& path) {
+  if (survey.end == SurveyEnd::kWhole || (survey.end == SurveyEnd::kNotALeadIn && survey.lastStart == 0)) return;
+  const std::string last = SegmentAt(survey.LastNumber(), survey.lastStart);
+  if (beingWritten) {
+    notes->push_back("the file is being written: it grew while it was checked, and its last segment (" + last +
+                     ") is not finished yet");
+    return;
+  }
+  switch (survey.end) {
+    case SurveyEnd::kUnfinished:
+      problems->push_back("the last segment is unfinished (" + last +
+                          "): a writer still has the file open, or stopped without closing it; its values are read "
+                          "up to the end of the file, and the library will not append to it (zarf defrag rewrites "
+                          "it whole)");
+      break;
+    case SurveyEnd::kRunsPastEnd:
+      problems->push_back("the last segment is incomplete (" + last +
+                          "): the file was cut short; its values are read up to the end of the file, and the library "
+                          "will not append to it");
+      break;
+    case SurveyEnd::kCutInLeadIn:
+    case SurveyEnd::kCutInMetadata:
+      problems->push_back(RepairAdvice(path, survey));
+      break;
+    default:
+      problems->push_back(last + ": the bytes there are no segment lead-in, and the data file cannot be read past them");
+      break;
+  }
+}
+
+// The file could not be opened: what its own walk says about why.
+int ReportUnreadable(const std::string& path, const std::string& error) {
+  std::printf("%s: cannot be read\n", path.c_str());
+  std::fprintf(stderr, "zarf check: %s\n", error.c_str());
+  std::vector<std::string> problems, notes;
+  try {
+    const std::string dataPath = ResolveDataPath(path);
+    const SegmentAudit audit = AuditSegments(dataPath, false);
+    AddFindings(audit.faults, &problems);
+    DescribeEnd(audit.survey, BeingWritten(dataPath, audit.survey), &problems, &notes, dataPath);
+  } catch (const CliError&) {
+    // Not even its bytes can be read; the error above says why.
+  }
+  for (const std::string& line : problems) std::printf("  - %s\n", line.c_str());
+  for (const std::string& line : notes) std::printf("  - %s\n", line.c_str());
+  return kExitCannotRead;
+}
+
 int Run(const std::vector<std::string>& argv) {
   const CliArgs args(argv, {});
   if (args.Positional().size() != 1) UsageError("needs exactly one FILE");
@@ -76,27 +184,36 @@ int Run(const std::vector<std::string>& argv) {
   try {
     file = std::make_unique<ReadOnlyFile>(path);
   } catch (const CliError& error) {
-    std::printf("%s: cannot be read\n", path.c_str());
-    std::fprintf(stderr, "zarf check: %s\n", error.what());
-    return kExitCannotRead;
+    return ReportUnreadable(path, error.what());
   }
 
-  std::vector<std::string> problems;
+  std::vector<std::string> problems, notes;
   const uint32_t status = file->OpenStatus();
-  if ((status & ZRF_OPEN_STATUS_INDEX_IGNORED) != 0) {
+  const bool indexIgnored = (status & ZRF_OPEN_STATUS_INDEX_IGNORED) != 0;
+  const SegmentAudit audit = AuditSegments(file->Path(), !indexIgnored);
+  const SegmentSurvey& survey = audit.survey;
+  // While a writer appends, the index file may be a step ahead of the data
+  // file or behind it in the last segment.
+  const bool beingWritten = BeingWritten(file->Path(), survey);
+  if (indexIgnored) {
     problems.push_back(
         "the index file is out of step with the data file: it was ignored and the data file read instead "
         "(zarf defrag writes a fresh one)");
-  }
-  const SegmentSurvey survey = SurveySegments(file->Path());
-  if (!survey.lastSegmentComplete) {
+  } else if (audit.indexOutOfStep && !beingWritten) {
     problems.push_back(
-        "the last segment is incomplete: the file was not closed properly or was cut short; its values are "
-        "read up to the end of the file, and the library will not append to it");
+        "the index file holds other segments than the data file, and the library reads the index file's: what "
+        "it shows need not be what the data file holds");
   }
+  std::vector<SegmentFinding> differences;
+  for (const SegmentFinding& difference : audit.differences) {
+    if (!beingWritten || difference.segment < survey.segments) differences.push_back(difference);
+  }
+  AddFindings(differences, &problems);
+  AddFindings(audit.faults, &problems);
+  DescribeEnd(survey, beingWritten, &problems, &notes, file->Path());
   if ((status & ZRF_OPEN_STATUS_DEFRAG_RECOMMENDED) != 0) {
-    problems.push_back("defragmenting is recommended (" + std::to_string(survey.segments) +
-                       " segments; zarf defrag rewrites the file compactly)");
+    notes.push_back("defragmenting is recommended (" + CountText(survey.segments, "segment", "segments") +
+                    "; zarf defrag rewrites the file compactly)");
   }
   if (file->SkippedSubObjects()) {
     problems.push_back(
@@ -111,15 +228,18 @@ int Run(const std::vector<std::string>& argv) {
     if (code != 0) problems.push_back("the values of " + channel.path + " cannot be read: " + CodeMessage(code));
   }
 
+  int exitStatus = kExitOk;
   if (problems.empty()) {
-    std::printf("%s: sound (version %u, %llu segment%s, %llu channel%s)\n", path.c_str(), file->Version(),
-                static_cast<unsigned long long>(survey.segments), survey.segments == 1 ? "" : "s",
-                static_cast<unsigned long long>(channels), channels == 1 ? "" : "s");
-    return kExitOk;
+    std::printf("%s: sound (version %u, %s, %s)\n", path.c_str(), file->Version(),
+                CountText(survey.segments, "segment", "segments").c_str(),
+                CountText(channels, "channel", "channels").c_str());
+  } else {
+    std::printf("%s: %s\n", path.c_str(), CountText(problems.size(), "problem", "problems").c_str());
+    exitStatus = kExitFailure;
   }
-  std::printf("%s: %zu problem%s\n", path.c_str(), problems.size(), problems.size() == 1 ? "" : "s");
   for (const std::string& problem : problems) std::printf("  - %s\n", problem.c_str());
-  return kExitFailure;
+  for (const std::string& note : notes) std::printf("  - %s\n", note.c_str());
+  return exitStatus;
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 // zarf delete: remove leading or trailing values from channels of a group.
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "cli_args.h"
 #include "cli_error.h"
 #include "commands.h"
 #include "maintenance.h"
+#include "read_only_file.h"
 #include "zarf.h"
 
 namespace {
@@ -25,7 +29,10 @@ const char kManual[] =
     "    \"KX_ExpTimeStamp\") on by the time they covered; \"wf_samples\" is\n"
     "    cut down to the values kept. Channels left without values are\n"
     "    removed, and the group with them when all of its channels go,\n"
-    "    unless --keep-empty is given.\n"
+    "    unless --keep-empty is given. A group or channel that FILE does not\n"
+    "    hold is named in the error; when N reaches past the end of a\n"
+    "    channel, zarf delete says so, and that the channel loses all of its\n"
+    "    values, before it removes them.\n"
     "\n"
     "    G and C are names, not object paths.\n"
     "\n"
@@ -52,6 +59,61 @@ constexpr uint64_t kSegmentsPerPiece = 100000;
 constexpr uint64_t kSizeThreshold = 104857600;
 constexpr uint64_t kPieceLength = 1073741824;
 
+std::string Joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text.empty() ? "none" : text;
+}
+
+// The names of the channels of `group`, or with "" the names of the groups
+// (those a channel names without an object of their own included).
+std::vector<std::string> NamesBelow(const ReadOnlyFile& file, const std::string& group) {
+  std::vector<std::string> names;
+  for (uint64_t object : file.Objects()) {
+    const std::string path = file.ObjectPath(object);
+    const uint32_t level = file.Level(object);
+    std::string name;
+    if (group.empty() && level != ZRF_OBJ_LEVEL_FILE) name = GroupOf(path);
+    if (!group.empty() && level == ZRF_OBJ_LEVEL_CHANNEL && GroupOf(path) == group) name = ChannelOf(path);
+    if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  }
+  return names;
+}
+
+// Refuses names the file does not hold, and says before the rewrite which
+// channels lose all of their values.
+void Preview(const std::string& path, const std::string& group, const std::vector<std::string>& named,
+             uint64_t count, const std::string& option, bool keepEmpty) {
+  const ReadOnlyFile file(path);
+  const std::vector<std::string> groups = NamesBelow(file, "");
+  if (std::find(groups.begin(), groups.end(), group) == groups.end()) {
+    throw CliError(path + " has no group \"" + group + "\" (its groups: " + Joined(groups) + ")");
+  }
+  const std::vector<std::string> channels = NamesBelow(file, group);
+  for (const std::string& name : named) {
+    if (file.Find(MakeObjectPath(group, name)) == ZRF_OBJ_NONE) {
+      throw CliError("group \"" + group + "\" of " + path + " has no channel \"" + name + "\" (its channels: " +
+                     Joined(channels) + ")");
+    }
+  }
+  size_t emptied = 0;
+  for (const std::string& name : named.empty() ? channels : named) {
+    const uint64_t values = file.ValueCount(file.Find(MakeObjectPath(group, name)));
+    if (count != ZRF_COUNT_UNLIMITED && count < values) continue;
+    ++emptied;
+    const std::string channel = MakeObjectPath(group, name);
+    const std::string what = count == ZRF_COUNT_UNLIMITED
+                                 ? option + " all removes all " + std::to_string(values) + " values of " + channel
+                                 : option + " " + std::to_string(count) + " is more than the " +
+                                       std::to_string(values) + " values of " + channel + ": all of them are removed";
+    std::printf("%s, %s\n", what.c_str(),
+                keepEmpty ? "and the channel is kept without values" : "and the channel with them");
+  }
+  if (!keepEmpty && emptied == channels.size()) {
+    std::printf("every channel of group %s is emptied: the group is removed as well\n", group.c_str());
+  }
+}
+
 int Run(const std::vector<std::string>& argv) {
   const CliArgs args(argv, {{"group", 0, true},
                             {"channel", 0, true, true},
@@ -70,6 +132,7 @@ int Run(const std::vector<std::string>& argv) {
   for (const std::string& name : names) channels.push_back(name.c_str());
 
   const std::string path = ResolveDataPath(args.Positional()[0]);
+  Preview(path, group, names, count, atEnd ? "--last" : "--first", args.Has("keep-empty"));
   const FileShape before = ShapeOf(path);
   Check(ZrfFileDataDeleteU_NT(path.c_str(), WorkPath(args, path).c_str(), group.c_str(),
                               channels.empty() ? nullptr : channels.data(), static_cast<int32_t>(channels.size()),

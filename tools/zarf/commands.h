@@ -21,4 +21,5 @@ extern const Command kCheckCommand;
 extern const Command kDefragCommand;
 extern const Command kConvertCommand;
 extern const Command kDeleteCommand;
+extern const Command kRepairCommand;
 extern const Command kDemoCommand;

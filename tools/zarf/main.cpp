@@ -13,7 +13,7 @@
 namespace {
 
 const Command* const kCommands[] = {&kInfoCommand,   &kDumpCommand,    &kPlotCommand,   &kCheckCommand,
-                                    &kDefragCommand, &kConvertCommand, &kDeleteCommand, &kDemoCommand};
+                                    &kDefragCommand, &kConvertCommand, &kDeleteCommand, &kRepairCommand, &kDemoCommand};
 
 const char kOverview[] =
     "NAME\n"

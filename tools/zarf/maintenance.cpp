@@ -10,26 +10,22 @@
 
 #include "cell_value.h"
 #include "cli_error.h"
+#include "file_bytes.h"
 #include "segment_survey.h"
 #include "zarf.h"
 
 namespace {
-
-bool Exists(const std::string& path) {
-  struct stat status {};
-  return stat(path.c_str(), &status) == 0;
-}
 
 const char kExtension[] = ".zarf";
 
 }  // namespace
 
 std::string ResolveDataPath(const std::string& path) {
-  if (Exists(path)) return path;
+  if (PathExists(path)) return path;
   const std::string withExtension = path + kExtension;
   const size_t length = sizeof kExtension - 1;
   const bool hasExtension = path.size() >= length && path.compare(path.size() - length, length, kExtension) == 0;
-  return !hasExtension && Exists(withExtension) ? withExtension : path;
+  return !hasExtension && PathExists(withExtension) ? withExtension : path;
 }
 
 std::string WorkPath(const CliArgs& args, const std::string& path) {
