@@ -90,25 +90,25 @@ class CheckAndRepair : public IoTempDirTest {
   }
 };
 
-// Four bytes overwritten in the second segment: with the index file beside
-// it the library reads the index file's copy and sees nothing; check must
-// read the data file and name the segment and byte. Without the index file
-// the damage shows, and repair (which mends only a cut-off end) refuses.
+// Four bytes overwritten in the second segment: the library no longer
+// trusts the index file beside it, and check, reading the data file, names
+// the segment and byte where the copies differ. Without the index file the
+// damage shows, and repair (which mends only a cut-off end) refuses.
 TEST_F(CheckAndRepair, CheckFindsDamageInsideTheDataFile) {
   struct Case {
     const char* what;
     std::string bytes;     // written over the four bytes
     std::string withIndex;  // what check says with the index file
+    int withIndexStatus;   // its exit status then
     int32_t openCode;      // of the library without the index file (0: opens)
     std::string alone;     // what check says without it
   };
   const std::vector<Case> cases = {
       {"object path length", std::string("\xF0\xFF\xFF\x7F", 4),
-       "its metadata differs from the index file's copy, which the library reads instead (the index file's copy "
-       "decodes, the data file's does not)",
-       ZRF_ERR_TOO_LARGE, "an object path length (2147483632) runs past the metadata"},
-      {"property value", "XXXX", "its metadata differs from the index file's copy", 0, ""},
-      {"segment tag", "XXXX", "the bytes there are no segment lead-in", ZRF_ERR_NOT_ZARF,
+       "its metadata differs from the index file's copy (the index file's copy decodes, the data file's does not)",
+       2, ZRF_ERR_TOO_LARGE, "an object path length (2147483632) runs past the metadata"},
+      {"property value", "XXXX", "its metadata differs from the index file's copy", 1, 0, ""},
+      {"segment tag", "XXXX", "the bytes there are no segment lead-in", 1, ZRF_ERR_NOT_ZARF,
        "the bytes there are no segment lead-in"},
   };
   for (const Case& c : cases) {
@@ -125,7 +125,7 @@ TEST_F(CheckAndRepair, CheckFindsDamageInsideTheDataFile) {
     const std::string where = "segment 2 at byte " + std::to_string(at) + ": ";
 
     const ToolRun withIndex = Run({"check", path});
-    EXPECT_EQ(1, withIndex.status) << withIndex.out << withIndex.err;
+    EXPECT_EQ(c.withIndexStatus, withIndex.status) << withIndex.out << withIndex.err;
     EXPECT_NE(std::string::npos, withIndex.out.find(where + c.withIndex)) << withIndex.out;
     if (c.openCode == 0) continue;  // without the index file no copy tells the damage
 
@@ -166,7 +166,8 @@ TEST_F(CheckAndRepair, CheckReportsEveryChangedMetadataByte) {
     WriteFile(path, bytes);
     WriteFile(path + "_index", index);
     const ToolRun withIndex = Run({"check", path});
-    EXPECT_EQ(1, withIndex.status) << withIndex.out << withIndex.err;
+    // 2 where the damaged copy, which the library now reads, does not decode.
+    EXPECT_TRUE(withIndex.status == 1 || withIndex.status == 2) << withIndex.out << withIndex.err;
     EXPECT_NE(std::string::npos, withIndex.out.find("at byte " + std::to_string(at) + ": ")) << withIndex.out;
     std::remove((path + "_index").c_str());
     const ToolRun alone = Run({"check", path});

@@ -165,7 +165,8 @@ int ReportUnreadable(const std::string& path, const std::string& error) {
   std::vector<std::string> problems, notes;
   try {
     const std::string dataPath = ResolveDataPath(path);
-    const SegmentAudit audit = AuditSegments(dataPath, false);
+    const SegmentAudit audit = AuditSegments(dataPath, true);
+    AddFindings(audit.differences, &problems);
     AddFindings(audit.faults, &problems);
     DescribeEnd(audit.survey, BeingWritten(dataPath, audit.survey), &problems, &notes, dataPath);
   } catch (const CliError&) {
@@ -190,7 +191,7 @@ int Run(const std::vector<std::string>& argv) {
   std::vector<std::string> problems, notes;
   const uint32_t status = file->OpenStatus();
   const bool indexIgnored = (status & ZRF_OPEN_STATUS_INDEX_IGNORED) != 0;
-  const SegmentAudit audit = AuditSegments(file->Path(), !indexIgnored);
+  const SegmentAudit audit = AuditSegments(file->Path(), true);
   const SegmentSurvey& survey = audit.survey;
   // While a writer appends, the index file may be a step ahead of the data
   // file or behind it in the last segment.
@@ -209,6 +210,11 @@ int Run(const std::vector<std::string>& argv) {
     if (!beingWritten || difference.segment < survey.segments) differences.push_back(difference);
   }
   AddFindings(differences, &problems);
+  if (!indexIgnored && !differences.empty()) {
+    problems.push_back(
+        "the library reads the index file's copy of those segments: what it shows need not be what the data file "
+        "holds (zarf defrag writes a fresh index file)");
+  }
   AddFindings(audit.faults, &problems);
   DescribeEnd(survey, beingWritten, &problems, &notes, file->Path());
   if ((status & ZRF_OPEN_STATUS_DEFRAG_RECOMMENDED) != 0) {

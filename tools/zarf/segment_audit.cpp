@@ -81,7 +81,7 @@ class Auditor {
     while (first < metadata.size() && metadata[first] == other[first]) ++first;
     if (first == metadata.size()) return;
     const MetadataFault indexFault = Decode(other, copy.bigEndian, &indexedBefore);
-    std::string what = "its metadata differs from the index file's copy, which the library reads instead";
+    std::string what = "its metadata differs from the index file's copy";
     if (dataFault.found && !indexFault.found) {
       what += " (the index file's copy decodes, the data file's does not)";
     } else if (!dataFault.found && indexFault.found) {
