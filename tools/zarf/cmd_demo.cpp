@@ -86,14 +86,6 @@ zrfTimestamp Now() {
   return time;
 }
 
-zrfTimestamp Plus(zrfTimestamp time, double seconds) {
-  const double whole = std::floor(seconds);
-  const auto fraction = static_cast<uint64_t>(std::ldexp(seconds - whole, 64));
-  const uint64_t sum = time.fraction + fraction;
-  time.seconds += static_cast<int64_t>(whole) + (sum < time.fraction ? 1 : 0);
-  time.fraction = sum;
-  return time;
-}
 
 // The temperature the simulated module measures at time t: warming from
 // 24 degC towards 27 degC, with a little noise.
@@ -216,7 +208,7 @@ class Recorder {
     for (const Event& event : events_) {
       if (event.index < first || event.index >= first + n) continue;
       texts.push_back(event.text.c_str());
-      times.push_back(Plus(start_, static_cast<double>(event.index) / rate_));
+      times.push_back(TimestampPlus(start_, static_cast<double>(event.index) / rate_));
     }
     if (texts.empty()) return;
     Check(ZrfObjRawSetStringU_NT(ZRF_TYPE_STRING, texts.size(), texts.data(), nullptr, file_,

@@ -22,3 +22,6 @@ extern const Command kDefragCommand;
 extern const Command kConvertCommand;
 extern const Command kDeleteCommand;
 extern const Command kDemoCommand;
+extern const Command kLsCommand;
+extern const Command kDiffCommand;
+extern const Command kCopyCommand;

@@ -13,7 +13,8 @@
 namespace {
 
 const Command* const kCommands[] = {&kInfoCommand,   &kDumpCommand,    &kPlotCommand,   &kCheckCommand,
-                                    &kDefragCommand, &kConvertCommand, &kDeleteCommand, &kDemoCommand};
+                                    &kDefragCommand, &kConvertCommand, &kDeleteCommand, &kDemoCommand,
+                                    &kLsCommand,     &kDiffCommand,    &kCopyCommand};
 
 const char kOverview[] =
     "NAME\n"

@@ -89,10 +89,18 @@ bool ValueWidth(uint32_t type, uint64_t* width) {
   }
 }
 
+const char kScalingStatus[] = "KX_Scaling_Status";
+
+// The channels whose metadata a walk looks for.
+struct Wanted {
+  const std::set<std::string>& types;
+  const std::set<std::string>& status;
+};
+
 // Reads the data type of each raw data index in one segment's metadata and
-// records it for the wanted paths that have none yet. Stops quietly at
-// anything it cannot decode.
-void TakeStoredTypes(Bytes bytes, const std::set<std::string>& wanted, std::map<std::string, uint32_t>* types) {
+// records it for the wanted paths that have none yet, and the scaling status
+// stored for the wanted paths. Stops quietly at anything it cannot decode.
+void TakeMetadata(Bytes bytes, const Wanted& wanted, SegmentSurvey* survey) {
   uint32_t objects = 0;
   if (!bytes.U32(&objects)) return;
   for (uint32_t n = 0; n < objects; ++n) {
@@ -113,17 +121,22 @@ void TakeStoredTypes(Bytes bytes, const std::set<std::string>& wanted, std::map<
       } else if (type == ZRF_TYPE_STRING && !bytes.Skip(8)) {
         return;
       }
-      if (wanted.count(path) != 0) types->emplace(path, type);
+      if (wanted.types.count(path) != 0) survey->storedTypes.emplace(path, type);
     }
     uint32_t properties = 0;
     if (!bytes.U32(&properties)) return;
     for (uint32_t p = 0; p < properties; ++p) {
       uint32_t nameLength = 0, type = 0;
-      if (!bytes.U32(&nameLength) || !bytes.Skip(nameLength) || !bytes.U32(&type)) return;
+      std::string name;
+      if (!bytes.U32(&nameLength) || !bytes.Text(nameLength, &name) || !bytes.U32(&type)) return;
       uint64_t width = 0;
       if (type == ZRF_TYPE_STRING) {
         uint32_t length = 0;
         if (!bytes.U32(&length)) return;
+        if (name == kScalingStatus && wanted.status.count(path) != 0) {
+          if (!bytes.Text(length, &survey->scalingStatus[path])) return;
+          continue;
+        }
         width = length;
       } else if (!ValueWidth(type, &width)) {
         return;
@@ -151,7 +164,8 @@ std::string SegmentSurvey::ByteOrder() const {
   return bigEndianSegments == segments ? "big-endian" : "mixed";
 }
 
-SegmentSurvey SurveySegments(const std::string& path, const std::set<std::string>& wantedTypes) {
+SegmentSurvey SurveySegments(const std::string& path, const std::set<std::string>& wantedTypes,
+                             const std::set<std::string>& wantedStatus) {
   SegmentSurvey survey;
   std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
   struct stat status {};
@@ -175,10 +189,10 @@ SegmentSurvey SurveySegments(const std::string& path, const std::set<std::string
 
     const uint64_t available = survey.fileSize - position - kLeadInSize;
     if (metadataLength > 0 && metadataLength <= available && metadataLength <= kMetadataReadLimit &&
-        survey.storedTypes.size() < wantedTypes.size()) {
+        (survey.storedTypes.size() < wantedTypes.size() || !wantedStatus.empty())) {
       std::vector<unsigned char> metadata(static_cast<size_t>(metadataLength));
       if (ReadAt(file.get(), position + kLeadInSize, metadata.data(), metadata.size())) {
-        TakeStoredTypes(Bytes(metadata.data(), metadata.size(), bigEndian), wantedTypes, &survey.storedTypes);
+        TakeMetadata(Bytes(metadata.data(), metadata.size(), bigEndian), Wanted{wantedTypes, wantedStatus}, &survey);
       }
     }
     if (next == kUnfinished || next > available) {
