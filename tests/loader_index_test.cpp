@@ -116,6 +116,19 @@ TEST_F(LoaderIndexTest, RebuildsAnEmptyIndexAndEmptiesOneBesideAnEmptyDataFile) 
   EXPECT_FALSE(Exists("e.zarf_index"));
 }
 
+TEST_F(LoaderIndexTest, AReadOnlyOpenWithoutIndexCreationLeavesAnEmptyIndexFileAlone) {
+  const Bytes data = TwoSegments();
+  Write("f.zarf", data);
+  Write("f.zarf_index", {});
+  uint64_t h = 0;
+  ASSERT_EQ(Open("f.zarf", 4, &h, ZRF_OPEN_FLAG_NO_INDEX_CREATE), 0);
+  EXPECT_FALSE(FileOf(h).useIndex);
+  EXPECT_EQ(ValuesOf(*ObjOf(h, kC)), 5u);
+  ASSERT_EQ(Close(h), 0);
+  EXPECT_EQ(Read("f.zarf_index"), Bytes{});
+  EXPECT_EQ(Read("f.zarf"), data);
+}
+
 TEST_F(LoaderIndexTest, StorageFlagsDecideWhetherAnIndexFileIsKept) {
   const Bytes data = TwoSegments();
   struct Case {

@@ -1,4 +1,5 @@
 // zarf demo: record a simulated acquisition the way a data logger does.
+#include <sys/stat.h>
 #include <sys/time.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "cli_error.h"
 #include "commands.h"
 #include "file_info.h"
+#include "segment_survey.h"
 #include "zarf.h"
 
 namespace {
@@ -20,10 +22,11 @@ const char kManual[] =
     "    zarf demo - record a simulated acquisition into a new file\n"
     "\n"
     "SYNOPSIS\n"
-    "    zarf demo FILE [--seconds S] [--rate HZ]\n"
+    "    zarf demo FILE [--seconds S] [--rate HZ] [--force]\n"
     "\n"
     "DESCRIPTION\n"
-    "    Writes FILE (format version 4713; an existing file is replaced) as a\n"
+    "    Writes FILE (format version 4713; an existing ZARF file or empty file\n"
+    "    is replaced, any other file only with --force) as a\n"
     "    data logger would: values arrive in blocks of a tenth of a second,\n"
     "    and each block is appended and flushed to disk before the next. Then\n"
     "    prints what zarf info prints about the file.\n"
@@ -42,10 +45,11 @@ const char kManual[] =
     "OPTIONS\n"
     "    --seconds S   length of the recording in seconds (default 10)\n"
     "    --rate HZ     samples per second of each sampled channel (default 1000)\n"
+    "    --force       replace FILE even when it is not a ZARF file\n"
     "\n"
     "EXIT STATUS\n"
-    "    0 on success; 1 when the file cannot be written; 2 for a wrong\n"
-    "    command line.\n"
+    "    0 on success; 1 when the file cannot be written or is not a ZARF file\n"
+    "    (without --force); 2 for a wrong command line.\n"
     "\n"
     "EXAMPLES\n"
     "    zarf demo run.zarf\n"
@@ -246,13 +250,25 @@ class Recorder {
   std::vector<Event> events_;
 };
 
+// Whether writing the recording over `path` can lose nothing but an older
+// recording: no file, an empty one, or one that starts as a ZARF file.
+bool SafeToReplace(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return true;
+  if (S_ISREG(status.st_mode) && status.st_size == 0) return true;
+  return S_ISREG(status.st_mode) && SurveySegments(path).segments > 0;
+}
+
 int Run(const std::vector<std::string>& argv) {
-  const CliArgs args(argv, {{"seconds", 0, true}, {"rate", 0, true}});
+  const CliArgs args(argv, {{"seconds", 0, true}, {"rate", 0, true}, {"force"}});
   if (args.Positional().size() != 1) UsageError("needs exactly one FILE");
   const std::string path = args.Positional()[0];
   const double seconds = args.Positive("seconds", 10);
   const double rate = args.Positive("rate", 1000);
   if (seconds * rate > 1e10) UsageError("--seconds times --rate must stay below 1e10 values per channel");
+  if (!args.Has("force") && !SafeToReplace(path)) {
+    throw CliError(path + " exists and is not a ZARF file; use --force to replace it");
+  }
   {
     Recorder recorder(path, seconds, rate);
     recorder.Record();

@@ -35,8 +35,9 @@ const char kManual[] =
     "        /'daq1'/'sine_5Hz': 3 of 400 values differ\n"
     "\n"
     "    The order of objects and properties in the files, their format\n"
-    "    versions, byte orders and segments are not compared. Nothing is\n"
-    "    written beside A or B.\n"
+    "    versions, byte orders and segments are not compared, nor the file\n"
+    "    object's \"name\" property, which the library sets to the file's name.\n"
+    "    Nothing is written beside A or B.\n"
     "\n"
     "OPTIONS\n"
     "    --quiet, -q       print nothing; only the exit status tells\n"
@@ -86,9 +87,23 @@ std::string KindName(uint32_t level) {
 
 std::string TypedText(const Property& property) { return TypeName(property.type) + " " + PropertyText(property); }
 
+// The name the library gives the file object of a version 4713 file: the
+// file's own name, which says nothing about what it holds.
+const char kFileName[] = "name";
+
+std::vector<Property> ComparedProperties(const ReadOnlyFile& file, uint64_t object) {
+  std::vector<Property> properties = file.Properties(object);
+  if (file.Level(object) == ZRF_OBJ_LEVEL_FILE) {
+    properties.erase(std::remove_if(properties.begin(), properties.end(),
+                                    [](const Property& property) { return property.name == kFileName; }),
+                     properties.end());
+  }
+  return properties;
+}
+
 void CompareProperties(const ReadOnlyFile& a, const ReadOnlyFile& b, uint64_t objectA, uint64_t objectB,
                        const std::string& path, Differences* out) {
-  const std::vector<Property> inA = a.Properties(objectA), inB = b.Properties(objectB);
+  const std::vector<Property> inA = ComparedProperties(a, objectA), inB = ComparedProperties(b, objectB);
   std::map<std::string, const Property*> byName;
   for (const Property& property : inB) byName[property.name] = &property;
   for (const Property& property : inA) {

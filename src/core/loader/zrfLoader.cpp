@@ -85,6 +85,12 @@ bool SetUpIndex(zrfFile& file, const char* streamMode, uint64_t dataSize) {
     const uint64_t indexSize = SizeOf(index);
     if (indexSize == 0 && dataSize != 0) {
       CloseIndex(file);  // rebuilt below
+      // A read-only open that may not create an index file does not
+      // rebuild one either: it reads the data file alone.
+      if ((flags & ZRF_OPEN_FLAG_NO_INDEX_CREATE) != 0 && std::strcmp(streamMode, "r") == 0) {
+        file.useIndex = false;
+        return false;
+      }
     } else if (indexSize != 0 && dataSize != 0) {
       CheckIndexLeadIn(file, indexSize);
     } else if (indexSize != 0) {
