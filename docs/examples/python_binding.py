@@ -28,7 +28,7 @@ with zarf.File("run.zarf", "w") as f:                 # modes r, r+, a, w, x
     volts.properties["wf_increment"] = 0.001
     for block in range(10):
         volts.append(np.sin(np.arange(block * 100, block * 100 + 100) / 50))
-        f.flush()                                      # one segment per flush
+        f.flush()                                      # written to the file
 
 with zarf.File("run.zarf") as f:
     volts = f["bench"]["volts"]                        # f.groups, group.channels
