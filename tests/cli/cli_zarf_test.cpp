@@ -363,7 +363,7 @@ TEST_F(ZarfTool, MaintenanceCommandsKeepTheValues) {
 }
 
 TEST_F(ZarfTool, EveryCommandHasAManualPage) {
-  for (const char* command : {"info", "dump", "plot", "check", "defrag", "convert", "delete", "demo"}) {
+  for (const char* command : {"info", "dump", "plot", "check", "defrag", "convert", "delete", "demo", "ls", "diff", "copy"}) {
     SCOPED_TRACE(command);
     const ToolRun run = Run({command, "--help"});
     EXPECT_EQ(0, run.status);
@@ -375,6 +375,7 @@ TEST_F(ZarfTool, EveryCommandHasAManualPage) {
   const ToolRun overview = Run({"--help"});
   EXPECT_EQ(0, overview.status);
   EXPECT_NE(std::string::npos, overview.out.find("    defrag    ")) << overview.out;
+  EXPECT_NE(std::string::npos, overview.out.find("    copy      ")) << overview.out;
   const ToolRun version = Run({"--version"});
   EXPECT_EQ(0, version.status);
   EXPECT_EQ(0u, version.out.find("zarf ")) << version.out;

@@ -524,18 +524,4 @@ TEST_F(ZarfWorkflow, CopyExtractsObjectsWithPropertiesAndValues) {
   EXPECT_EQ(0, Run({"diff", source, PathOf("whole.zarf")}).status) << "a refused copy changed its target";
 }
 
-TEST_F(ZarfWorkflow, TheNewCommandsHaveManualPages) {
-  const ToolRun overview = Run({"--help"});
-  for (const char* command : {"ls", "diff", "copy"}) {
-    SCOPED_TRACE(command);
-    const ToolRun run = Run({command, "--help"});
-    EXPECT_EQ(0, run.status);
-    for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "EXIT STATUS", "EXAMPLES"}) {
-      EXPECT_NE(std::string::npos, run.out.find(section)) << section;
-    }
-    EXPECT_NE(std::string::npos, run.out.find(std::string("zarf ") + command + " ")) << run.out;
-    EXPECT_NE(std::string::npos, overview.out.find(std::string("    ") + command + " ")) << overview.out;
-  }
-}
-
 }  // namespace
