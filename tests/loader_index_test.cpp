@@ -116,17 +116,35 @@ TEST_F(LoaderIndexTest, RebuildsAnEmptyIndexAndEmptiesOneBesideAnEmptyDataFile) 
   EXPECT_FALSE(Exists("e.zarf_index"));
 }
 
+TEST_F(LoaderIndexTest, AReadOnlyOpenWithoutIndexCreationLeavesAnEmptyIndexFileAlone) {
+  const Bytes data = TwoSegments();
+  Write("f.zarf", data);
+  Write("f.zarf_index", {});
+  uint64_t h = 0;
+  ASSERT_EQ(Open("f.zarf", 4, &h, ZRF_OPEN_FLAG_NO_INDEX_CREATE), 0);
+  EXPECT_FALSE(FileOf(h).useIndex);
+  EXPECT_EQ(ValuesOf(*ObjOf(h, kC)), 5u);
+  ASSERT_EQ(Close(h), 0);
+  EXPECT_EQ(Read("f.zarf_index"), Bytes{});
+  EXPECT_EQ(Read("f.zarf"), data);
+}
+
 TEST_F(LoaderIndexTest, StorageFlagsDecideWhetherAnIndexFileIsKept) {
   const Bytes data = TwoSegments();
   struct Case {
     const char* what;
+    uint32_t mode;
     uint32_t flags;
     bool indexBefore;
+    bool indexUsed;
     bool indexAfter;
   } cases[] = {
-      {"no index creation, none there", ZRF_OPEN_FLAG_NO_INDEX_CREATE, false, false},
-      {"no index creation, one there", ZRF_OPEN_FLAG_NO_INDEX_CREATE, true, true},
-      {"extendable storage removes it", ZRF_OPEN_FLAG_EXTENDABLE, true, false},
+      {"no index creation, none there", 0, ZRF_OPEN_FLAG_NO_INDEX_CREATE, false, false, false},
+      {"no index creation, one there", 0, ZRF_OPEN_FLAG_NO_INDEX_CREATE, true, true, true},
+      {"extendable storage removes it", 0, ZRF_OPEN_FLAG_EXTENDABLE, true, false, false},
+      // An index file a read-only opener does not use stays: it may be one
+      // that a writer has just created.
+      {"read-only extendable storage leaves it", 4, ZRF_OPEN_FLAG_EXTENDABLE, true, false, true},
   };
   for (const Case& t : cases) {
     SCOPED_TRACE(t.what);
@@ -134,8 +152,8 @@ TEST_F(LoaderIndexTest, StorageFlagsDecideWhetherAnIndexFileIsKept) {
     std::remove(PathOf("f.zarf_index").c_str());
     if (t.indexBefore) Write("f.zarf_index", IndexFileOf(data));
     uint64_t h = 0;
-    ASSERT_EQ(Open("f.zarf", 0, &h, t.flags), 0);
-    EXPECT_EQ(FileOf(h).useIndex, t.indexAfter);
+    ASSERT_EQ(Open("f.zarf", t.mode, &h, t.flags), 0);
+    EXPECT_EQ(FileOf(h).useIndex, t.indexUsed);
     EXPECT_EQ(ValuesOf(*ObjOf(h, kC)), 5u);
     ASSERT_EQ(Close(h), 0);
     EXPECT_EQ(Exists("f.zarf_index"), t.indexAfter);

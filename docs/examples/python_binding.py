@@ -28,7 +28,7 @@ with zarf.File("run.zarf", "w") as f:                 # modes r, r+, a, w, x
     volts.properties.update(wf_increment=0.001, unit_string="V")
     for block in range(10):
         volts.append(np.sin(np.arange(block * 100, block * 100 + 100) / 50))
-        f.flush()                                      # one segment per flush
+        f.flush()                                      # written to the file
 
 with zarf.File("run.zarf") as f:
     print(f.keys(), f["bench"].keys())                 # ['bench'] ['volts']

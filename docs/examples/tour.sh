@@ -6,6 +6,7 @@ set -eu
 # [snippet:tour]
 zarf demo run.zarf --seconds 2                 # record a simulated acquisition
 zarf info run.zarf                             # format, segments, groups, channels
+zarf ls run.zarf                               # one line per object
 zarf dump run.zarf daq1/sine_5Hz --count 5     # values as CSV
 zarf plot run.zarf daq1/sine_5Hz daq1/noise -o run.svg
 zarf check run.zarf                            # is the file sound?

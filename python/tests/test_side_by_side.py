@@ -21,8 +21,6 @@ import zarf.dask  # noqa: E402
 
 DOCUMENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "h5py-side-by-side.md")
 CODE = re.compile(r"`([^`]+)`")
-WRONG_COMMAND_LINE = 2
-DAGGER = "\u2020"
 
 
 def rows(kind):
@@ -110,7 +108,7 @@ def test_tool_row(folder, task, cells):
     assert spans and all(s.startswith("zarf ") for s in spans), cells[1]
     for span in spans:
         result = subprocess.run([cli] + shlex.split(span)[1:], capture_output=True, text=True, timeout=60)
-        if result.returncode == WRONG_COMMAND_LINE and DAGGER in cells[1]:
-            pytest.skip(f"the zarf tool does not take {span!r} yet")
         assert result.returncode == 0, f"{span}: {result.stderr}"
-        assert result.stdout.strip(), f"{span} printed nothing"
+        # Like h5diff, zarf diff says nothing about files that are equal.
+        if not span.startswith("zarf diff"):
+            assert result.stdout.strip(), f"{span} printed nothing"

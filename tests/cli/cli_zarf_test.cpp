@@ -14,93 +14,10 @@
 #include <gtest/gtest.h>
 
 #include "cli/cli_test_support.h"
-#include "io_test_support.h"
+#include "cli/cli_zarf_fixture.h"
 #include "zarf.h"
 
 namespace {
-
-// Writes a file through the library; closes it when it goes.
-class Writer {
- public:
-  Writer(const std::string& path, uint32_t version = ZRF_FORMAT_VERSION_4713, uint32_t flags = 0) {
-    EXPECT_EQ(0, ZrfFileOpenExU_NT(path.c_str(), ZRF_OPEN_MODE_CREATE, flags | ZRF_OPEN_FLAG_NO_DEFAULT_EXT, version,
-                                   &file_));
-  }
-  ~Writer() { Close(); }
-  void Close() {
-    if (file_ != ZRF_FILE_NONE) {
-      EXPECT_EQ(0, ZrfFileClose_NT(file_));
-    }
-    file_ = ZRF_FILE_NONE;
-  }
-  uint64_t Obj(const std::string& path) {
-    uint64_t id = ZRF_OBJ_NONE;
-    EXPECT_EQ(0, ZrfObjCreateOrGetU_NT(path.c_str(), file_, &id)) << path;
-    return id;
-  }
-  template <typename T>
-  void Prop(const std::string& path, const char* name, uint32_t type, T value) {
-    EXPECT_EQ(0, ZrfPropSetU_NT(name, type, &value, file_, Obj(path))) << name;
-  }
-  void Text(const std::string& path, const char* name, const char* value) {
-    EXPECT_EQ(0, ZrfPropSetU_NT(name, ZRF_TYPE_STRING, value, file_, Obj(path))) << name;
-  }
-  template <typename T>
-  void Values(const std::string& path, uint32_t type, const std::vector<T>& values) {
-    EXPECT_EQ(0, ZrfObjRawSet_NT(type, values.size(), values.data(), file_, Obj(path))) << path;
-  }
-  void Strings(const std::string& path, const std::vector<std::string>& strings) {
-    std::vector<const char*> pointers;
-    for (const std::string& s : strings) pointers.push_back(s.c_str());
-    EXPECT_EQ(0, ZrfObjRawSetStringU_NT(ZRF_TYPE_STRING, pointers.size(), pointers.data(), nullptr, file_, Obj(path)));
-  }
-  void Flush() { EXPECT_EQ(0, ZrfFileBufFlush_NT(ZRF_FLUSH_ALL, file_)); }
-  uint64_t Handle() const { return file_; }
-
- private:
-  uint64_t file_ = ZRF_FILE_NONE;
-};
-
-class ZarfTool : public IoTempDirTest {
- protected:
-  ToolRun Run(const std::vector<std::string>& args) { return RunTool(args, dir_); }
-
-  Json InfoJson(const std::string& path) {
-    const ToolRun run = Run({"info", path, "--json"});
-    EXPECT_EQ(0, run.status) << run.err;
-    bool ok = false;
-    Json json = JsonParser(run.out).Parse(&ok);
-    EXPECT_TRUE(ok) << run.out;
-    return json;
-  }
-
-  std::vector<std::vector<std::string>> DumpRows(const std::vector<std::string>& args) {
-    const ToolRun run = Run(args);
-    EXPECT_EQ(0, run.status) << run.err;
-    bool ok = false;
-    auto rows = ParseCsv(run.out, &ok);
-    EXPECT_TRUE(ok) << run.out;
-    return rows;
-  }
-
-  // A file of one group with a number, a string and a timestamp channel.
-  std::string SmallFile(uint32_t version = ZRF_FORMAT_VERSION_4713, uint32_t flags = 0) {
-    const std::string path = PathOf("small.zarf");
-    Writer w(path, version, flags);
-    w.Text("/", "title", "small \"test\" file");
-    w.Prop("/'g'", "rate", ZRF_TYPE_I32, int32_t{100});
-    w.Values("/'g'/'a'", ZRF_TYPE_F64, std::vector<double>{1.5, -2, 0.1});
-    w.Text("/'g'/'a'", "unit_string", "V");
-    w.Strings("/'g'/'s'", {"x", "y"});
-    w.Flush();
-    w.Values("/'g'/'a'", ZRF_TYPE_F64, std::vector<double>{1e300});
-    w.Flush();
-    return path;
-  }
-
-  // The tool's stderr mentions the not-implemented code of the library.
-  static bool NotBuiltYet(const ToolRun& run) { return run.err.find("(code -2599)") != std::string::npos; }
-};
 
 TEST_F(ZarfTool, InfoShowsTheFormatAndTheTree) {
   struct Case {
@@ -320,9 +237,10 @@ TEST_F(ZarfTool, PlotWritesOneSeriesPathPerChannel) {
     std::vector<std::string> channels;
     std::string xLabel;
     std::vector<std::string> legend;
+    size_t panels;  // one per unit
   };
-  for (const Case& c : {Case{{"g/long & wavy", "g/short", "h/short"}, "Sample index", {"long & wavy (V)", "g/short", "h/short"}},
-                        Case{{"h/short"}, "Time (s)", {"short"}}}) {
+  for (const Case& c : {Case{{"g/long & wavy", "g/short", "h/short"}, "Sample index", {"long & wavy (V)", "g/short", "h/short"}, 2},
+                        Case{{"h/short"}, "Time (s)", {"short"}, 1}}) {
     SCOPED_TRACE(::testing::PrintToString(c.channels));
     std::vector<std::string> args = {"plot", path};
     args.insert(args.end(), c.channels.begin(), c.channels.end());
@@ -357,7 +275,7 @@ TEST_F(ZarfTool, PlotWritesOneSeriesPathPerChannel) {
     }
     EXPECT_EQ(escaped, seriesTitles);
     EXPECT_EQ(escaped, legendTexts);
-    ASSERT_EQ(2u, axisLabels.size());
+    ASSERT_EQ(1 + c.panels, axisLabels.size());
     EXPECT_EQ(c.xLabel, axisLabels[0]);
   }
 }
@@ -473,7 +391,7 @@ TEST_F(ZarfTool, MaintenanceCommandsKeepTheValues) {
 }
 
 TEST_F(ZarfTool, EveryCommandHasAManualPage) {
-  for (const char* command : {"info", "dump", "plot", "check", "defrag", "convert", "delete", "demo"}) {
+  for (const char* command : {"info", "dump", "plot", "check", "defrag", "convert", "delete", "demo", "ls", "diff", "copy"}) {
     SCOPED_TRACE(command);
     const ToolRun run = Run({command, "--help"});
     EXPECT_EQ(0, run.status);
@@ -485,6 +403,7 @@ TEST_F(ZarfTool, EveryCommandHasAManualPage) {
   const ToolRun overview = Run({"--help"});
   EXPECT_EQ(0, overview.status);
   EXPECT_NE(std::string::npos, overview.out.find("    defrag    ")) << overview.out;
+  EXPECT_NE(std::string::npos, overview.out.find("    copy      ")) << overview.out;
   const ToolRun version = Run({"--version"});
   EXPECT_EQ(0, version.status);
   EXPECT_EQ(0u, version.out.find("zarf ")) << version.out;

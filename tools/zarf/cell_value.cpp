@@ -184,6 +184,20 @@ std::string TimestampText(const zrfTimestamp& time) {
   return buffer;
 }
 
+zrfTimestamp TimestampPlus(zrfTimestamp time, double seconds) {
+  // Far beyond any recording, and within reach of the seconds' type.
+  constexpr double kReach = 0x1p62;
+  if (!(std::fabs(seconds) < kReach)) seconds = std::isnan(seconds) ? 0 : std::copysign(kReach, seconds);
+  const double whole = std::floor(seconds);
+  // The part below one second in units of 2^-64 s; rounding can reach 2^64.
+  const double scaled = std::ldexp(seconds - whole, 64);
+  const uint64_t fraction = scaled >= 0x1p64 ? UINT64_MAX : static_cast<uint64_t>(scaled);
+  const uint64_t sum = time.fraction + fraction;
+  time.seconds += static_cast<int64_t>(whole) + (sum < time.fraction ? 1 : 0);
+  time.fraction = sum;
+  return time;
+}
+
 std::string SizeText(uint64_t bytes) {
   if (bytes < 1024) return std::to_string(bytes) + " B";
   static const char* const kUnits[] = {"KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};

@@ -46,6 +46,10 @@ std::string FloatText(float value);
 // or 9 digits, as many as it needs (rounded to the nearest nanosecond).
 std::string TimestampText(const zrfTimestamp& time);
 
+// The instant `seconds` after `time` (before it for a negative number;
+// NaN counts as 0, and more than 2^62 s as 2^62 s).
+zrfTimestamp TimestampPlus(zrfTimestamp time, double seconds);
+
 // A byte count for people: "812 B", "1.5 KiB", "3.25 MiB".
 std::string SizeText(uint64_t bytes);
 

@@ -1,6 +1,8 @@
 // Naming channels on the command line.
 #include "channel_arg.h"
 
+#include <map>
+
 #include "cli_error.h"
 #include "read_only_file.h"
 #include "zarf.h"
@@ -38,4 +40,29 @@ std::vector<ChannelArg> AllChannels(const ReadOnlyFile& file) {
     if (file.Level(object) == ZRF_OBJ_LEVEL_CHANNEL) channels.push_back({object, file.ObjectPath(object)});
   }
   return channels;
+}
+
+std::string ObjectPathOf(const std::string& arg) {
+  if (!arg.empty() && arg[0] == '/') {
+    if (arg != "/") GroupOf(arg);  // taking the path apart checks its syntax
+    return arg;
+  }
+  const size_t slash = arg.find('/');
+  if (arg.empty() || slash == 0 || (slash != std::string::npos && slash + 1 == arg.size())) {
+    throw CliError("not an object path (use /, GROUP, GROUP/CHANNEL or an object path): " + arg + ": " +
+                   CodeMessage(ZRF_ERR_INVALID_OBJECT));
+  }
+  if (slash == std::string::npos) return MakeObjectPath(arg);
+  return MakeObjectPath(arg.substr(0, slash), arg.substr(slash + 1));
+}
+
+std::vector<std::string> ShortNames(const std::vector<ChannelArg>& channels) {
+  std::map<std::string, std::map<std::string, int>> groupsOfName;
+  for (const ChannelArg& channel : channels) ++groupsOfName[ChannelOf(channel.path)][GroupOf(channel.path)];
+  std::vector<std::string> names;
+  for (const ChannelArg& channel : channels) {
+    const std::string name = ChannelOf(channel.path);
+    names.push_back(groupsOfName[name].size() > 1 ? GroupOf(channel.path) + "/" + name : name);
+  }
+  return names;
 }

@@ -20,3 +20,12 @@ ChannelArg ResolveChannel(const ReadOnlyFile& file, const std::string& arg);
 
 // Every channel of the file, in the file's order.
 std::vector<ChannelArg> AllChannels(const ReadOnlyFile& file);
+
+// The object path named by `arg`: "/" for the file object, an object path,
+// GROUP, or GROUP/CHANNEL (split at the first "/"). Throws a CliError for a
+// malformed path.
+std::string ObjectPathOf(const std::string& arg);
+
+// Plain names of the channels: each channel's name, or GROUP/CHANNEL where
+// channels of several groups share the name.
+std::vector<std::string> ShortNames(const std::vector<ChannelArg>& channels);

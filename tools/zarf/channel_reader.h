@@ -19,6 +19,10 @@ class ChannelReader {
   uint64_t Read(uint64_t first, uint64_t count);
   uint64_t Size() const { return size_; }
   CellValue At(uint64_t i) const;
+  // The block as the library handed it out, for writing it again: Size()
+  // values of the type's width, or the strings of a string channel.
+  const unsigned char* Bytes() const { return bytes_.data(); }
+  const std::vector<std::string>& Strings() const { return strings_; }
   // The block's values as numbers (NaN where a value is not a number).
   void Numbers(std::vector<double>* out) const;
 

@@ -1,4 +1,5 @@
 // zarf demo: record a simulated acquisition the way a data logger does.
+#include <sys/stat.h>
 #include <sys/time.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "cli_error.h"
 #include "commands.h"
 #include "file_info.h"
+#include "segment_survey.h"
 #include "zarf.h"
 
 namespace {
@@ -20,10 +22,11 @@ const char kManual[] =
     "    zarf demo - record a simulated acquisition into a new file\n"
     "\n"
     "SYNOPSIS\n"
-    "    zarf demo FILE [--seconds S] [--rate HZ]\n"
+    "    zarf demo FILE [--seconds S] [--rate HZ] [--force]\n"
     "\n"
     "DESCRIPTION\n"
-    "    Writes FILE (format version 4713; an existing file is replaced) as a\n"
+    "    Writes FILE (format version 4713; an existing ZARF file or empty file\n"
+    "    is replaced, any other file only with --force) as a\n"
     "    data logger would: values arrive in blocks of a tenth of a second,\n"
     "    and each block is appended and flushed to disk before the next. Then\n"
     "    prints what zarf info prints about the file.\n"
@@ -42,10 +45,11 @@ const char kManual[] =
     "OPTIONS\n"
     "    --seconds S   length of the recording in seconds (default 10)\n"
     "    --rate HZ     samples per second of each sampled channel (default 1000)\n"
+    "    --force       replace FILE even when it is not a ZARF file\n"
     "\n"
     "EXIT STATUS\n"
-    "    0 on success; 1 when the file cannot be written; 2 for a wrong\n"
-    "    command line.\n"
+    "    0 on success; 1 when the file cannot be written or is not a ZARF file\n"
+    "    (without --force); 2 for a wrong command line.\n"
     "\n"
     "EXAMPLES\n"
     "    zarf demo run.zarf\n"
@@ -86,14 +90,6 @@ zrfTimestamp Now() {
   return time;
 }
 
-zrfTimestamp Plus(zrfTimestamp time, double seconds) {
-  const double whole = std::floor(seconds);
-  const auto fraction = static_cast<uint64_t>(std::ldexp(seconds - whole, 64));
-  const uint64_t sum = time.fraction + fraction;
-  time.seconds += static_cast<int64_t>(whole) + (sum < time.fraction ? 1 : 0);
-  time.fraction = sum;
-  return time;
-}
 
 // The temperature the simulated module measures at time t: warming from
 // 24 degC towards 27 degC, with a little noise.
@@ -216,7 +212,7 @@ class Recorder {
     for (const Event& event : events_) {
       if (event.index < first || event.index >= first + n) continue;
       texts.push_back(event.text.c_str());
-      times.push_back(Plus(start_, static_cast<double>(event.index) / rate_));
+      times.push_back(TimestampPlus(start_, static_cast<double>(event.index) / rate_));
     }
     if (texts.empty()) return;
     Check(ZrfObjRawSetStringU_NT(ZRF_TYPE_STRING, texts.size(), texts.data(), nullptr, file_,
@@ -254,13 +250,25 @@ class Recorder {
   std::vector<Event> events_;
 };
 
+// Whether writing the recording over `path` can lose nothing but an older
+// recording: no file, an empty one, or one that starts as a ZARF file.
+bool SafeToReplace(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return true;
+  if (S_ISREG(status.st_mode) && status.st_size == 0) return true;
+  return S_ISREG(status.st_mode) && SurveySegments(path).segments > 0;
+}
+
 int Run(const std::vector<std::string>& argv) {
-  const CliArgs args(argv, {{"seconds", 0, true}, {"rate", 0, true}});
+  const CliArgs args(argv, {{"seconds", 0, true}, {"rate", 0, true}, {"force"}});
   if (args.Positional().size() != 1) UsageError("needs exactly one FILE");
   const std::string path = args.Positional()[0];
   const double seconds = args.Positive("seconds", 10);
   const double rate = args.Positive("rate", 1000);
   if (seconds * rate > 1e10) UsageError("--seconds times --rate must stay below 1e10 values per channel");
+  if (!args.Has("force") && !SafeToReplace(path)) {
+    throw CliError(path + " exists and is not a ZARF file; use --force to replace it");
+  }
   {
     Recorder recorder(path, seconds, rate);
     recorder.Record();

@@ -1,5 +1,6 @@
 // zarf plot: channels as an SVG line plot.
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -24,12 +25,15 @@ const char kManual[] =
     "    zarf plot - draw channels as a line plot in an SVG file\n"
     "\n"
     "SYNOPSIS\n"
-    "    zarf plot FILE CHANNEL_PATH... -o OUT.svg [--start N] [--count N]\n"
+    "    zarf plot FILE CHANNEL_PATH... -o OUT.svg|- [--start N] [--count N]\n"
     "\n"
     "DESCRIPTION\n"
     "    Draws the values of each channel as one line, with axes, tick labels\n"
     "    and a legend of the channels' names and units (their \"unit_string\"\n"
     "    property). Channels with scaling information are drawn scaled.\n"
+    "    Channels of different units are drawn in panels stacked above one\n"
+    "    shared x axis, one panel per unit (channels without a unit share\n"
+    "    one), each with its own y axis.\n"
     "\n"
     "    When every channel has a \"wf_increment\" property the x axis shows\n"
     "    seconds: value i of a channel lies at wf_start_offset + i *\n"
@@ -39,13 +43,16 @@ const char kManual[] =
     "    Channels are read in blocks. A channel with more values than twice\n"
     "    the plot's pixel columns is drawn as its envelope: the least and the\n"
     "    greatest value of each pixel column, so that very long channels plot\n"
-    "    quickly and with little memory. The SVG is self-contained.\n"
+    "    quickly and with little memory. An envelope is a translucent band\n"
+    "    with an outline, so that channels it overlaps stay visible. The SVG\n"
+    "    is self-contained.\n"
     "\n"
     "    A CHANNEL_PATH is an object path such as /'daq1'/'sine_5Hz' or\n"
     "    GROUP/CHANNEL.\n"
     "\n"
     "OPTIONS\n"
-    "    -o, --output OUT.svg   the file to write (required)\n"
+    "    -o, --output OUT.svg   the file to write (required); its name must end\n"
+    "                           in .svg; - writes the SVG to standard output\n"
     "    --start N              first sample index to draw (default 0)\n"
     "    --count N              number of values to draw per channel (default all)\n"
     "\n"
@@ -55,7 +62,8 @@ const char kManual[] =
     "\n"
     "EXAMPLES\n"
     "    zarf plot run.zarf daq1/sine_5Hz daq1/noise -o run.svg\n"
-    "    zarf plot run.zarf \"/'daq2'/'thermocouple'\" -o temp.svg --start 1000 --count 5000\n";
+    "    zarf plot run.zarf \"/'daq2'/'thermocouple'\" -o temp.svg --start 1000 --count 5000\n"
+    "    zarf plot run.zarf daq1/sine_5Hz daq2/thermocouple -o - > both.svg\n";
 
 constexpr uint64_t kBlockValues = uint64_t{1} << 20;
 
@@ -76,7 +84,28 @@ double NumberProperty(const ReadOnlyFile& file, uint64_t object, const std::stri
   return *present ? number : 0;
 }
 
+const char kStandardOutput[] = "-";
+const char kSvgExtension[] = ".svg";
+
+// Refuses names of other formats: the plot is SVG only.
+void CheckOutputName(const std::string& output) {
+  if (output == kStandardOutput) return;
+  const size_t length = sizeof kSvgExtension - 1;
+  std::string ending = output.size() > length ? output.substr(output.size() - length) : "";
+  for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ending != kSvgExtension) {
+    UsageError("plots are written as SVG only: OUT must end in .svg (or be - for standard output), not \"" +
+               output + "\"");
+  }
+}
+
 void WriteFile(const std::string& path, const std::string& text) {
+  if (path == kStandardOutput) {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+      throw CliError("writing the SVG to standard output failed");
+    }
+    return;
+  }
   std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(path.c_str(), "wb"), std::fclose);
   if (!out || std::fwrite(text.data(), 1, text.size(), out.get()) != text.size() ||
       std::fclose(out.release()) != 0) {
@@ -89,12 +118,12 @@ int Run(const std::vector<std::string>& argv) {
   if (args.Positional().size() < 2) UsageError("needs a FILE and at least one CHANNEL_PATH");
   if (!args.Has("output")) UsageError("needs -o OUT.svg");
   const std::string output = args.Value("output");
+  CheckOutputName(output);
   const uint64_t start = args.Count("start", 0);
   const uint64_t count = args.Count("count", ZRF_COUNT_UNLIMITED);
 
   const ReadOnlyFile file(args.Positional()[0]);
   std::vector<Line> lines;
-  std::map<std::string, int> nameUses;
   bool allTimed = true;
   for (size_t i = 1; i < args.Positional().size(); ++i) {
     Line line;
@@ -112,25 +141,28 @@ int Run(const std::vector<std::string>& argv) {
     allTimed = allTimed && timed && line.step > 0;
     const CellValue unit = file.PropertyValue(line.channel.object, "unit_string");
     if (unit.kind == CellValue::Kind::kString) line.unit = unit.text;
-    ++nameUses[ChannelOf(line.channel.path)];
     lines.push_back(line);
   }
-  std::string commonUnit = lines.front().unit;
-  for (Line& line : lines) {
+  std::vector<ChannelArg> channels;
+  for (const Line& line : lines) channels.push_back(line.channel);
+  const std::vector<std::string> names = ShortNames(channels);
+  PlotSpec spec;
+  // One panel per unit, in the order the units first appear.
+  std::map<std::string, size_t> panelOfUnit;
+  for (size_t k = 0; k < lines.size(); ++k) {
+    Line& line = lines[k];
     if (!allTimed) {
       line.offset = 0;
       line.step = 1;
     }
-    if (line.unit != commonUnit) commonUnit.clear();
-    const std::string name = ChannelOf(line.channel.path);
-    line.label = nameUses[name] > 1 ? GroupOf(line.channel.path) + "/" + name : name;
+    line.label = names[k];
     if (!line.unit.empty()) line.label += " (" + line.unit + ")";
+    const auto panel = panelOfUnit.emplace(line.unit, spec.panels.size());
+    if (panel.second) spec.panels.push_back({line.unit.empty() ? "Value" : "Value (" + line.unit + ")", {}});
+    spec.panels[panel.first->second].series.push_back(k);
   }
-
-  PlotSpec spec;
   spec.title = file.GivenPath();
   spec.xLabel = allTimed ? "Time (s)" : "Sample index";
-  spec.yLabel = commonUnit.empty() ? "Value" : "Value (" + commonUnit + ")";
   double x0 = INFINITY, x1 = -INFINITY;
   for (const Line& line : lines) {
     if (line.count == 0) continue;
@@ -159,6 +191,7 @@ int Run(const std::vector<std::string>& argv) {
     spec.series.push_back(reducer.Finish(line.label));
   }
   WriteFile(output, RenderSvg(spec));
+  if (output == kStandardOutput) return kExitOk;
   std::printf("plot of %zu channel%s (%llu values) written to %s\n", lines.size(), lines.size() == 1 ? "" : "s",
               static_cast<unsigned long long>(drawn), output.c_str());
   return kExitOk;

@@ -23,3 +23,6 @@ extern const Command kConvertCommand;
 extern const Command kDeleteCommand;
 extern const Command kRepairCommand;
 extern const Command kDemoCommand;
+extern const Command kLsCommand;
+extern const Command kDiffCommand;
+extern const Command kCopyCommand;

@@ -31,12 +31,6 @@ GroupInfo& GroupFor(FileInfo& info, const std::string& groupName) {
   return info.groups.back();
 }
 
-std::string PropertyText(const Property& property) {
-  if (property.value.kind == CellValue::Kind::kUnreadable) return "<unreadable: " + CodeMessage(property.value.error) + ">";
-  if (property.value.kind == CellValue::Kind::kString) return JsonQuote(property.value.text);
-  return CellText(property.value);
-}
-
 void AppendProperties(std::string* out, const std::vector<Property>& properties, const std::string& indent) {
   size_t nameWidth = 0, typeWidth = 0;
   for (const Property& property : properties) {
@@ -103,6 +97,34 @@ void WriteSignedOrNull(JsonWriter& json, const std::string& key, bool known, int
   }
 }
 
+std::string SummaryText(const FileInfo& info) {
+  std::string out;
+  out += "file          " + info.path + "\n";
+  out += "version       " + std::to_string(info.version) + "\n";
+  out += "byte order    " + info.byteOrder + "\n";
+  out += "size          " + SizeText(info.size) + " (" + std::to_string(info.size) + " bytes)";
+  out += info.indexSize >= 0 ? ", index file " + SizeText(static_cast<uint64_t>(info.indexSize)) + "\n"
+                             : ", no index file\n";
+  out += "segments      " + std::to_string(info.segments) + ", the last one " +
+         (info.lastSegmentComplete ? "complete" : "incomplete") + "\n";
+  out += std::string("index         ") +
+         (info.indexConsistent ? "consistent with the data file" : "out of step with the data file (not used)") +
+         "\n";
+  out += std::string("defragment    ") + (info.defragmentRecommended ? "recommended" : "not needed") + "\n";
+  if (info.skippedSubObjects) out += "skipped       objects deeper than a channel\n";
+  return out;
+}
+
+// "int16, scaled to float64" or the stored type alone.
+std::string ChannelTypeText(const ChannelInfo& channel) {
+  std::string out = channel.storedType != 0 ? TypeName(channel.storedType) : "(no data type)";
+  if (channel.scaled) {
+    out += channel.scalingError == 0 ? ", scaled to " + TypeName(channel.scaledType)
+                                     : ", scaling information unusable: " + CodeMessage(channel.scalingError);
+  }
+  return out;
+}
+
 void WriteProperties(JsonWriter& json, const std::vector<Property>& properties) {
   json.Key("properties");
   json.BeginArray();
@@ -121,6 +143,56 @@ void WriteProperties(JsonWriter& json, const std::vector<Property>& properties) 
     json.EndObject();
   }
   json.EndArray();
+}
+
+// The members of a channel's object, after "{".
+void WriteChannelMembers(JsonWriter& json, const ChannelInfo& channel) {
+  WriteNameAndPath(json, channel.name, channel.path);
+  WriteTypeOrNull(json, "data_type", channel.storedType != 0, channel.storedType);
+  json.Key("values");
+  json.Unsigned(channel.values);
+  WriteTypeOrNull(json, "scaled_type", channel.scaled && channel.scalingError == 0, channel.scaledType);
+  WriteSignedOrNull(json, "scaling_error", channel.scaled && channel.scalingError != 0, channel.scalingError);
+  WriteProperties(json, channel.properties);
+}
+
+void BeginKind(JsonWriter& json, const char* kind) {
+  json.BeginObject();
+  json.Key("kind");
+  json.String(kind);
+}
+
+// The named objects alone: {file, objects}.
+std::string SelectionJson(const FileInfo& info) {
+  JsonWriter json;
+  json.BeginObject();
+  json.Key("file");
+  json.String(info.path);
+  json.Key("objects");
+  json.BeginArray();
+  if (info.fileShown) {
+    BeginKind(json, "file");
+    json.Key("path");
+    json.String("/");
+    WriteProperties(json, info.properties);
+    json.EndObject();
+  }
+  for (const GroupInfo& group : info.groups) {
+    if (group.shown) {
+      BeginKind(json, "group");
+      WriteNameAndPath(json, group.name, group.path);
+      WriteProperties(json, group.properties);
+      json.EndObject();
+    }
+    for (const ChannelInfo& channel : group.channels) {
+      BeginKind(json, "channel");
+      WriteChannelMembers(json, channel);
+      json.EndObject();
+    }
+  }
+  json.EndArray();
+  json.EndObject();
+  return json.Text();
 }
 
 }  // namespace
@@ -180,40 +252,75 @@ FileInfo GatherInfo(const std::string& path) {
   return info;
 }
 
-std::string InfoText(const FileInfo& info) {
-  std::string out;
-  out += "file          " + info.path + "\n";
-  out += "version       " + std::to_string(info.version) + "\n";
-  out += "byte order    " + info.byteOrder + "\n";
-  out += "size          " + SizeText(info.size) + " (" + std::to_string(info.size) + " bytes)";
-  out += info.indexSize >= 0 ? ", index file " + SizeText(static_cast<uint64_t>(info.indexSize)) + "\n"
-                             : ", no index file\n";
-  out += "segments      " + std::to_string(info.segments) + ", the last one " +
-         (info.lastSegmentComplete ? "complete" : "incomplete") + "\n";
-  out += std::string("index         ") +
-         (info.indexConsistent ? "consistent with the data file" : "out of step with the data file (not used)") +
-         "\n";
-  out += std::string("defragment    ") + (info.defragmentRecommended ? "recommended" : "not needed") + "\n";
-  if (info.skippedSubObjects) out += "skipped       objects deeper than a channel\n";
-  out += "\n/  (file)\n";
-  AppendProperties(&out, info.properties, "    ");
+FileInfo SelectObjects(const FileInfo& info, const std::vector<std::string>& objectPaths) {
+  const std::set<std::string> wanted(objectPaths.begin(), objectPaths.end());
+  std::set<std::string> found;
+  FileInfo out = info;
+  out.selection = true;
+  out.fileShown = wanted.count("/") != 0;
+  if (out.fileShown) found.insert("/");
+  out.groups.clear();
   for (const GroupInfo& group : info.groups) {
-    out += "\n" + group.path + "  (group" + (group.inFile ? "" : ", not stored itself") + ")\n";
-    AppendProperties(&out, group.properties, "    ");
+    GroupInfo kept = group;
+    kept.shown = wanted.count(group.path) != 0;
+    if (kept.shown) found.insert(group.path);
+    kept.channels.clear();
     for (const ChannelInfo& channel : group.channels) {
-      out += "  " + channel.path + "  " + (channel.storedType != 0 ? TypeName(channel.storedType) : "(no data type)");
-      if (channel.scaled) {
-        out += channel.scalingError == 0 ? ", scaled to " + TypeName(channel.scaledType)
-                                         : ", scaling information unusable: " + CodeMessage(channel.scalingError);
-      }
-      out += ", " + std::to_string(channel.values) + (channel.values == 1 ? " value\n" : " values\n");
-      AppendProperties(&out, channel.properties, "      ");
+      if (!kept.shown && wanted.count(channel.path) == 0) continue;
+      kept.channels.push_back(channel);
+      found.insert(channel.path);
+    }
+    if (kept.shown || !kept.channels.empty()) out.groups.push_back(kept);
+  }
+  for (const std::string& path : objectPaths) {
+    if (found.count(path) == 0) {
+      throw CliError("no object " + path + " in " + info.path + ": " + CodeMessage(ZRF_ERR_OBJECT_NOT_FOUND));
     }
   }
   return out;
 }
 
+FileInfo GatherNamedObjects(const std::vector<std::string>& fileAndObjects) {
+  FileInfo info = GatherInfo(fileAndObjects.at(0));
+  if (fileAndObjects.size() == 1) return info;
+  std::vector<std::string> paths;
+  for (size_t i = 1; i < fileAndObjects.size(); ++i) paths.push_back(ObjectPathOf(fileAndObjects[i]));
+  return SelectObjects(info, paths);
+}
+
+std::string PropertyText(const Property& property) {
+  if (property.value.kind == CellValue::Kind::kUnreadable) return "<unreadable: " + CodeMessage(property.value.error) + ">";
+  if (property.value.kind == CellValue::Kind::kString) return JsonQuote(property.value.text);
+  return CellText(property.value);
+}
+
+std::string InfoText(const FileInfo& info) {
+  std::string out;
+  if (!info.selection) out += SummaryText(info);
+  if (info.fileShown) {
+    out += "\n/  (file)\n";
+    AppendProperties(&out, info.properties, "    ");
+  }
+  for (const GroupInfo& group : info.groups) {
+    if (group.shown) {
+      out += "\n" + group.path + "  (group" + (group.inFile ? "" : ", not stored itself") + ")\n";
+      AppendProperties(&out, group.properties, "    ");
+    } else {
+      out += "\n";
+    }
+    for (const ChannelInfo& channel : group.channels) {
+      out += "  " + channel.path + "  " + ChannelTypeText(channel);
+      out += ", " + std::to_string(channel.values) + (channel.values == 1 ? " value\n" : " values\n");
+      AppendProperties(&out, channel.properties, "      ");
+    }
+  }
+  // A selection starts with its first object, not with a blank line.
+  if (info.selection && !out.empty() && out[0] == '\n') out.erase(0, 1);
+  return out;
+}
+
 std::string InfoJson(const FileInfo& info) {
+  if (info.selection) return SelectionJson(info);
   JsonWriter json;
   json.BeginObject();
   json.Key("file");
@@ -246,13 +353,7 @@ std::string InfoJson(const FileInfo& info) {
     json.BeginArray();
     for (const ChannelInfo& channel : group.channels) {
       json.BeginObject();
-      WriteNameAndPath(json, channel.name, channel.path);
-      WriteTypeOrNull(json, "data_type", channel.storedType != 0, channel.storedType);
-      json.Key("values");
-      json.Unsigned(channel.values);
-      WriteTypeOrNull(json, "scaled_type", channel.scaled && channel.scalingError == 0, channel.scaledType);
-      WriteSignedOrNull(json, "scaling_error", channel.scaled && channel.scalingError != 0, channel.scalingError);
-      WriteProperties(json, channel.properties);
+      WriteChannelMembers(json, channel);
       json.EndObject();
     }
     json.EndArray();

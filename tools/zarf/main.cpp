@@ -13,7 +13,8 @@
 namespace {
 
 const Command* const kCommands[] = {&kInfoCommand,   &kDumpCommand,    &kPlotCommand,   &kCheckCommand,
-                                    &kDefragCommand, &kConvertCommand, &kDeleteCommand, &kRepairCommand, &kDemoCommand};
+                                    &kDefragCommand, &kConvertCommand, &kDeleteCommand, &kRepairCommand,
+                                    &kDemoCommand,   &kLsCommand,      &kDiffCommand,   &kCopyCommand};
 
 const char kOverview[] =
     "NAME\n"
@@ -39,7 +40,8 @@ const char kOverviewEnd[] =
     "\n"
     "EXIT STATUS\n"
     "    0 on success, 1 when the command failed, 2 for a wrong command line\n"
-    "    (zarf check: 1 when it found problems, 2 when the file cannot be read).\n"
+    "    (zarf check: 1 when it found problems, 2 when the file cannot be read;\n"
+    "    zarf diff: 1 when the files differ, 2 when one cannot be read).\n"
     "    Errors are one line on stderr that names the problem and the\n"
     "    library's code, for example \"not a ZARF file (code -2503)\".\n"
     "\n"

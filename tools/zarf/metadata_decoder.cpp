@@ -96,8 +96,9 @@ bool IsObjectPath(const std::string& path) {
 
 class Decoder {
  public:
-  Decoder(const unsigned char* data, size_t size, bool bigEndian, const MetadataEntryCheck& onEntry)
-      : in_(data, size, bigEndian), size_(size), onEntry_(onEntry) {}
+  Decoder(const unsigned char* data, size_t size, bool bigEndian, const MetadataEntryCheck& onEntry,
+          const MetadataPropertyVisit& onProperty)
+      : in_(data, size, bigEndian), size_(size), onEntry_(onEntry), onProperty_(onProperty) {}
 
   MetadataFault Run() {
     uint32_t objects = 0;
@@ -171,9 +172,11 @@ class Decoder {
         return Failed(in_.Position() - 4, "property \"" + Printable(name) + "\" of " + path +
                                               " has an unknown data type (" + std::to_string(type) + ")");
       }
-      if (!in_.Skip(width)) {
+      std::string value;
+      if (onProperty_ ? !in_.Text(width, &value) : !in_.Skip(width)) {
         return Failed(at, "the value of property \"" + Printable(name) + "\" of " + path + " runs past the metadata");
       }
+      if (onProperty_) onProperty_(path, name, type, value);
     }
     return true;
   }
@@ -203,12 +206,13 @@ class Decoder {
   Cursor in_;
   size_t size_;
   const MetadataEntryCheck& onEntry_;
+  const MetadataPropertyVisit& onProperty_;
   MetadataFault fault_;
 };
 
 }  // namespace
 
 MetadataFault DecodeMetadata(const unsigned char* data, size_t size, bool bigEndian,
-                             const MetadataEntryCheck& onEntry) {
-  return Decoder(data, size, bigEndian, onEntry).Run();
+                             const MetadataEntryCheck& onEntry, const MetadataPropertyVisit& onProperty) {
+  return Decoder(data, size, bigEndian, onEntry, onProperty).Run();
 }

@@ -22,8 +22,13 @@ struct MetadataFault {
 // wrong, or "" when it is fine.
 using MetadataEntryCheck = std::function<std::string(const std::string& path, uint32_t marker, uint32_t type)>;
 
+// Called for each property of an object entry with its name, type and the
+// bytes of its value as stored (a string's text without its length).
+using MetadataPropertyVisit = std::function<void(const std::string& path, const std::string& name, uint32_t type,
+                                                 const std::string& value)>;
+
 // Decodes the object list of one segment's metadata, every length checked
 // against the bytes there are, as far as the first fault. Bytes after the
 // object list are the alignment padding and are not looked at.
 MetadataFault DecodeMetadata(const unsigned char* data, size_t size, bool bigEndian,
-                             const MetadataEntryCheck& onEntry);
+                             const MetadataEntryCheck& onEntry, const MetadataPropertyVisit& onProperty = nullptr);

@@ -30,7 +30,10 @@ std::string ChannelOf(const std::string& objectPath) {
 }
 
 ReadOnlyFile::ReadOnlyFile(const std::string& path) : givenPath_(path) {
-  Check(ZrfFileOpenExFileInfoU_NT(path.c_str(), ZRF_OPEN_MODE_READ_ONLY, 0, ZRF_FORMAT_VERSION_4713, &handle_,
+  // Looking at a file leaves the files beside it as they are: an index file
+  // is used when there is one, never written.
+  Check(ZrfFileOpenExFileInfoU_NT(path.c_str(), ZRF_OPEN_MODE_READ_ONLY, ZRF_OPEN_FLAG_NO_INDEX_CREATE,
+                                  ZRF_FORMAT_VERSION_4713, &handle_,
                                   &openStatus_, ZRF_DEFRAG_DEFAULT_SIZE_THRESHOLD,
                                   ZRF_DEFRAG_DEFAULT_COUNT_THRESHOLD, ZRF_DEFRAG_DEFAULT_FRACTION),
         path);
@@ -79,7 +82,7 @@ uint64_t ReadOnlyFile::Find(const std::string& objectPath) const {
   return object;
 }
 
-CellValue ReadOnlyFile::Read(uint64_t object, uint64_t property, uint32_t type) const {
+CellValue ReadOnlyFile::Read(uint64_t object, uint64_t property, uint32_t type, std::string* bytes) const {
   CellValue value;
   if (type == ZRF_TYPE_STRING) {
     char* text = nullptr;
@@ -91,17 +94,24 @@ CellValue ReadOnlyFile::Read(uint64_t object, uint64_t property, uint32_t type) 
     }
     value.kind = CellValue::Kind::kString;
     value.text = TakeString(text);
+    if (bytes != nullptr) *bytes = value.text;
     return value;
   }
   // Room for the widest fixed-width value (timestamps and complex128).
-  alignas(16) unsigned char bytes[16] = {};
-  const int32_t code = ZrfPropGetU_NT(bytes, handle_, object, property);
+  constexpr uint32_t kWidest = 16;
+  alignas(16) unsigned char buffer[kWidest] = {};
+  const int32_t code = ZrfPropGetU_NT(buffer, handle_, object, property);
   if (code != 0) {
     value.kind = CellValue::Kind::kUnreadable;
     value.error = code;
     return value;
   }
-  return DecodeCell(type, bytes);
+  uint32_t width = 0;
+  zrfBool known = 0;
+  if (bytes != nullptr && ZrfGetLengthOfType_NT(type, &width, &known) == 0 && known != 0 && width <= kWidest) {
+    bytes->assign(reinterpret_cast<const char*>(buffer), width);
+  }
+  return DecodeCell(type, buffer);
 }
 
 std::vector<Property> ReadOnlyFile::Properties(uint64_t object) const {
@@ -117,7 +127,7 @@ std::vector<Property> ReadOnlyFile::Properties(uint64_t object) const {
     char* name = nullptr;
     Check(ZrfPropGetInfoU_NT(&name, &property.type, handle_, object, id), path_);
     property.name = TakeString(name);
-    property.value = Read(object, id, property.type);
+    property.value = Read(object, id, property.type, &property.bytes);
     properties.push_back(std::move(property));
   }
   return properties;

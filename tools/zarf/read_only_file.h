@@ -11,6 +11,9 @@ struct Property {
   std::string name;
   uint32_t type = 0;
   CellValue value;  // kUnreadable with the library's code when it cannot be read
+  // The value as the library handed it out, for writing it again: the
+  // fixed-width bytes, or the text of a string. Empty when unreadable.
+  std::string bytes;
 };
 
 // A file opened read-only through the library, with all of its objects
@@ -58,7 +61,7 @@ class ReadOnlyFile {
 
  private:
   bool HasOwnScales(uint64_t object, bool anyScale) const;
-  CellValue Read(uint64_t object, uint64_t property, uint32_t type) const;
+  CellValue Read(uint64_t object, uint64_t property, uint32_t type, std::string* bytes = nullptr) const;
 
   std::string givenPath_;
   std::string path_;

@@ -4,22 +4,32 @@
 #include <vector>
 
 #include "metadata_decoder.h"
+#include "zarf.h"
 
 namespace {
 
 // Metadata larger than this is not read for data types.
 constexpr uint64_t kMetadataReadLimit = uint64_t{256} << 20;
 
-// Records the stored type of each wanted path that has none yet.
-void TakeStoredTypes(const std::vector<unsigned char>& metadata, bool bigEndian,
-                     const std::set<std::string>& wanted, std::map<std::string, uint32_t>* types) {
-  DecodeMetadata(metadata.data(), metadata.size(), bigEndian,
-                 [&](const std::string& path, uint32_t marker, uint32_t type) {
-                   if (marker != kIndexNoData && marker != kIndexSameAsPrevious && wanted.count(path) != 0) {
-                     types->emplace(path, type);
-                   }
-                   return std::string();
-                 });
+const char kScalingStatus[] = "KX_Scaling_Status";
+
+// Records the stored type of each wanted path that has none yet, and the
+// scaling status last stored for each path of `wantedStatus`.
+void TakeMetadata(const std::vector<unsigned char>& metadata, bool bigEndian, const std::set<std::string>& wantedTypes,
+                  const std::set<std::string>& wantedStatus, SegmentSurvey* survey) {
+  DecodeMetadata(
+      metadata.data(), metadata.size(), bigEndian,
+      [&](const std::string& path, uint32_t marker, uint32_t type) {
+        if (marker != kIndexNoData && marker != kIndexSameAsPrevious && wantedTypes.count(path) != 0) {
+          survey->storedTypes.emplace(path, type);
+        }
+        return std::string();
+      },
+      [&](const std::string& path, const std::string& name, uint32_t type, const std::string& value) {
+        if (type == ZRF_TYPE_STRING && name == kScalingStatus && wantedStatus.count(path) != 0) {
+          survey->scalingStatus[path] = value;
+        }
+      });
 }
 
 }  // namespace
@@ -40,7 +50,7 @@ uint64_t SegmentSurvey::LastNumber() const {
 }
 
 SegmentSurvey SurveySegments(const std::string& path, const std::set<std::string>& wantedTypes,
-                             const SegmentVisitor& visit) {
+                             const SegmentVisitor& visit, const std::set<std::string>& wantedStatus) {
   SegmentSurvey survey;
   const FileBytes file(path);
   survey.fileSize = file.Size();
@@ -70,9 +80,10 @@ SegmentSurvey SurveySegments(const std::string& path, const std::set<std::string
     if (visit) visit(survey.segments, position, leadIn, file);
     const uint64_t metadataLength = leadIn.MetadataLength();
     std::vector<unsigned char> metadata;
-    if (metadataLength > 0 && metadataLength <= kMetadataReadLimit && survey.storedTypes.size() < wantedTypes.size() &&
+    const bool wanted = survey.storedTypes.size() < wantedTypes.size() || !wantedStatus.empty();
+    if (metadataLength > 0 && metadataLength <= kMetadataReadLimit && wanted &&
         file.ReadAt(position + kLeadInSize, static_cast<size_t>(metadataLength), &metadata)) {
-      TakeStoredTypes(metadata, leadIn.bigEndian, wantedTypes, &survey.storedTypes);
+      TakeMetadata(metadata, leadIn.bigEndian, wantedTypes, wantedStatus, &survey);
     }
     if (leadIn.Unfinished() || leadIn.next > available) {
       survey.end = leadIn.Unfinished() ? SurveyEnd::kUnfinished : SurveyEnd::kRunsPastEnd;

@@ -39,6 +39,9 @@ struct SegmentSurvey {
   uint64_t lastStart = 0;
   // Stored data type by channel path, for the paths that were asked for.
   std::map<std::string, uint32_t> storedTypes;
+  // The "KX_Scaling_Status" last stored, by channel path, for the paths that
+  // were asked for (the library's readers always report "scaled").
+  std::map<std::string, std::string> scalingStatus;
 
   // "little-endian", "big-endian" or "mixed" ("none" without segments).
   std::string ByteOrder() const;
@@ -58,8 +61,11 @@ using SegmentVisitor = std::function<void(uint64_t number, uint64_t start, const
                                           const FileBytes& file)>;
 
 // Walks the lead-ins of the data file at `path`, reading the metadata of
-// segments as long as some channel of `wantedTypes` has no stored type yet.
+// segments as long as some channel of `wantedTypes` has no stored type yet,
+// or of every segment when `wantedStatus` names channels; `visit` sees each
+// segment whose lead-in and metadata are in the file.
 // Reads only; every length from the file is checked against the file's size.
 // Throws a CliError when the file cannot be opened.
 SegmentSurvey SurveySegments(const std::string& path, const std::set<std::string>& wantedTypes = {},
-                             const SegmentVisitor& visit = nullptr);
+                             const SegmentVisitor& visit = nullptr,
+                             const std::set<std::string>& wantedStatus = {});

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 #include "json_writer.h"
 
@@ -16,6 +17,10 @@ constexpr double kRight = 24;
 constexpr double kTop = 36;
 constexpr double kLegendRow = 20;
 constexpr double kCharWidth = 7;
+constexpr double kStackedPanelHeight = 220;
+constexpr double kPanelGap = 24;
+// Envelopes are translucent bands: what lies beneath them shows through.
+const char kBandOpacity[] = "0.3";
 
 const char* const kColours[] = {"#1f77b4", "#d62728", "#2ca02c", "#ff7f0e",
                                 "#9467bd", "#8c564b", "#e377c2", "#17becf"};
@@ -122,35 +127,67 @@ std::vector<double> NiceTicks(double lo, double hi, int target) {
   return ticks;
 }
 
-std::string RenderSvg(const PlotSpec& spec) {
-  double legendRows = 0;
-  const std::vector<int> rows = LegendRows(spec.series, &legendRows);
-  const double plotBottom = kTop + kPlotHeight;
-  const double height = plotBottom + 58 + legendRows * kLegendRow + 8;
+namespace {
+
+// Where a panel sits on the page.
+struct PanelBox {
+  double top = 0, height = 0;
+};
+
+std::string SeriesPathData(const PlotSeries& s, const std::function<double(double)>& px,
+                           const std::function<double(double)>& py) {
+  std::string d;
+  bool open = false;
+  const auto point = [&](double xPixel, double yPixel) {
+    d += (open ? "L" : "M") + Num(xPixel) + " " + Num(yPixel);
+    open = true;
+  };
+  if (!s.envelope) {
+    for (size_t i = 0; i < s.xs.size(); ++i) point(px(s.xs[i]), py(s.ys[i]));
+    return d;
+  }
+  // Each run of columns with values is one closed band: along the highs,
+  // then back along the lows.
+  const double columnWidth = (px(s.x1) - px(s.x0)) / static_cast<double>(s.lows.size());
+  const auto xOf = [&](size_t c) { return px(s.x0) + (static_cast<double>(c) + 0.5) * columnWidth; };
+  for (size_t c = 0; c < s.lows.size();) {
+    if (std::isnan(s.lows[c])) {
+      ++c;
+      continue;
+    }
+    size_t end = c;
+    while (end < s.lows.size() && !std::isnan(s.lows[end])) ++end;
+    open = false;
+    for (size_t k = c; k < end; ++k) point(xOf(k), py(s.highs[k]));
+    for (size_t k = end; k-- > c;) point(xOf(k), py(s.lows[k]));
+    d += "Z";
+    c = end;
+  }
+  return d;
+}
+
+void AppendPanel(std::string& svg, const PlotSpec& spec, size_t index, const PanelBox& box, bool bottom) {
+  const PlotPanel& panel = spec.panels[index];
+  std::vector<PlotSeries> own;
+  for (size_t k : panel.series) own.push_back(spec.series[k]);
+  const double plotBottom = box.top + box.height;
   const double plotRight = kWidth - kRight;
-  const Range y = YRange(spec.series);
+  const Range y = YRange(own);
   const double x0 = spec.x0, x1 = spec.x1 > spec.x0 ? spec.x1 : spec.x0 + 1;
-  const auto px = [&](double x) { return kLeft + (x - x0) / (x1 - x0) * (plotRight - kLeft); };
-  const auto py = [&](double v) { return plotBottom - (v - y.lo) / (y.hi - y.lo) * kPlotHeight; };
+  const std::function<double(double)> px = [&](double x) { return kLeft + (x - x0) / (x1 - x0) * (plotRight - kLeft); };
+  const std::function<double(double)> py = [&](double v) { return plotBottom - (v - y.lo) / (y.hi - y.lo) * box.height; };
+  const std::string clip = "plot-area-" + std::to_string(index);
 
-  std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Num(kWidth) + "\" height=\"" + Num(height) +
-         "\" viewBox=\"0 0 " + Num(kWidth) + " " + Num(height) +
-         "\" font-family=\"sans-serif\" font-size=\"12\">\n";
-  svg += "<title>" + Xml(spec.title) + "</title>\n";
-  svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-  svg += "<defs><clipPath id=\"plot-area\"><rect x=\"" + Num(kLeft) + "\" y=\"" + Num(kTop) + "\" width=\"" +
-         Num(plotRight - kLeft) + "\" height=\"" + Num(kPlotHeight) + "\"/></clipPath></defs>\n";
-  svg += "<text class=\"title\" x=\"" + Num(kLeft) + "\" y=\"22\" font-size=\"14\">" + Xml(spec.title) + "</text>\n";
-
-  // Grid lines and tick labels.
+  svg += "<g class=\"panel\">\n";
+  svg += "<defs><clipPath id=\"" + clip + "\"><rect x=\"" + Num(kLeft) + "\" y=\"" + Num(box.top) + "\" width=\"" +
+         Num(plotRight - kLeft) + "\" height=\"" + Num(box.height) + "\"/></clipPath></defs>\n";
   const std::vector<double> xTicks = NiceTicks(x0, x1, 8);
-  const std::vector<double> yTicks = NiceTicks(y.lo, y.hi, 6);
+  const std::vector<double> yTicks = NiceTicks(y.lo, y.hi, box.height < kPlotHeight ? 4 : 6);
   const double xStep = xTicks.size() > 1 ? xTicks[1] - xTicks[0] : x1 - x0;
   const double yStep = yTicks.size() > 1 ? yTicks[1] - yTicks[0] : y.hi - y.lo;
   svg += "<g class=\"grid\" stroke=\"#e6e6e6\" stroke-width=\"1\">\n";
   for (double t : xTicks) {
-    svg += "<line x1=\"" + Num(px(t)) + "\" y1=\"" + Num(kTop) + "\" x2=\"" + Num(px(t)) + "\" y2=\"" +
+    svg += "<line x1=\"" + Num(px(t)) + "\" y1=\"" + Num(box.top) + "\" x2=\"" + Num(px(t)) + "\" y2=\"" +
            Num(plotBottom) + "\"/>\n";
   }
   for (double t : yTicks) {
@@ -158,11 +195,13 @@ std::string RenderSvg(const PlotSpec& spec) {
            Num(py(t)) + "\"/>\n";
   }
   svg += "</g>\n<g class=\"ticks\" fill=\"#333\">\n";
-  for (double t : xTicks) {
-    svg += "<line x1=\"" + Num(px(t)) + "\" y1=\"" + Num(plotBottom) + "\" x2=\"" + Num(px(t)) + "\" y2=\"" +
-           Num(plotBottom + 5) + "\" stroke=\"#333\"/>\n";
-    svg += "<text class=\"tick-label\" x=\"" + Num(px(t)) + "\" y=\"" + Num(plotBottom + 18) +
-           "\" text-anchor=\"middle\">" + Xml(TickLabel(t, xStep)) + "</text>\n";
+  if (bottom) {
+    for (double t : xTicks) {
+      svg += "<line x1=\"" + Num(px(t)) + "\" y1=\"" + Num(plotBottom) + "\" x2=\"" + Num(px(t)) + "\" y2=\"" +
+             Num(plotBottom + 5) + "\" stroke=\"#333\"/>\n";
+      svg += "<text class=\"tick-label\" x=\"" + Num(px(t)) + "\" y=\"" + Num(plotBottom + 18) +
+             "\" text-anchor=\"middle\">" + Xml(TickLabel(t, xStep)) + "</text>\n";
+    }
   }
   for (double t : yTicks) {
     svg += "<line x1=\"" + Num(kLeft - 5) + "\" y1=\"" + Num(py(t)) + "\" x2=\"" + Num(kLeft) + "\" y2=\"" +
@@ -171,42 +210,52 @@ std::string RenderSvg(const PlotSpec& spec) {
            "\" text-anchor=\"end\">" + Xml(TickLabel(t, yStep)) + "</text>\n";
   }
   svg += "</g>\n";
-  svg += "<text class=\"axis-label\" x=\"" + Num((kLeft + plotRight) / 2) + "\" y=\"" + Num(plotBottom + 38) +
-         "\" text-anchor=\"middle\">" + Xml(spec.xLabel) + "</text>\n";
-  svg += "<text class=\"axis-label\" x=\"18\" y=\"" + Num(kTop + kPlotHeight / 2) +
-         "\" text-anchor=\"middle\" transform=\"rotate(-90 18 " + Num(kTop + kPlotHeight / 2) + ")\">" +
-         Xml(spec.yLabel) + "</text>\n";
+  const double middle = box.top + box.height / 2;
+  svg += "<text class=\"axis-label\" x=\"18\" y=\"" + Num(middle) + "\" text-anchor=\"middle\" transform=\"rotate(-90 18 " +
+         Num(middle) + ")\">" + Xml(panel.yLabel) + "</text>\n";
 
-  // The series, each one path.
-  svg += "<g clip-path=\"url(#plot-area)\" fill=\"none\" stroke-width=\"1.2\" stroke-linejoin=\"round\">\n";
-  for (size_t k = 0; k < spec.series.size(); ++k) {
+  svg += "<g clip-path=\"url(#" + clip + ")\" stroke-width=\"1.2\" stroke-linejoin=\"round\">\n";
+  for (size_t k : panel.series) {
     const PlotSeries& s = spec.series[k];
-    std::string d;
-    bool open = false;
-    const auto point = [&](double xPixel, double yPixel) {
-      d += (open ? "L" : "M") + Num(xPixel) + " " + Num(yPixel);
-      open = true;
-    };
-    if (s.envelope) {
-      const double columnWidth = (px(s.x1) - px(s.x0)) / static_cast<double>(s.lows.size());
-      for (size_t c = 0; c < s.lows.size(); ++c) {
-        if (std::isnan(s.lows[c])) {
-          open = false;
-          continue;
-        }
-        const double xPixel = px(s.x0) + (static_cast<double>(c) + 0.5) * columnWidth;
-        point(xPixel, py(s.lows[c]));
-        point(xPixel, py(s.highs[c]));
-      }
-    } else {
-      for (size_t i = 0; i < s.xs.size(); ++i) point(px(s.xs[i]), py(s.ys[i]));
-    }
-    svg += "<path class=\"series\" stroke=\"" + std::string(kColours[k % 8]) + "\" d=\"" + d + "\"><title>" +
-           Xml(s.label) + "</title></path>\n";
+    const std::string colour = kColours[k % 8];
+    const std::string paint = s.envelope ? "fill=\"" + colour + "\" fill-opacity=\"" + kBandOpacity + "\" stroke=\"" +
+                                               colour + "\" stroke-width=\"0.8\""
+                                         : "fill=\"none\" stroke=\"" + colour + "\"";
+    svg += "<path class=\"series\" " + paint + " d=\"" + SeriesPathData(s, px, py) + "\"><title>" + Xml(s.label) +
+           "</title></path>\n";
   }
   svg += "</g>\n";
-  svg += "<rect class=\"frame\" x=\"" + Num(kLeft) + "\" y=\"" + Num(kTop) + "\" width=\"" + Num(plotRight - kLeft) +
-         "\" height=\"" + Num(kPlotHeight) + "\" fill=\"none\" stroke=\"#333\"/>\n";
+  svg += "<rect class=\"frame\" x=\"" + Num(kLeft) + "\" y=\"" + Num(box.top) + "\" width=\"" + Num(plotRight - kLeft) +
+         "\" height=\"" + Num(box.height) + "\" fill=\"none\" stroke=\"#333\"/>\n";
+  svg += "</g>\n";
+}
+
+}  // namespace
+
+std::string RenderSvg(const PlotSpec& spec) {
+  double legendRows = 0;
+  const std::vector<int> rows = LegendRows(spec.series, &legendRows);
+  const size_t panels = spec.panels.size();
+  // One panel keeps the full height; stacked panels share a taller page.
+  const double panelHeight = panels <= 1 ? kPlotHeight : kStackedPanelHeight;
+  std::vector<PanelBox> boxes;
+  for (size_t k = 0; k < panels; ++k) {
+    boxes.push_back({kTop + static_cast<double>(k) * (panelHeight + kPanelGap), panelHeight});
+  }
+  const double plotBottom = boxes.empty() ? kTop + kPlotHeight : boxes.back().top + boxes.back().height;
+  const double height = plotBottom + 58 + legendRows * kLegendRow + 8;
+  const double plotRight = kWidth - kRight;
+
+  std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Num(kWidth) + "\" height=\"" + Num(height) +
+         "\" viewBox=\"0 0 " + Num(kWidth) + " " + Num(height) +
+         "\" font-family=\"sans-serif\" font-size=\"12\">\n";
+  svg += "<title>" + Xml(spec.title) + "</title>\n";
+  svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
+  svg += "<text class=\"title\" x=\"" + Num(kLeft) + "\" y=\"22\" font-size=\"14\">" + Xml(spec.title) + "</text>\n";
+  svg += "<text class=\"axis-label\" x=\"" + Num((kLeft + plotRight) / 2) + "\" y=\"" + Num(plotBottom + 38) +
+         "\" text-anchor=\"middle\">" + Xml(spec.xLabel) + "</text>\n";
+  for (size_t k = 0; k < panels; ++k) AppendPanel(svg, spec, k, boxes[k], k + 1 == panels);
 
   // The legend, beneath the x axis label.
   svg += "<g class=\"legend\">\n";

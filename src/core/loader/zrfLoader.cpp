@@ -88,10 +88,13 @@ bool SetUpIndex(zrfFile& file, const char* streamMode, uint64_t dataSize) {
   file.useIndex = !file.ignoreIndex &&
                   (flags & (ZRF_OPEN_FLAG_EXTENDABLE | ZRF_OPEN_FLAG_IN_MEMORY)) == 0 &&
                   ((flags & ZRF_OPEN_FLAG_NO_INDEX_CREATE) == 0 || Exists(file.indexPath));
+  const bool readOnly = std::strcmp(streamMode, "r") == 0;
   if (!file.useIndex) {
     // A stale index file would mislead the next open that uses one. A file
     // held in memory has none: a disk file under its name is someone else's.
-    if (!file.ignoreIndex && !file.inMemory && Exists(file.indexPath)) Delete(file.indexPath);
+    // A read-only open changes nothing on disk: the index file may be one a
+    // writer has just created.
+    if (!file.ignoreIndex && !file.inMemory && !readOnly && Exists(file.indexPath)) Delete(file.indexPath);
     return false;
   }
 
@@ -101,6 +104,12 @@ bool SetUpIndex(zrfFile& file, const char* streamMode, uint64_t dataSize) {
     const uint64_t indexSize = SizeOf(index);
     if (indexSize == 0 && dataSize != 0) {
       CloseIndex(file);  // rebuilt below
+      // A read-only open that may not create an index file does not
+      // rebuild one either: it reads the data file alone.
+      if ((flags & ZRF_OPEN_FLAG_NO_INDEX_CREATE) != 0 && readOnly) {
+        file.useIndex = false;
+        return false;
+      }
     } else if (indexSize != 0 && dataSize != 0) {
       CheckIndexLeadIn(file, indexSize);
     } else if (indexSize != 0) {
