@@ -22,3 +22,4 @@ extern const Command kDefragCommand;
 extern const Command kConvertCommand;
 extern const Command kDeleteCommand;
 extern const Command kDemoCommand;
+extern const Command kViewCommand;

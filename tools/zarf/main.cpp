@@ -13,7 +13,8 @@
 namespace {
 
 const Command* const kCommands[] = {&kInfoCommand,   &kDumpCommand,    &kPlotCommand,   &kCheckCommand,
-                                    &kDefragCommand, &kConvertCommand, &kDeleteCommand, &kDemoCommand};
+                                    &kDefragCommand, &kConvertCommand, &kDeleteCommand, &kDemoCommand,
+                                    &kViewCommand};
 
 const char kOverview[] =
     "NAME\n"

@@ -29,8 +29,8 @@ std::string ChannelOf(const std::string& objectPath) {
   return TakeString(name);
 }
 
-ReadOnlyFile::ReadOnlyFile(const std::string& path) : givenPath_(path) {
-  Check(ZrfFileOpenExFileInfoU_NT(path.c_str(), ZRF_OPEN_MODE_READ_ONLY, 0, ZRF_FORMAT_VERSION_4713, &handle_,
+ReadOnlyFile::ReadOnlyFile(const std::string& path, uint32_t openFlags) : givenPath_(path) {
+  Check(ZrfFileOpenExFileInfoU_NT(path.c_str(), ZRF_OPEN_MODE_READ_ONLY, openFlags, ZRF_FORMAT_VERSION_4713, &handle_,
                                   &openStatus_, ZRF_DEFRAG_DEFAULT_SIZE_THRESHOLD,
                                   ZRF_DEFRAG_DEFAULT_COUNT_THRESHOLD, ZRF_DEFRAG_DEFAULT_FRACTION),
         path);

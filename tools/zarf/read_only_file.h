@@ -19,7 +19,8 @@ class ReadOnlyFile {
  public:
   // Opens `path` as the library does (a path without a file gets the
   // default extension). Failures throw a CliError that names the path.
-  explicit ReadOnlyFile(const std::string& path);
+  // `openFlags` adds ZRF_OPEN_FLAG_... bits to the open.
+  explicit ReadOnlyFile(const std::string& path, uint32_t openFlags = 0);
   ~ReadOnlyFile();
   ReadOnlyFile(const ReadOnlyFile&) = delete;
   ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
