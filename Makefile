@@ -21,13 +21,23 @@ build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # The zarf tool records a simulated acquisition in the build folder, shows
-# what the file holds (zarf demo ends with zarf info) and plots it.
+# what the file holds (zarf demo ends with zarf info) and plots it; then
+# records another in real time and shows it in the live view (zarf view,
+# in the browser; CI=true only prints its address). Builds the tool only.
 ZARF = $(BUILD_DIR)/tools/zarf/zarf
-demo: build
+DEMO_SECONDS ?= 20
+demo: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target zarf_cli
 	@$(ZARF) demo $(BUILD_DIR)/demo.zarf
 	@echo
 	@$(ZARF) plot $(BUILD_DIR)/demo.zarf "/'daq1'/'sine_5Hz'" "/'daq1'/'sine_13Hz'" "/'daq1'/'noise'" \
 		--count 2000 -o $(BUILD_DIR)/demo.svg
+	@echo
+	@echo "A recording of $(DEMO_SECONDS) s in real time, in the live view (it ends with the recording):"
+	@rm -f $(BUILD_DIR)/live.zarf $(BUILD_DIR)/live.zarf_index
+	@$(ZARF) demo $(BUILD_DIR)/live.zarf --seconds $(DEMO_SECONDS) --realtime >/dev/null & \
+		for i in $$(seq 100); do [ -f $(BUILD_DIR)/live.zarf ] && break; sleep 0.05; done; \
+		$(ZARF) view $(BUILD_DIR)/live.zarf --until-closed $(if $(CI),--no-browser,); wait
 
 test: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)

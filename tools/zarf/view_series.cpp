@@ -26,13 +26,15 @@ const char* AxisName(XAxis axis) {
 }
 
 uint64_t FindChannel(const ReadOnlyFile& file, const std::string& path) {
+  char* name = nullptr;
+  const int32_t malformed = ZrfChannelNameFromObjPathU_NT(&name, path.c_str());
+  const bool named = !TakeString(name).empty();
   uint64_t object = ZRF_OBJ_NONE;
-  // A malformed path is one the file cannot hold.
-  if (ZrfFileBufGetObjIdFromPathU_NT(path.c_str(), file.Handle(), &object) != 0) {
+  if (malformed != 0 || ZrfFileBufGetObjIdFromPathU_NT(path.c_str(), file.Handle(), &object) != 0) {
     throw RequestError(kBadRequest, "malformed object path");
   }
-  if (object == ZRF_OBJ_NONE) throw RequestError(kNotFound, "no such channel");
-  if (file.Level(object) != ZRF_OBJ_LEVEL_CHANNEL) throw RequestError(kBadRequest, "not a channel");
+  if (object == ZRF_OBJ_NONE) throw RequestError(named ? kNotFound : kBadRequest, named ? "no such channel" : "not a channel");
+  if (!named || file.Level(object) != ZRF_OBJ_LEVEL_CHANNEL) throw RequestError(kBadRequest, "not a channel");
   return object;
 }
 
