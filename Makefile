@@ -51,12 +51,16 @@ install: build
 package: build
 	@cd $(BUILD_DIR) && cpack -G DEB
 
-# Throughput benchmarks (release build).
+# Throughput benchmarks (release build); VIEW_BENCH_ARGS=--quick shortens
+# the one of zarf view.
 bench: bootstrap
 	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARF_BUILD_TESTS=OFF $(CMAKE_FLAGS)
 	@cmake --build build-bench -j $(JOBS)
 	@build-bench/bench/write_bench $(BENCH_ARGS)
 	@build-bench/bench/read_bench $(BENCH_ARGS)
+	@ZARF_CLI=build-bench/tools/zarf/zarf ZARF_WRITER=build-bench/tools/zarf/zarf_scripted_writer \
+		ZARF_PLOT_BENCH=build-bench/tools/zarf/zarf_plot_bench NODE_PATH=build-bench/tools/zarf/view/node_modules \
+		node bench/view_bench.cjs $(VIEW_BENCH_ARGS)
 
 # The same tests with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: bootstrap

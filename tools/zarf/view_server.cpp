@@ -106,6 +106,9 @@ bool ViewServer::AllowedHost(const std::string& host) const {
 void ViewServer::Route() {
   httplib::Server& server = *server_;
   server.set_payload_max_length(kMaxPayloadBytes);
+  // Headers and body go out in separate writes: without this, delayed
+  // acknowledgements hold every answer back by tens of milliseconds.
+  server.set_tcp_nodelay(true);
   server.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
     response.set_header("Cache-Control", "no-store");
     response.set_header("X-Content-Type-Options", "nosniff");

@@ -382,8 +382,11 @@
       (answers.some((answer) => answer.envelope) ? ' (min/max per pixel)' : '');
     const counts = {};
     for (const answer of answers) counts[answer.path] = answer.last + 1;
-    view.drawLog.push({ at: Date.now(), plot: plot.id, counts });
-    if (view.drawLog.length > DRAW_LOG_LENGTH) view.drawLog.shift();
+    // Logged once the frame with the new drawing is on its way to the screen.
+    requestAnimationFrame(() => {
+      view.drawLog.push({ at: Date.now(), plot: plot.id, counts });
+      if (view.drawLog.length > DRAW_LOG_LENGTH) view.drawLog.shift();
+    });
   }
 
   window.addEventListener('resize', () => {
