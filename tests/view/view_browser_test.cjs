@@ -114,7 +114,7 @@ describe('zarf view over a recording in progress', { skip: !h.chromiumAvailable(
     const over = await page.locator('.plot[data-plot="1"] .u-over').boundingBox();
     await page.mouse.move(over.x + over.width / 2, over.y + over.height / 2);
     await page.mouse.down();
-    await page.mouse.move(over.x + over.width / 2 + 20, over.y + over.height / 2, { steps: 4 });
+    await page.mouse.move(over.x + over.width / 2 + 8, over.y + over.height / 2, { steps: 4 });
     await page.mouse.up();
     const answer = await (await zoomed).json();
     assert.equal(answer.envelope, false);
@@ -195,6 +195,13 @@ describe('zarf view while a writer appends and adds a channel', { skip: !h.chrom
     await writer.close();
     await page.waitForSelector('#live[data-mode="closed"]', { timeout: WAIT_MS });
     assert.match(await page.textContent('#live'), /writer closed the file/);
+  });
+
+  test('the page says so when the file is deleted', async () => {
+    fs.rmSync(path.join(dir, 'live.zarf'));
+    await page.waitForSelector('#live[data-mode="unavailable"]', { timeout: WAIT_MS });
+    assert.match(await page.textContent('#notice'), /the file was deleted/);
+    assert.equal(await page.locator('.channel').count(), 0);
   });
 
   test('the page logged no errors', () => {
