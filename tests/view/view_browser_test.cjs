@@ -127,6 +127,25 @@ describe('zarf view over a recording in progress', { skip: !h.chromiumAvailable(
       window.zarfView.plots[0].drawn[0].envelope, null, { timeout: WAIT_MS });
   });
 
+  test('the wheel zooms about the pointer and shift-drag pans', async () => {
+    const over = await page.locator('.plot[data-plot="1"] .u-over').boundingBox();
+    const middle = { x: over.x + over.width / 2, y: over.y + over.height / 2 };
+    await page.mouse.move(middle.x, middle.y);
+    await page.mouse.wheel(0, -100);
+    await page.waitForFunction(() => window.zarfView.plots[0].zoom !== null, null, { timeout: WAIT_MS });
+    const zoomed = await page.evaluate(() => window.zarfView.plots[0].zoom);
+    await page.keyboard.down('Shift');
+    await page.mouse.down();
+    await page.mouse.move(middle.x + 100, middle.y, { steps: 5 });
+    await page.mouse.up();
+    await page.keyboard.up('Shift');
+    await page.waitForFunction((before) => window.zarfView.plots[0].zoom.min < before.min, zoomed, { timeout: WAIT_MS });
+    const panned = await page.evaluate(() => window.zarfView.plots[0].zoom);
+    assert.ok(Math.abs((panned.max - panned.min) - (zoomed.max - zoomed.min)) < 1e-3 * (zoomed.max - zoomed.min));
+    await page.dblclick('.plot[data-plot="1"] .u-over');
+    await page.waitForFunction(() => window.zarfView.plots[0].zoom === null, null, { timeout: WAIT_MS });
+  });
+
   test('requests without the right token or with a foreign host are refused', async () => {
     assert.equal(await get(view.port, '/'), 403);
     assert.equal(await get(view.port, '/api/tree'), 403);

@@ -178,7 +178,7 @@
 
   function addPlot() {
     const plot = { id: view.plots.length + 1, channels: [], zoom: null, axis: null, chart: null, key: '', seq: 0,
-      drawn: [], node: null, body: null, range: null };
+      drawn: [], node: null, body: null, range: null, panning: false };
     const reset = element('button', { type: 'button', class: 'reset' }, 'Reset');
     const remove = element('button', { type: 'button', class: 'remove' }, 'Remove');
     plot.range = element('span', { class: 'range' });
@@ -223,10 +223,13 @@
     refreshPlot(plot);
   }
 
-  function zoomTo(plot, min, max) {
+  // Shows the range at once with what the plot holds, and asks for it at
+  // full resolution unless `later`.
+  function zoomTo(plot, min, max, later) {
     if (!(max > min)) return;
     plot.zoom = { min, max };
-    refreshPlot(plot);
+    if (plot.chart) plot.chart.setScale('x', { min, max });
+    if (!later) refreshPlot(plot);
   }
 
   function chartWidth(plot) {
@@ -334,6 +337,7 @@
       event.stopPropagation();
       event.preventDefault();
       pan = { x: event.clientX, min: chart.scales.x.min, max: chart.scales.x.max };
+      plot.panning = true;
     }, true);
     window.addEventListener('mousemove', (event) => {
       if (!pan || plot.chart !== chart) return;
@@ -343,6 +347,7 @@
     window.addEventListener('mouseup', () => {
       if (!pan || plot.chart !== chart) return;
       pan = null;
+      plot.panning = false;
       zoomTo(plot, chart.scales.x.min, chart.scales.x.max);
     });
     let settle = null;
@@ -350,11 +355,9 @@
       event.preventDefault();
       const factor = event.deltaY > 0 ? WHEEL_ZOOM : 1 / WHEEL_ZOOM;
       const at = chart.posToVal(event.offsetX, 'x');
-      const min = at - (at - chart.scales.x.min) * factor;
-      const max = at + (chart.scales.x.max - at) * factor;
-      chart.setScale('x', { min, max });
+      zoomTo(plot, at - (at - chart.scales.x.min) * factor, at + (chart.scales.x.max - at) * factor, true);
       clearTimeout(settle);
-      settle = setTimeout(() => zoomTo(plot, min, max), WHEEL_SETTLE_MS);
+      settle = setTimeout(() => refreshPlot(plot), WHEEL_SETTLE_MS);
     }, { passive: false });
     chart.root.addEventListener('dblclick', (event) => {
       event.stopPropagation();
@@ -374,7 +377,8 @@
     } else {
       plot.chart.setData(data, !plot.zoom);
     }
-    if (plot.zoom) plot.chart.setScale('x', { min: plot.zoom.min, max: plot.zoom.max });
+    // A pan in progress keeps the range it has reached.
+    if (plot.zoom && !plot.panning) plot.chart.setScale('x', { min: plot.zoom.min, max: plot.zoom.max });
     plot.drawn = answers.map((answer) => ({ path: answer.path, envelope: answer.envelope, first: answer.first,
       last: answer.last, count: answer.count, points: answer.envelope ? answer.lo.length : answer.x.length }));
     const values = answers.reduce((sum, answer) => sum + Math.max(0, answer.last - answer.first + 1), 0);
