@@ -57,6 +57,8 @@ class ViewProcess {
     kill(pid_, SIGTERM);
     int status = 0;
     waitpid(pid_, &status, 0);
+    // A clean stop: also what the sanitizers report at exit.
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "zarf view ended with status " << status;
   }
 
   bool Started() const { return port_ > 0 && !token_.empty(); }

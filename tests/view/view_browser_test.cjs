@@ -64,9 +64,11 @@ describe('zarf view over a recording in progress', { skip: !h.chromiumAvailable(
 
   after(async () => {
     if (browser) await browser.close();
-    await h.stopProcess(view && view.child);
+    const stopped = await h.stopProcess(view && view.child);
     await h.stopProcess(demo);
     fs.rmSync(dir, { recursive: true, force: true });
+    // A clean stop: also what the sanitizers report at exit.
+    assert.equal(stopped, 0, 'zarf view did not stop cleanly');
   });
 
   test('the tree lists the groups and channels', async () => {
@@ -176,9 +178,11 @@ describe('zarf view while a writer appends and adds a channel', { skip: !h.chrom
 
   after(async () => {
     if (browser) await browser.close();
-    await h.stopProcess(view && view.child);
+    const stopped = await h.stopProcess(view && view.child);
     if (writer) await writer.close();
     fs.rmSync(dir, { recursive: true, force: true });
+    // A clean stop: also what the sanitizers report at exit.
+    assert.equal(stopped, 0, 'zarf view did not stop cleanly');
   });
 
   test('new values and a new channel appear within two seconds of the flush', async () => {

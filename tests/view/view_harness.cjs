@@ -40,13 +40,17 @@ function waitForLine(child, test, what) {
   });
 }
 
+// Stops the child with SIGTERM (SIGKILL when it lingers); resolves with its
+// exit code (null when a signal ended it).
 async function stopProcess(child) {
-  if (!child || child.exitCode !== null || child.signalCode !== null) return;
-  const exited = new Promise((resolve) => child.once('exit', resolve));
+  if (!child) return null;
+  if (child.exitCode !== null || child.signalCode !== null) return child.exitCode;
+  const exited = new Promise((resolve) => child.once('exit', (code) => resolve(code)));
   child.kill('SIGTERM');
   const timer = setTimeout(() => child.kill('SIGKILL'), STOP_TIMEOUT_MS);
-  await exited;
+  const code = await exited;
   clearTimeout(timer);
+  return code;
 }
 
 // `zarf view FILE --no-browser` on a free port: { url, port, token, child }.
