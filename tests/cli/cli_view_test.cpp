@@ -270,6 +270,15 @@ TEST_F(ZarfView, KeepsServingWhenTheFileIsTruncatedDeletedAndWrittenAgain) {
   EXPECT_TRUE(view.StateBecomes([](const Json& state) { return state["open"].flag; }));
   EXPECT_EQ(2000, view.GetJson(kSine)["count"].number);
   EXPECT_FALSE(std::filesystem::exists(path + "_index"));
+
+  // Another recording renamed over it: a new file under the same name.
+  const std::string other = PathOf("other.zarf");
+  ASSERT_EQ(0, RunTool({"demo", other, "--seconds", "1"}, dir_).status);
+  std::filesystem::rename(other, path);
+  EXPECT_TRUE(view.StateBecomes([](const Json& state) {
+    return state["notice"].text == "the file was replaced" && state["open"].flag;
+  }));
+  EXPECT_EQ(1000, view.GetJson(kSine)["count"].number);
 }
 
 TEST_F(ZarfView, RefusesAWrongCommandLine) {
