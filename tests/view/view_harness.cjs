@@ -8,7 +8,8 @@ const os = require('node:os');
 const path = require('node:path');
 const readline = require('node:readline');
 
-const CHROMIUM = '/usr/bin/chromium';
+// Debian's chromium; ZARF_CHROMIUM names another.
+const CHROMIUM = process.env.ZARF_CHROMIUM || '/usr/bin/chromium';
 const START_TIMEOUT_MS = 15000;
 const STOP_TIMEOUT_MS = 5000;
 
@@ -100,7 +101,8 @@ function chromiumAvailable() {
 
 async function launchBrowser() {
   const { chromium } = require('playwright-core');
-  return chromium.launch({ executablePath: CHROMIUM, args: ['--no-sandbox'] });
+  // Playwright passes the flags a headless run needs (--no-sandbox among them).
+  return chromium.launch({ executablePath: CHROMIUM });
 }
 
 module.exports = { tool, tempDir, startView, startWriter, flush, stopProcess, chromiumAvailable, launchBrowser };
