@@ -24,6 +24,8 @@
     state: null,
     paused: false,
     sawWriter: false,
+    notice: '',
+    noticeAt: 0,
     plots: [],
     active: null,
     openDetails: new Set(),
@@ -166,9 +168,15 @@
     live.dataset.mode = mode;
     live.textContent = text;
     $('#file').textContent = view.file;
+    // A notice is shown with the time the page first saw it.
+    if (state.notice !== view.notice) {
+      view.notice = state.notice;
+      view.noticeAt = Date.now() / 1000;
+    }
     const notices = [];
-    if (state.notice) notices.push(state.notice);
-    if (!state.open && state.problem) notices.push(state.problem);
+    if (state.notice) notices.push(state.notice + ' (' + timeText(view.noticeAt) + ')');
+    const missing = state.problem === 'the file does not exist';
+    if (!state.open && state.problem && !(missing && state.notice)) notices.push(state.problem);
     const notice = $('#notice');
     notice.hidden = !notices.length;
     notice.textContent = notices.join('; ');
@@ -255,6 +263,8 @@
 
   async function refreshPlot(plot) {
     const seq = ++plot.seq;
+    // While the file is not open the plot keeps its last drawing.
+    if (!view.tree) return;
     const shown = plot.channels.map(channelAt).filter(Boolean);
     if (!shown.length) {
       if (plot.chart) plot.chart.destroy();
