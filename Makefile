@@ -21,13 +21,23 @@ build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # The zarf tool records a simulated acquisition in the build folder, shows
-# what the file holds (zarf demo ends with zarf info) and plots it.
+# what the file holds (zarf demo ends with zarf info) and plots it; then
+# records another in real time and shows it in the live view (zarf view,
+# in the browser; CI=true only prints its address). Builds the tool only.
 ZARF = $(BUILD_DIR)/tools/zarf/zarf
-demo: build
+DEMO_SECONDS ?= 20
+demo: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target zarf_cli
 	@$(ZARF) demo $(BUILD_DIR)/demo.zarf
 	@echo
 	@$(ZARF) plot $(BUILD_DIR)/demo.zarf "/'daq1'/'sine_5Hz'" "/'daq1'/'sine_13Hz'" "/'daq1'/'noise'" \
 		--count 2000 -o $(BUILD_DIR)/demo.svg
+	@echo
+	@echo "A recording of $(DEMO_SECONDS) s in real time, in the live view (it ends with the recording):"
+	@rm -f $(BUILD_DIR)/live.zarf $(BUILD_DIR)/live.zarf_index
+	@$(ZARF) demo $(BUILD_DIR)/live.zarf --seconds $(DEMO_SECONDS) --realtime >/dev/null & \
+		for i in $$(seq 100); do [ -f $(BUILD_DIR)/live.zarf ] && break; sleep 0.05; done; \
+		$(ZARF) view $(BUILD_DIR)/live.zarf --until-closed $(if $(CI),--no-browser,); wait
 
 test: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
@@ -41,13 +51,17 @@ install: build
 package: build
 	@cd $(BUILD_DIR) && cpack -G DEB
 
-# Throughput benchmarks (release build).
+# Throughput benchmarks (release build); VIEW_BENCH_ARGS=--quick shortens
+# the one of zarf view.
 bench: bootstrap
 	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARF_BUILD_TESTS=OFF $(CMAKE_FLAGS)
 	@cmake --build build-bench -j $(JOBS)
 	@build-bench/bench/write_bench $(BENCH_ARGS)
 	@build-bench/bench/read_bench $(BENCH_ARGS)
 	@build-bench/bench/open_bench
+	@ZARF_CLI=build-bench/tools/zarf/zarf ZARF_WRITER=build-bench/tools/zarf/zarf_scripted_writer \
+		ZARF_PLOT_BENCH=build-bench/tools/zarf/zarf_plot_bench NODE_PATH=build-bench/tools/zarf/view/node_modules \
+		node bench/view_bench.cjs $(VIEW_BENCH_ARGS)
 
 # The same tests with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: bootstrap

@@ -27,6 +27,14 @@ command -v pkg-config >/dev/null 2>&1 || missing+=(pkgconf)
 /usr/bin/python3 -c 'import setuptools' >/dev/null 2>&1 || missing+=(python3-setuptools)
 /usr/bin/python3 -c 'import pip' >/dev/null 2>&1 || missing+=(python3-pip)
 /usr/bin/python3 -c 'import ensurepip' >/dev/null 2>&1 || missing+=(python3-venv)
+# zarf view: its HTTP server and JSON, the npm packages of its page and
+# tests (npm ci in the build), and the browser its tests drive.
+[ -f /usr/include/httplib.h ] || missing+=(libcpp-httplib-dev)
+[ -f /usr/include/nlohmann/json.hpp ] || missing+=(nlohmann-json3-dev)
+command -v node >/dev/null 2>&1 || missing+=(nodejs)
+command -v npm >/dev/null 2>&1 || missing+=(npm)
+[ -x /usr/bin/chromium ] || missing+=(chromium)
+command -v xdg-open >/dev/null 2>&1 || missing+=(xdg-utils)
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0

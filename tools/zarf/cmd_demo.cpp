@@ -2,6 +2,9 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 
+#include <chrono>
+#include <thread>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -22,7 +25,7 @@ const char kManual[] =
     "    zarf demo - record a simulated acquisition into a new file\n"
     "\n"
     "SYNOPSIS\n"
-    "    zarf demo FILE [--seconds S] [--rate HZ] [--force]\n"
+    "    zarf demo FILE [--seconds S] [--rate HZ] [--realtime] [--force]\n"
     "\n"
     "DESCRIPTION\n"
     "    Writes FILE (format version 4713; an existing ZARF file or empty file\n"
@@ -46,6 +49,8 @@ const char kManual[] =
     "    --seconds S   length of the recording in seconds (default 10)\n"
     "    --rate HZ     samples per second of each sampled channel (default 1000)\n"
     "    --force       replace FILE even when it is not a ZARF file\n"
+    "    --realtime    record at the pace of the clock: each block is flushed\n"
+    "                  when its tenth of a second has passed (for zarf view)\n"
     "\n"
     "EXIT STATUS\n"
     "    0 on success; 1 when the file cannot be written or is not a ZARF file\n"
@@ -113,11 +118,17 @@ class Recorder {
     if (file_ != ZRF_FILE_NONE) ZrfFileClose_NT(file_);
   }
 
-  void Record() {
+  // With `realtime`, each block waits for the time its last value belongs to.
+  void Record(bool realtime) {
     Describe();
+    const auto begin = std::chrono::steady_clock::now();
     for (uint64_t first = 0; first < total_; first += block_) {
-      WriteBlock(first, std::min(block_, total_ - first));
-      Check(ZrfFileBufFlush_NT(ZRF_FLUSH_ALL, file_), "flushing");
+      const uint64_t n = std::min(block_, total_ - first);
+      if (realtime) {
+        std::this_thread::sleep_until(begin + std::chrono::duration<double>(static_cast<double>(first + n) / rate_));
+      }
+      WriteBlock(first, n);
+      Check(ZrfFileBufFlush_NT(realtime ? ZRF_FLUSH_ALL_TO_DISK : ZRF_FLUSH_ALL, file_), "flushing");
     }
     Check(ZrfFileClose_NT(file_), "closing");
     file_ = ZRF_FILE_NONE;
@@ -260,7 +271,7 @@ bool SafeToReplace(const std::string& path) {
 }
 
 int Run(const std::vector<std::string>& argv) {
-  const CliArgs args(argv, {{"seconds", 0, true}, {"rate", 0, true}, {"force"}});
+  const CliArgs args(argv, {{"seconds", 0, true}, {"rate", 0, true}, {"realtime"}, {"force"}});
   if (args.Positional().size() != 1) UsageError("needs exactly one FILE");
   const std::string path = args.Positional()[0];
   const double seconds = args.Positive("seconds", 10);
@@ -271,7 +282,7 @@ int Run(const std::vector<std::string>& argv) {
   }
   {
     Recorder recorder(path, seconds, rate);
-    recorder.Record();
+    recorder.Record(args.Has("realtime"));
   }
   std::printf("recorded %s: %g s at %g Hz\n\n", path.c_str(), seconds, rate);
   const std::string text = InfoText(GatherInfo(path));

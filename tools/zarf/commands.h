@@ -26,3 +26,4 @@ extern const Command kDemoCommand;
 extern const Command kLsCommand;
 extern const Command kDiffCommand;
 extern const Command kCopyCommand;
+extern const Command kViewCommand;

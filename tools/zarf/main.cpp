@@ -14,7 +14,8 @@ namespace {
 
 const Command* const kCommands[] = {&kInfoCommand,   &kDumpCommand,    &kPlotCommand,   &kCheckCommand,
                                     &kDefragCommand, &kConvertCommand, &kDeleteCommand, &kRepairCommand,
-                                    &kDemoCommand,   &kLsCommand,      &kDiffCommand,   &kCopyCommand};
+                                    &kDemoCommand,   &kLsCommand,      &kDiffCommand,   &kCopyCommand,
+                                    &kViewCommand};
 
 const char kOverview[] =
     "NAME\n"
