@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "api/zrfException.h"
+#include "base/zrfException.h"
 #include "core/format/zrfByteWriter.h"
 #include "core/format/zrfChannelList.h"
 #include "core/format/zrfChunkLayout.h"

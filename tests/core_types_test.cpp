@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "api/zrfException.h"
+#include "base/zrfException.h"
 #include "core/zrfTimeMath.h"
 #include "core/zrfTypeTable.h"
 #include "error_code_test_support.h"

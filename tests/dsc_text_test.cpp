@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "api/zrfException.h"
+#include "base/zrfException.h"
 #include "dsc/Exception.h"
 #include "dsc/LocaleToUtf8.h"
 #include "dsc/NarrowToWide.h"

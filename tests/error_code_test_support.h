@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "api/zrfException.h"
+#include "base/zrfException.h"
 
 // The error code a call fails with, or 0 when it succeeds.
 template <class F>

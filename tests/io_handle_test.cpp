@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "io/zrfFileExtendable.h"
 #include "io/zrfFileHandleFactory.h"
 #include "io/zrfFileStdBufed.h"

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "loader_test_support.h"
 
 // Damaged copies of a valid file, opened and read through the public

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "log/zrfIniFile.h"
-#include "log/zrfLogger.h"
+#include "base/zrfIniFile.h"
+#include "base/zrfLogger.h"
 
 namespace fs = std::filesystem;
 

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "api/zrfException.h"
-#include "api/zrfNarrowString.h"
-#include "api/zrfNoThrow.h"
+#include "base/zrfException.h"
+#include "text/zrfNarrowString.h"
+#include "base/zrfNoThrow.h"
 #include "scoped_ctype_test_support.h"
 #include "zarf_errors.h"
 

@@ -8,7 +8,7 @@
 
 #include "zarf.h"
 
-#include "api/zrfNoThrow.h"
+#include "base/zrfNoThrow.h"
 #include "core/zrfFile.h"
 #include "core/zrfSgmt.h"
 #include "registry/CIStringCompare.h"

@@ -3,7 +3,7 @@
 // multi-buffer set-up.
 #include "zarf.h"
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/advio/zrfAdvClearIdx.h"
 #include "core/advio/zrfAdvDirectRead.h"
 #include "core/advio/zrfAdvDirectWrite.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "api/zrfNarrowString.h"
+#include "text/zrfNarrowString.h"
 #include "core/zrfSgmt.h"
 #include "registry/zrfFileLockGuard.h"
 #include "registry/zrfHandleRegistry.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "api/zrfNarrowString.h"
-#include "api/zrfThrow.h"
+#include "text/zrfNarrowString.h"
+#include "base/zrfThrow.h"
 #include "bufread/zrfBufListing.h"
 #include "core/zrfSgmt.h"
 #include "registry/zrfFileLockGuard.h"

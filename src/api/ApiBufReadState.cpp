@@ -1,7 +1,7 @@
 // State flags and the error slot of a handle's buffer.
 #include "zarf.h"
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/zrfSgmt.h"
 #include "registry/zrfFileLockGuard.h"
 #include "registry/zrfHandleRegistry.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "api/zrfHandOut.h"
-#include "api/zrfThrow.h"
+#include "base/zrfHandOut.h"
+#include "base/zrfThrow.h"
 #include "core/zrfObjPath.h"
 #include "core/zrfTypeTable.h"
 #include "zarf.h"

@@ -1,5 +1,5 @@
 // Writing what a handle holds pending, and dropping it.
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/format/zrfFormatConstants.h"
 #include "core/writer/zrfBufferReset.h"
 #include "core/writer/zrfDirectRaw.h"

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "api/zrfNarrowString.h"
+#include "text/zrfNarrowString.h"
 #include "api/zrfOpenProcedure.h"
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/format/zrfFormatConstants.h"
 #include "core/format/zrfLeadIn.h"
 #include "core/zrfFile.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "api/zrfNarrowString.h"
-#include "api/zrfThrow.h"
+#include "text/zrfNarrowString.h"
+#include "base/zrfThrow.h"
 #include "core/zrfSgmt.h"
 #include "maint/zrfDefragProgress.h"
 #include "maint/zrfDefragmenter.h"

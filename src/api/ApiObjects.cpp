@@ -1,9 +1,9 @@
 // Creating objects, and finding them by path and id.
 #include <string>
 
-#include "api/zrfHandOut.h"
-#include "api/zrfNarrowString.h"
-#include "api/zrfThrow.h"
+#include "base/zrfHandOut.h"
+#include "text/zrfNarrowString.h"
+#include "base/zrfThrow.h"
 #include "core/writer/zrfWriteCheck.h"
 #include "core/zrfFile.h"
 #include "core/zrfObjPath.h"

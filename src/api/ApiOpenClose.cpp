@@ -5,9 +5,9 @@
 #include <string>
 
 #include "api/zrfCloseProcedure.h"
-#include "api/zrfNarrowString.h"
+#include "text/zrfNarrowString.h"
 #include "api/zrfOpenProcedure.h"
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "api/zrfVersionProbe.h"
 #include "core/zrfFile.h"
 #include "core/zrfSgmt.h"

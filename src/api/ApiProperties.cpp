@@ -2,9 +2,9 @@
 #include <cstring>
 #include <string>
 
-#include "api/zrfHandOut.h"
-#include "api/zrfNarrowString.h"
-#include "api/zrfThrow.h"
+#include "base/zrfHandOut.h"
+#include "text/zrfNarrowString.h"
+#include "base/zrfThrow.h"
 #include "core/writer/zrfRename.h"
 #include "core/writer/zrfWriteCheck.h"
 #include "core/zrfFile.h"

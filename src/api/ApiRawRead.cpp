@@ -1,7 +1,7 @@
 // Reading raw data values and the counts, sizes and types of a channel.
 #include "zarf.h"
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/reader/zrfPendingCheck.h"
 #include "core/reader/zrfRawCount.h"
 #include "core/reader/zrfStringRead.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "api/zrfNarrowString.h"
-#include "api/zrfThrow.h"
+#include "text/zrfNarrowString.h"
+#include "base/zrfThrow.h"
 #include "core/format/zrfFormatConstants.h"
 #include "core/format/zrfIdx.h"
 #include "core/writer/zrfMinBufSize.h"

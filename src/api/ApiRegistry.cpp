@@ -1,7 +1,7 @@
 // Open-file count and the explicit file locks.
 #include "zarf.h"
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/zrfFile.h"
 #include "core/zrfSgmt.h"
 #include "registry/zrfHandleRegistry.h"

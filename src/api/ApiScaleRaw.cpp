@@ -1,7 +1,7 @@
 // Raw scalers of acquisition-device channels: entries of the channel's
 // device raw data index rather than scale properties, and the layout of
 // the raw buffers they read.
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/format/zrfVorexDLIdx.h"
 #include "core/format/zrfVorexFCIdx.h"
 #include "core/writer/zrfWriteCheck.h"

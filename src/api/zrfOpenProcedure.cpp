@@ -7,7 +7,7 @@
 #include <string>
 
 #include "api/zrfFileKeyOf.h"
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/loader/zrfLoader.h"
 #include "core/zrfFile.h"
 #include "core/zrfSgmt.h"

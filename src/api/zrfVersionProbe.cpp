@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "api/zrfFileKeyOf.h"
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/format/zrfLeadIn.h"
 #include "core/zrfFile.h"
 #include "io/zrfFileHandleFactory.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "bufread/zrfBufSelect.h"
 #include "bufread/zrfPropFilterElemExactMatch.h"
 #include "bufread/zrfTakeIn.h"

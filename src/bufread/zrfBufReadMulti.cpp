@@ -1,6 +1,6 @@
 #include "bufread/zrfBufReadMulti.h"
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "bufread/zrfLoadAllChannels.h"
 #include "core/format/zrfIdx.h"
 #include "core/reader/zrfPendingCheck.h"

@@ -1,6 +1,6 @@
 #include "bufread/zrfIterByGroup.h"
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/zrfFile.h"
 #include "core/zrfObjPath.h"
 #include "core/zrfSgmt.h"

@@ -5,10 +5,10 @@
 #include <memory>
 #include <new>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "bufread/zrfBufReadStep.h"
 #include "bufread/zrfLoadRec.h"
-#include "core/format/zrfCheckedMath.h"
+#include "base/zrfCheckedMath.h"
 #include "core/format/zrfIdx.h"
 #include "core/zrfFile.h"
 #include "core/zrfSgmt.h"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "api/zrfThrow.h"
-#include "core/format/zrfCheckedMath.h"
+#include "base/zrfThrow.h"
+#include "base/zrfCheckedMath.h"
 #include "core/format/zrfIdx.h"
 #include "core/reader/zrfRawCount.h"
 #include "core/reader/zrfValueSwap.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 
 // A bounds-checked read position in a byte buffer. Every read first checks
 // that the bytes are there, so a length or count taken from a file can never

@@ -12,7 +12,7 @@
 #include "core/zrfObjLookUp.h"
 #include "io/zrfAdvisoryLock.h"
 #include "io/zrfFileHandle.h"
-#include "registry/zrfMutex.h"
+#include "base/zrfMutex.h"
 
 class zrfSgmt;
 

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "api/zrfException.h"
-#include "api/zrfThrow.h"
+#include "base/zrfException.h"
+#include "base/zrfThrow.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/zrfFile.h"
 
 void zrfFile::HoldWriterLock() {

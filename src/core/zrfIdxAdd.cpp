@@ -3,8 +3,8 @@
 #include <memory>
 #include <utility>
 
-#include "api/zrfThrow.h"
-#include "core/format/zrfCheckedMath.h"
+#include "base/zrfThrow.h"
+#include "base/zrfCheckedMath.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 
 // A table of named items with stable ids. Conceptually the slots are
 // framed by two sentinels, slot 0 and the last slot; the item in slot s has

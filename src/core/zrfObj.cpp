@@ -1,6 +1,6 @@
 #include "core/zrfObj.h"
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/format/zrfIdx.h"
 #include "core/zrfObjPath.h"
 #include "core/zrfPropFactory.h"

@@ -4,7 +4,7 @@
 #include <limits>
 #include <new>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/zrfByteOrder.h"
 
 zrfPropAbs::~zrfPropAbs() = default;

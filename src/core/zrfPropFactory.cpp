@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/zrfProp.h"
 #include "core/zrfPropString.h"
 #include "core/zrfPropUnknown.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/zrfPropAbs.h"
 #include "core/zrfTypeTable.h"
 

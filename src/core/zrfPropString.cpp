@@ -3,9 +3,9 @@
 #include <cstring>
 #include <limits>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/zrfByteOrder.h"
-#include "api/zrfHandOut.h"
+#include "base/zrfHandOut.h"
 #include "core/zrfTypeTable.h"
 
 zrfPropString::zrfPropString(std::string name, std::string value)

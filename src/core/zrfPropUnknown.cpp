@@ -1,6 +1,6 @@
 #include "core/zrfPropUnknown.h"
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/zrfTypeTable.h"
 
 zrfPropUnknown::zrfPropUnknown(std::string name, zrfDataType type)

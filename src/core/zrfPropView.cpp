@@ -1,7 +1,7 @@
 #include "core/zrfPropView.h"
 
-#include "api/zrfThrow.h"
-#include "api/zrfHandOut.h"
+#include "base/zrfThrow.h"
+#include "base/zrfHandOut.h"
 #include "core/zrfObj.h"
 #include "core/zrfTypeTable.h"
 

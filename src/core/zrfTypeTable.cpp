@@ -1,6 +1,6 @@
 #include "core/zrfTypeTable.h"
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/zrfObjLookUp.h"
 #include "core/zrfTypeTable.h"
 

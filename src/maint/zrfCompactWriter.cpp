@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "api/zrfThrow.h"
-#include "core/format/zrfCheckedMath.h"
+#include "base/zrfThrow.h"
+#include "base/zrfCheckedMath.h"
 #include "core/format/zrfFormatConstants.h"
 #include "core/format/zrfIdx.h"
 #include "core/format/zrfLeadIn.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/format/zrfIdx.h"
 #include "core/zrfFile.h"
 #include "core/zrfObj.h"

@@ -8,7 +8,7 @@
 #include <map>
 #include <memory>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "api/zrfVersionProbe.h"
 #include "core/format/zrfIdx.h"
 #include "core/zrfFile.h"

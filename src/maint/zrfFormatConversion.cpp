@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "api/zrfVersionProbe.h"
 #include "core/zrfFile.h"
 #include "maint/zrfCompactWriter.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/format/zrfRenameRule.h"
 #include "core/loader/zrfLoadRenames.h"
 #include "core/zrfFile.h"

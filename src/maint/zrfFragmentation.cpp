@@ -6,7 +6,7 @@
 #include <cmath>
 #include <memory>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "bufread/zrfBufReadEngine.h"
 #include "core/format/zrfIdx.h"
 #include "core/zrfObj.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/format/zrfFormatConstants.h"
 #include "core/format/zrfLeadIn.h"
 #include "core/format/zrfMetadataEncoder.h"

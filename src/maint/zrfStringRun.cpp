@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/format/zrfByteWriter.h"
-#include "core/format/zrfCheckedMath.h"
+#include "base/zrfCheckedMath.h"
 #include "core/format/zrfIdx.h"
 #include "core/zrfFile.h"
 #include "core/zrfObj.h"

@@ -1,6 +1,6 @@
 #include "registry/zrfHandleRegistry.h"
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/zrfSgmt.h"
 
 uint64_t zrfHandleRegistry::Add(zrfSgmt* state) {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <map>
 
-#include "registry/zrfMutex.h"
+#include "base/zrfMutex.h"
 
 class zrfSgmt;
 class zrfFile;

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/zrfObj.h"
 #include "core/zrfTypeTable.h"
 #include "scaling/zrfScaleProps.h"

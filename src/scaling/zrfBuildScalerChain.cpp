@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/format/zrfIdx.h"
 #include "core/format/zrfVorexDLIdx.h"
 #include "core/format/zrfVorexFCIdx.h"

@@ -1,6 +1,6 @@
 #include "scaling/zrfEvaluateScalers.h"
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/format/zrfIdx.h"
 #include "core/format/zrfVorexIdx.h"
 #include "core/zrfObj.h"

@@ -1,6 +1,6 @@
 #include "scaling/zrfRawScalerEntry.h"
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/zrfIdxAdd.h"
 #include "core/zrfObj.h"
 #include "core/zrfTypeTable.h"

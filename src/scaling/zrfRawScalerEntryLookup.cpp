@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/format/zrfVorexDLIdx.h"
 #include "core/format/zrfVorexFCIdx.h"
 #include "core/zrfObj.h"

@@ -1,6 +1,6 @@
 #include "scaling/zrfRawScalerEntryWidths.h"
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/format/zrfVorexIdx.h"
 #include "core/zrfObj.h"
 #include "core/zrfObjPath.h"

@@ -1,6 +1,6 @@
 #include "scaling/zrfScaleCreation.h"
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/writer/zrfWriteCheck.h"
 #include "core/zrfObj.h"
 #include "core/zrfSgmt.h"

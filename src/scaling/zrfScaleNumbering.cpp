@@ -1,6 +1,6 @@
 #include "scaling/zrfScaleNumbering.h"
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/format/zrfIdx.h"
 #include "core/writer/zrfFlush.h"
 #include "core/zrfObj.h"

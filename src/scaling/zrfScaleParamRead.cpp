@@ -1,6 +1,6 @@
 #include "scaling/zrfScaleParamRead.h"
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/zrfObj.h"
 #include "core/zrfPropNumeric.h"
 #include "core/zrfPropString.h"

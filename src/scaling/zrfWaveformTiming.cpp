@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/format/zrfIdx.h"
 #include "core/zrfObj.h"
 #include "core/zrfPropNumeric.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/zrfFile.h"
 #include "core/zrfSgmt.h"
 #include "registry/zrfHandleRegistry.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/advio/zrfSamplePosition.h"
 #include "core/format/zrfIdx.h"
 #include "core/zrfFile.h"

@@ -1,6 +1,6 @@
 #include "core/advio/zrfAdvReserve.h"
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/format/zrfFormatConstants.h"
 #include "core/zrfFile.h"
 #include "core/zrfSgmt.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/format/zrfChunkLayout.h"
-#include "core/format/zrfCheckedMath.h"
+#include "base/zrfCheckedMath.h"
 #include "core/format/zrfFormatConstants.h"
 #include "core/format/zrfIdx.h"
 #include "core/format/zrfVorexChunk.h"

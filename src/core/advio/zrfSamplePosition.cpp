@@ -1,7 +1,7 @@
 #include "core/advio/zrfSamplePosition.h"
 
-#include "api/zrfThrow.h"
-#include "core/format/zrfCheckedMath.h"
+#include "base/zrfThrow.h"
+#include "base/zrfCheckedMath.h"
 #include "core/format/zrfIdx.h"
 #include "core/format/zrfVorexIdx.h"
 #include "core/zrfFile.h"

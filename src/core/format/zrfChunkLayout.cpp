@@ -1,7 +1,7 @@
 #include "core/format/zrfChunkLayout.h"
 
-#include "api/zrfThrow.h"
-#include "core/format/zrfCheckedMath.h"
+#include "base/zrfThrow.h"
+#include "base/zrfCheckedMath.h"
 
 uint64_t zrfChunkContribution(const zrfIdx& idx) {
   return idx.IsVorex() ? 0 : idx.BytesPerChunk();

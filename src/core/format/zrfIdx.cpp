@@ -2,9 +2,9 @@
 
 #include <typeinfo>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/format/zrfByteWriter.h"
-#include "core/format/zrfCheckedMath.h"
+#include "base/zrfCheckedMath.h"
 #include "core/format/zrfFormatConstants.h"
 #include "core/zrfTypeTable.h"
 

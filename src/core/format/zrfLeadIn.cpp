@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/format/zrfByteWriter.h"
 #include "core/zrfCursor.h"
 #include "zarf_constants.h"

@@ -1,6 +1,6 @@
 #include "core/format/zrfMetadata.h"
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "core/format/zrfMetadataEncoder.h"
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/format/zrfByteWriter.h"
 #include "core/format/zrfFormatConstants.h"
 

@@ -1,6 +1,6 @@
 #include "core/format/zrfObjEntry.h"
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/format/zrfFormatConstants.h"
 #include "core/format/zrfVorexDLIdx.h"
 #include "core/format/zrfVorexFCIdx.h"

@@ -1,6 +1,6 @@
 #include "core/format/zrfPartialChunk.h"
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/format/zrfVorexFCIdx.h"
 
 zrfPartialChunk zrfComputePartialChunk(const std::vector<const zrfIdx*>& channels, uint64_t chunkSize,

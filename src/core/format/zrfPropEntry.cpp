@@ -1,6 +1,6 @@
 #include "core/format/zrfPropEntry.h"
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/zrfTypeTable.h"
 
 zrfPropEntry zrfDecodePropEntry(zrfCursor& cursor, uint64_t rawDataOffset, bool bigEndian) {

@@ -1,7 +1,7 @@
 #include "core/format/zrfRawRegion.h"
 
-#include "api/zrfThrow.h"
-#include "core/format/zrfCheckedMath.h"
+#include "base/zrfThrow.h"
+#include "base/zrfCheckedMath.h"
 #include "zarf_constants.h"
 
 zrfRawRegion zrfRawRegionOf(uint64_t segmentStart, const zrfLeadIn& leadIn, uint64_t fileLength) {

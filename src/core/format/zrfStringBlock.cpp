@@ -1,6 +1,6 @@
 #include "core/format/zrfStringBlock.h"
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/format/zrfByteWriter.h"
 
 void zrfStringBlockBuilder::Add(const char* text, size_t length) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/format/zrfCheckedMath.h"
+#include "base/zrfCheckedMath.h"
 #include "core/format/zrfVorexFCIdx.h"
 
 bool zrfIsFormatChangingChannel(const zrfIdx& idx) {

@@ -1,6 +1,6 @@
 #include "core/format/zrfVorexDLIdx.h"
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 
 std::unique_ptr<zrfIdx> zrfVorexDLIdx::Clone() const {
   return std::unique_ptr<zrfIdx>(new zrfVorexDLIdx(*this));

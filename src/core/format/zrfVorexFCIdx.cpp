@@ -1,6 +1,6 @@
 #include "core/format/zrfVorexFCIdx.h"
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/zrfTypeTable.h"
 
 std::unique_ptr<zrfIdx> zrfVorexFCIdx::Clone() const {

@@ -4,7 +4,7 @@
 #include <limits>
 #include <new>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/format/zrfFormatConstants.h"
 #include "core/zrfFile.h"
 

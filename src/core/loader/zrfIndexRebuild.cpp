@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/format/zrfLeadIn.h"
 #include "core/zrfFile.h"
 #include "io/zrfOsPath.h"

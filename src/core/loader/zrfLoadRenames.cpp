@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/zrfObjLookUp.h"
 #include "core/zrfObjPath.h"
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "api/zrfException.h"
-#include "api/zrfThrow.h"
+#include "base/zrfException.h"
+#include "base/zrfThrow.h"
 #include "core/format/zrfLeadIn.h"
 #include "core/loader/zrfIndexRebuild.h"
 #include "core/loader/zrfStreamMode.h"

@@ -3,7 +3,7 @@
 #include <limits>
 #include <utility>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/format/zrfChannelList.h"
 #include "core/format/zrfChunkLayout.h"
 #include "core/format/zrfMetadata.h"

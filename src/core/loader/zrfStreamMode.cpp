@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 
 const char* zrfStreamModeOf(uint32_t mode) {
   static const char* const kModes[] = {"r+", "a+", "w+", "c", "r"};

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/format/zrfLeadIn.h"
 #include "core/format/zrfRawRegion.h"
 #include "core/loader/zrfDefragCheck.h"

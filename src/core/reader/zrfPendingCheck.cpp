@@ -1,6 +1,6 @@
 #include "core/reader/zrfPendingCheck.h"
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/zrfSgmt.h"
 #include "registry/zrfHandleRegistry.h"
 #include "zarf_constants.h"

@@ -1,6 +1,6 @@
 #include "core/reader/zrfRawCount.h"
 
-#include "core/format/zrfCheckedMath.h"
+#include "base/zrfCheckedMath.h"
 #include "core/format/zrfIdx.h"
 #include "core/zrfFile.h"
 #include "core/zrfObj.h"

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "api/zrfThrow.h"
-#include "core/format/zrfCheckedMath.h"
+#include "base/zrfThrow.h"
+#include "base/zrfCheckedMath.h"
 #include "core/format/zrfIdx.h"
 #include "core/reader/zrfValueSwap.h"
 #include "core/zrfFile.h"

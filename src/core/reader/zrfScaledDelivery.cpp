@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/format/zrfVorexFCIdx.h"
 #include "core/zrfObj.h"
 #include "core/zrfTypeTable.h"

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "api/zrfNarrowString.h"
-#include "api/zrfThrow.h"
-#include "core/format/zrfCheckedMath.h"
+#include "text/zrfNarrowString.h"
+#include "base/zrfThrow.h"
+#include "base/zrfCheckedMath.h"
 #include "core/format/zrfIdx.h"
 #include "core/format/zrfStringBlock.h"
 #include "core/reader/zrfPendingCheck.h"

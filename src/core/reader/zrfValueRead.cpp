@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/format/zrfIdx.h"
 #include "core/reader/zrfPendingCheck.h"
 #include "core/reader/zrfPendingRead.h"

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <new>
 
-#include "api/zrfThrow.h"
-#include "core/format/zrfCheckedMath.h"
+#include "base/zrfThrow.h"
+#include "base/zrfCheckedMath.h"
 #include "core/format/zrfVorexFCIdx.h"
 #include "core/reader/zrfVorexReadGet.h"
 #include "core/reader/zrfVorexReadLayout.h"
 #include "core/zrfFile.h"
 #include "core/zrfObj.h"
 #include "core/zrfTypeTable.h"
-#include "registry/zrfMutex.h"
+#include "base/zrfMutex.h"
 
 namespace {
 

@@ -7,15 +7,15 @@
 #include <stdexcept>
 #include <vector>
 
-#include "api/zrfThrow.h"
-#include "core/format/zrfCheckedMath.h"
+#include "base/zrfThrow.h"
+#include "base/zrfCheckedMath.h"
 #include "core/format/zrfVorexFCIdx.h"
 #include "core/reader/zrfVorexReadCopy.h"
 #include "core/reader/zrfVorexReadLayout.h"
 #include "core/zrfFile.h"
 #include "core/zrfObj.h"
 #include "core/zrfTypeTable.h"
-#include "registry/zrfMutex.h"
+#include "base/zrfMutex.h"
 #include "scaling/zrfBuildScalerChain.h"
 #include "scaling/zrfEvaluateScalers.h"
 

@@ -1,7 +1,7 @@
 #include "core/reader/zrfVorexReadLayout.h"
 
-#include "api/zrfThrow.h"
-#include "core/format/zrfCheckedMath.h"
+#include "base/zrfThrow.h"
+#include "base/zrfCheckedMath.h"
 #include "core/format/zrfVorexFCIdx.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "api/zrfException.h"
-#include "api/zrfThrow.h"
+#include "base/zrfException.h"
+#include "base/zrfThrow.h"
 #include "core/advio/zrfAdvDataEnd.h"
 #include "core/format/zrfIdx.h"
 #include "core/writer/zrfWriteCheck.h"

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "api/zrfException.h"
-#include "api/zrfThrow.h"
+#include "base/zrfException.h"
+#include "base/zrfThrow.h"
 #include "core/advio/zrfAdvSegmentFollow.h"
 #include "core/format/zrfChunkLayout.h"
 #include "core/format/zrfFormatConstants.h"

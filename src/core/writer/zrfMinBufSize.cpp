@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/zrfFile.h"
 #include "core/zrfObjPath.h"
 

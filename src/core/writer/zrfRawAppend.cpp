@@ -4,9 +4,9 @@
 #include <new>
 #include <stdexcept>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/format/zrfByteWriter.h"
-#include "core/format/zrfCheckedMath.h"
+#include "base/zrfCheckedMath.h"
 #include "core/format/zrfIdx.h"
 #include "core/format/zrfVorexFCIdx.h"
 #include "core/reader/zrfRawCount.h"

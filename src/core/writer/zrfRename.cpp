@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/format/zrfRenameRule.h"
 #include "core/writer/zrfWriteCheck.h"
 #include "core/zrfFile.h"

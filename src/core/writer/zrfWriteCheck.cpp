@@ -1,6 +1,6 @@
 #include "core/writer/zrfWriteCheck.h"
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "core/writer/zrfHeldBack.h"
 #include "core/zrfFile.h"
 #include "core/zrfSgmt.h"

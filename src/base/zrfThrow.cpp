@@ -1,9 +1,9 @@
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 
 #include <cerrno>
 
-#include "api/zrfException.h"
-#include "log/zrfLogger.h"
+#include "base/zrfException.h"
+#include "base/zrfLogger.h"
 
 void zrfRaise(int32_t code) {
   zrfLogFailure();

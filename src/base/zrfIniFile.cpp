@@ -1,4 +1,4 @@
-#include "log/zrfIniFile.h"
+#include "base/zrfIniFile.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 
 // Arithmetic on sizes and counts taken from a file: a result that does not
 // fit in 64 bits fails with -2511 instead of wrapping around.

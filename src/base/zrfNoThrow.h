@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "api/zrfException.h"
+#include "base/zrfException.h"
 #include "zarf_errors.h"
 
 // Runs the plain function of an entry point and turns its outcome into the

@@ -1,4 +1,4 @@
-#include "log/zrfLogger.h"
+#include "base/zrfLogger.h"
 
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -14,7 +14,7 @@
 #include <ctime>
 #include <memory>
 
-#include "log/zrfIniFile.h"
+#include "base/zrfIniFile.h"
 
 // The mutex is defined before the logger so that it outlives it.
 zrfMutex zrfLogMutex;

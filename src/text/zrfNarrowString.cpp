@@ -1,10 +1,10 @@
-#include "api/zrfNarrowString.h"
+#include "text/zrfNarrowString.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "api/zrfHandOut.h"
-#include "api/zrfThrow.h"
+#include "base/zrfHandOut.h"
+#include "base/zrfThrow.h"
 #include "dsc/LocaleToUtf8.h"
 #include "dsc/Utf8ToLocale.h"
 

@@ -1,9 +1,9 @@
-#include "api/zrfHandOut.h"
+#include "base/zrfHandOut.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 
 void zrfHandOutBytes(const std::string& bytes, char** out) {
   char* block = static_cast<char*>(std::malloc(bytes.size() + 1));

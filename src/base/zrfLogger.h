@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "registry/zrfMutex.h"
+#include "base/zrfMutex.h"
 
 // The diagnostic log: when switched on by "KX_ZARF_LOG=True" in section
 // "ZARF_LOG" of "kxzarf.ini" beside the library, every raised failure
