@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "advio_test_support.h"
-#include "core/format/zrfVorexFCIdx.h"
+#include "format/zrfVorexFCIdx.h"
 #include "core/reader/zrfRawCount.h"
 #include "core/zrfIdxAdd.h"
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "advio_test_support.h"
-#include "core/format/zrfIdx.h"
+#include "format/zrfIdx.h"
 
 namespace {
 

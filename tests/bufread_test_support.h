@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "core/format/zrfIdx.h"
-#include "core/zrfCursor.h"
+#include "format/zrfIdx.h"
+#include "format/zrfCursor.h"
 #include "core/zrfFile.h"
-#include "core/zrfObjPath.h"
+#include "format/zrfObjPath.h"
 #include "core/zrfSgmt.h"
-#include "core/zrfTypeTable.h"
+#include "format/zrfTypeTable.h"
 #include "error_code_test_support.h"
 #include "registry/zrfFileLockGuard.h"
 #include "registry/zrfHandleRegistry.h"

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/format/zrfIdx.h"
-#include "core/zrfDataType.h"
+#include "format/zrfIdx.h"
+#include "format/zrfDataType.h"
 
 // An index of evenly spaced chunks, as the loader leaves it for one segment;
 // a value stride makes its values interleaved.

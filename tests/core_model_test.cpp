@@ -15,7 +15,7 @@
 #include "core/zrfPropString.h"
 #include "core/zrfPropUnknown.h"
 #include "core/zrfPropView.h"
-#include "core/zrfTypeTable.h"
+#include "format/zrfTypeTable.h"
 #include "error_code_test_support.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/zrfObjPath.h"
+#include "format/zrfObjPath.h"
 #include "error_code_test_support.h"
 #include "zarf.h"
 

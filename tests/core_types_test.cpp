@@ -6,7 +6,7 @@
 
 #include "base/zrfException.h"
 #include "core/zrfTimeMath.h"
-#include "core/zrfTypeTable.h"
+#include "format/zrfTypeTable.h"
 #include "error_code_test_support.h"
 #include "zarf.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/format/zrfLeadIn.h"
+#include "format/zrfLeadIn.h"
 #include "format_test_support.h"
 #include "zarf_errors.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/format/zrfByteWriter.h"
+#include "format/zrfByteWriter.h"
 #include "error_code_test_support.h"
 
 // A complete first segment of a little-endian version 4713 data file: group

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/format/zrfByteWriter.h"
-#include "core/format/zrfFormatConstants.h"
-#include "core/format/zrfIdx.h"
+#include "format/zrfByteWriter.h"
+#include "format/zrfFormatConstants.h"
+#include "format/zrfIdx.h"
 #include "core/zrfFile.h"
 #include "io_test_support.h"
 #include "registry/zrfHandleRegistry.h"

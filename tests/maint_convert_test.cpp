@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/format/zrfFormatConstants.h"
+#include "format/zrfFormatConstants.h"
 #include "maint_test_support.h"
 
 namespace {

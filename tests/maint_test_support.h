@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/format/zrfIdx.h"
+#include "format/zrfIdx.h"
 #include "core/zrfObj.h"
 #include "core/zrfPropAbs.h"
-#include "core/zrfTypeTable.h"
+#include "format/zrfTypeTable.h"
 #include "e2e_test_support.h"
 
 // Writes files through the public interface for the maintenance tests, and

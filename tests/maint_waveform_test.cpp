@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/format/zrfIdx.h"
+#include "format/zrfIdx.h"
 #include "core/zrfObj.h"
 #include "core/zrfPropString.h"
-#include "core/zrfTypeTable.h"
+#include "format/zrfTypeTable.h"
 #include "io_test_support.h"
 #include "scaling/zrfWaveformTiming.h"
 

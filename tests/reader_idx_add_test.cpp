@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "chunk_idx_test_support.h"
-#include "core/format/zrfIdx.h"
-#include "core/format/zrfVorexFCIdx.h"
+#include "format/zrfIdx.h"
+#include "format/zrfVorexFCIdx.h"
 #include "core/zrfIdxAdd.h"
 #include "core/zrfObj.h"
-#include "core/zrfTypeTable.h"
+#include "format/zrfTypeTable.h"
 #include "error_code_test_support.h"
 
 namespace {

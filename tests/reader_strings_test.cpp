@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/format/zrfByteWriter.h"
-#include "core/format/zrfStringBlock.h"
+#include "format/zrfByteWriter.h"
+#include "format/zrfStringBlock.h"
 #include "core/reader/zrfStringRead.h"
 #include "reader_test_support.h"
 

@@ -13,11 +13,11 @@
 #include <gtest/gtest.h>
 
 #include "chunk_idx_test_support.h"
-#include "core/format/zrfIdx.h"
+#include "format/zrfIdx.h"
 #include "core/zrfFile.h"
 #include "core/zrfObj.h"
 #include "core/zrfSgmt.h"
-#include "core/zrfTypeTable.h"
+#include "format/zrfTypeTable.h"
 #include "error_code_test_support.h"
 #include "io/zrfFileHandleFactory.h"
 #include "registry/zrfFileLockGuard.h"

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/format/zrfByteWriter.h"
+#include "format/zrfByteWriter.h"
 #include "core/reader/zrfRawDataAll.h"
 #include "core/reader/zrfValueRead.h"
 #include "reader_test_support.h"

@@ -13,7 +13,7 @@
 #include "core/zrfPropNumeric.h"
 #include "core/zrfPropString.h"
 #include "core/zrfSgmt.h"
-#include "core/zrfTypeTable.h"
+#include "format/zrfTypeTable.h"
 #include "registry/zrfHandleRegistry.h"
 #include "zarf.h"
 

@@ -9,7 +9,7 @@
 
 #include "core/zrfObj.h"
 #include "core/zrfPropString.h"
-#include "core/zrfTypeTable.h"
+#include "format/zrfTypeTable.h"
 #include "error_code_test_support.h"
 #include "scaling/zrfAdvancedApiMarker.h"
 #include "scaling/zrfScaleParamRead.h"

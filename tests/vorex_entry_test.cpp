@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/format/zrfVorexDLIdx.h"
-#include "core/format/zrfVorexFCIdx.h"
+#include "format/zrfVorexDLIdx.h"
+#include "format/zrfVorexFCIdx.h"
 #include "core/zrfObj.h"
 #include "writer_test_support.h"
 

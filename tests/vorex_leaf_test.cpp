@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "core/format/zrfVorexFCIdx.h"
+#include "format/zrfVorexFCIdx.h"
 #include "core/zrfFile.h"
 #include "core/zrfObj.h"
-#include "core/zrfTypeTable.h"
+#include "format/zrfTypeTable.h"
 #include "io_test_support.h"
 #include "scaling/msrl/FormatCode.h"
 #include "scaling/msrl/ScalerEvaluation.h"

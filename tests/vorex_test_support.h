@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/format/zrfVorexDLIdx.h"
-#include "core/format/zrfVorexFCIdx.h"
+#include "format/zrfVorexDLIdx.h"
+#include "format/zrfVorexFCIdx.h"
 #include "e2e_test_support.h"
 
 // Device raw data index forms and scale properties for files built byte by

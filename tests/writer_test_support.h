@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/format/zrfByteWriter.h"
-#include "core/format/zrfFormatConstants.h"
+#include "format/zrfByteWriter.h"
+#include "format/zrfFormatConstants.h"
 #include "core/zrfFile.h"
 #include "core/zrfSgmt.h"
 #include "registry/zrfHandleRegistry.h"

@@ -6,8 +6,8 @@
 
 #include "base/zrfHandOut.h"
 #include "base/zrfThrow.h"
-#include "core/zrfObjPath.h"
-#include "core/zrfTypeTable.h"
+#include "format/zrfObjPath.h"
+#include "format/zrfTypeTable.h"
 #include "zarf.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Writing what a handle holds pending, and dropping it.
 #include "base/zrfThrow.h"
-#include "core/format/zrfFormatConstants.h"
+#include "format/zrfFormatConstants.h"
 #include "core/writer/zrfBufferReset.h"
 #include "core/writer/zrfDirectRaw.h"
 #include "core/writer/zrfFlush.h"

@@ -6,7 +6,7 @@
 #include "base/zrfThrow.h"
 #include "core/writer/zrfWriteCheck.h"
 #include "core/zrfFile.h"
-#include "core/zrfObjPath.h"
+#include "format/zrfObjPath.h"
 #include "core/zrfPropView.h"
 #include "core/zrfSgmt.h"
 #include "core/zrfViewObjAdd.h"

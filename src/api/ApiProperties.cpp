@@ -11,7 +11,7 @@
 #include "core/zrfPropString.h"
 #include "core/zrfPropView.h"
 #include "core/zrfSgmt.h"
-#include "core/zrfTypeTable.h"
+#include "format/zrfTypeTable.h"
 #include "registry/zrfFileLockGuard.h"
 #include "registry/zrfHandleRegistry.h"
 #include "zarf.h"

@@ -2,8 +2,8 @@
 // device raw data index rather than scale properties, and the layout of
 // the raw buffers they read.
 #include "base/zrfThrow.h"
-#include "core/format/zrfVorexDLIdx.h"
-#include "core/format/zrfVorexFCIdx.h"
+#include "format/zrfVorexDLIdx.h"
+#include "format/zrfVorexFCIdx.h"
 #include "core/writer/zrfWriteCheck.h"
 #include "core/zrfObj.h"
 #include "core/zrfSgmt.h"

@@ -5,7 +5,7 @@
 
 #include "api/zrfFileKeyOf.h"
 #include "base/zrfThrow.h"
-#include "core/format/zrfLeadIn.h"
+#include "format/zrfLeadIn.h"
 #include "core/zrfFile.h"
 #include "io/zrfFileHandleFactory.h"
 #include "registry/zrfFileMap.h"

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "core/zrfObjLookUp.h"
-#include "core/zrfObjPath.h"
+#include "format/zrfObjPath.h"
 
 namespace {
 

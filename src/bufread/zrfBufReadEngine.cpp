@@ -9,7 +9,7 @@
 #include "core/reader/zrfPendingCheck.h"
 #include "core/writer/zrfWriteCheck.h"
 #include "core/zrfFile.h"
-#include "core/zrfObjPath.h"
+#include "format/zrfObjPath.h"
 #include "core/zrfSgmt.h"
 #include "registry/zrfHandleRegistry.h"
 #include "zarf_constants.h"

@@ -2,13 +2,13 @@
 
 #include "base/zrfThrow.h"
 #include "bufread/zrfLoadAllChannels.h"
-#include "core/format/zrfIdx.h"
+#include "format/zrfIdx.h"
 #include "core/reader/zrfPendingCheck.h"
 #include "core/reader/zrfScaledDelivery.h"
 #include "core/reader/zrfVorexRead.h"
 #include "core/zrfFile.h"
 #include "core/zrfSgmt.h"
-#include "core/zrfTypeTable.h"
+#include "format/zrfTypeTable.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "bufread/zrfBufReadStep.h"
 
 #include "core/zrfObj.h"
-#include "core/zrfObjPath.h"
+#include "format/zrfObjPath.h"
 
 int zrfLevelOf(const zrfObj& obj) { return obj.level >= 0 ? obj.level : zrfObjLevel(obj.Path()); }
 

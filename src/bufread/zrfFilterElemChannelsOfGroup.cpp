@@ -2,7 +2,7 @@
 
 #include "bufread/zrfFilterElemGroupNameMatch.h"
 #include "bufread/zrfFilterElemStartWith.h"
-#include "core/zrfObjPath.h"
+#include "format/zrfObjPath.h"
 
 zrfFilterElemChannelsOfGroup::zrfFilterElemChannelsOfGroup(std::string_view groupName)
     : zrfFilterElemAbs(zrfGroupPatternOf(groupName), zrfFilterKindChannelsOfGroup) {}

@@ -2,7 +2,7 @@
 
 #include "base/zrfThrow.h"
 #include "core/zrfFile.h"
-#include "core/zrfObjPath.h"
+#include "format/zrfObjPath.h"
 #include "core/zrfSgmt.h"
 
 zrfIterByGroup::~zrfIterByGroup() = default;

@@ -9,10 +9,10 @@
 #include "bufread/zrfBufReadStep.h"
 #include "bufread/zrfLoadRec.h"
 #include "base/zrfCheckedMath.h"
-#include "core/format/zrfIdx.h"
+#include "format/zrfIdx.h"
 #include "core/zrfFile.h"
 #include "core/zrfSgmt.h"
-#include "core/zrfTypeTable.h"
+#include "format/zrfTypeTable.h"
 
 namespace {
 

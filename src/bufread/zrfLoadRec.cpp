@@ -4,7 +4,7 @@
 
 #include "base/zrfThrow.h"
 #include "base/zrfCheckedMath.h"
-#include "core/format/zrfIdx.h"
+#include "format/zrfIdx.h"
 #include "core/reader/zrfRawCount.h"
 #include "core/reader/zrfValueSwap.h"
 #include "core/zrfObj.h"

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "core/format/zrfIdx.h"
+#include "format/zrfIdx.h"
 #include "core/zrfPropNumeric.h"
 #include "core/zrfSgmt.h"
-#include "core/zrfTypeTable.h"
+#include "format/zrfTypeTable.h"
 
 namespace {
 

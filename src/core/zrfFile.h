@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/format/zrfIdx.h"
-#include "core/format/zrfRenameRule.h"
+#include "format/zrfIdx.h"
+#include "format/zrfRenameRule.h"
 #include "core/zrfObjLookUp.h"
 #include "io/zrfAdvisoryLock.h"
 #include "io/zrfFileHandle.h"

@@ -2,8 +2,8 @@
 #include <cstdio>
 
 #include "core/advio/zrfAdvDataEnd.h"
-#include "core/format/zrfFormatConstants.h"
-#include "core/format/zrfLeadIn.h"
+#include "format/zrfFormatConstants.h"
+#include "format/zrfLeadIn.h"
 #include "core/loader/zrfStreamMode.h"
 #include "core/zrfFile.h"
 #include "io/zrfOsPath.h"

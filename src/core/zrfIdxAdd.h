@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/format/zrfIdx.h"
+#include "format/zrfIdx.h"
 #include "core/zrfObj.h"
 
 // Adds a copy of `idx` to the end of the object's index list, coalescing it

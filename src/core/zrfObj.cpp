@@ -1,8 +1,8 @@
 #include "core/zrfObj.h"
 
 #include "base/zrfThrow.h"
-#include "core/format/zrfIdx.h"
-#include "core/zrfObjPath.h"
+#include "format/zrfIdx.h"
+#include "format/zrfObjPath.h"
 #include "core/zrfPropFactory.h"
 #include "core/zrfPropString.h"
 

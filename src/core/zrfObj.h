@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/zrfBaseObj.h"
-#include "core/zrfCursor.h"
-#include "core/zrfDataType.h"
+#include "format/zrfCursor.h"
+#include "format/zrfDataType.h"
 #include "core/zrfPropAbs.h"
 #include "scaling/zrfBuiltScalers.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <type_traits>
 
-#include "core/zrfByteOrder.h"
-#include "core/zrfDataType.h"
+#include "format/zrfByteOrder.h"
+#include "format/zrfDataType.h"
 #include "core/zrfPropAbs.h"
 
 // Bytes that a byte-order change reverses together: complex numbers swap

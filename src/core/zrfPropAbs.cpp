@@ -5,7 +5,7 @@
 #include <new>
 
 #include "base/zrfThrow.h"
-#include "core/zrfByteOrder.h"
+#include "format/zrfByteOrder.h"
 
 zrfPropAbs::~zrfPropAbs() = default;
 

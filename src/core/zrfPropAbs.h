@@ -5,8 +5,8 @@
 #include <string>
 
 #include "core/zrfBaseObj.h"
-#include "core/zrfCursor.h"
-#include "core/zrfDataType.h"
+#include "format/zrfCursor.h"
+#include "format/zrfDataType.h"
 
 // A named, typed property value. Besides the value it caches its encoded
 // property record (name length, name, type, value) from Serialize until the

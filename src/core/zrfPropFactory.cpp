@@ -6,7 +6,7 @@
 #include "core/zrfProp.h"
 #include "core/zrfPropString.h"
 #include "core/zrfPropUnknown.h"
-#include "core/zrfTypeTable.h"
+#include "format/zrfTypeTable.h"
 
 namespace {
 

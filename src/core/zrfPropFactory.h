@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "core/zrfCursor.h"
-#include "core/zrfDataType.h"
+#include "format/zrfCursor.h"
+#include "format/zrfDataType.h"
 #include "core/zrfPropAbs.h"
 
 // Creates the property class of `type` with the value read at the cursor

@@ -6,7 +6,7 @@
 
 #include "base/zrfThrow.h"
 #include "core/zrfPropAbs.h"
-#include "core/zrfTypeTable.h"
+#include "format/zrfTypeTable.h"
 
 namespace {
 

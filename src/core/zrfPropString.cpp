@@ -4,9 +4,9 @@
 #include <limits>
 
 #include "base/zrfThrow.h"
-#include "core/zrfByteOrder.h"
+#include "format/zrfByteOrder.h"
 #include "base/zrfHandOut.h"
-#include "core/zrfTypeTable.h"
+#include "format/zrfTypeTable.h"
 
 zrfPropString::zrfPropString(std::string name, std::string value)
     : zrfPropAbs(std::move(name), zrfTypeString), value_(std::move(value)) {}

@@ -1,7 +1,7 @@
 #include "core/zrfPropUnknown.h"
 
 #include "base/zrfThrow.h"
-#include "core/zrfTypeTable.h"
+#include "format/zrfTypeTable.h"
 
 zrfPropUnknown::zrfPropUnknown(std::string name, zrfDataType type)
     : zrfPropAbs(std::move(name), type),

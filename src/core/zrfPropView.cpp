@@ -3,7 +3,7 @@
 #include "base/zrfThrow.h"
 #include "base/zrfHandOut.h"
 #include "core/zrfObj.h"
-#include "core/zrfTypeTable.h"
+#include "format/zrfTypeTable.h"
 
 namespace {
 constexpr uint32_t kVersionWithNames = 4713;

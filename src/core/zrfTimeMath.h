@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/zrfDataType.h"
+#include "format/zrfDataType.h"
 
 // Adds a number of seconds to a timestamp. The seconds are converted to the
 // timestamp's fixed-point form truncated toward zero; infinities, NaN and

@@ -4,7 +4,7 @@
 
 #include "base/zrfThrow.h"
 #include "core/zrfObjLookUp.h"
-#include "core/zrfTypeTable.h"
+#include "format/zrfTypeTable.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "maint/zrfCompactPlan.h"
 
 #include "base/zrfCheckedMath.h"
-#include "core/format/zrfIdx.h"
+#include "format/zrfIdx.h"
 #include "core/zrfFile.h"
 #include "core/zrfObj.h"
 

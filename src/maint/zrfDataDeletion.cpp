@@ -4,10 +4,10 @@
 #include <set>
 
 #include "base/zrfThrow.h"
-#include "core/format/zrfIdx.h"
+#include "format/zrfIdx.h"
 #include "core/zrfFile.h"
 #include "core/zrfObj.h"
-#include "core/zrfObjPath.h"
+#include "format/zrfObjPath.h"
 #include "maint/zrfDeleteRequest.h"
 #include "scaling/zrfWaveformTiming.h"
 

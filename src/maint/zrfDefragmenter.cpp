@@ -10,10 +10,10 @@
 
 #include "base/zrfThrow.h"
 #include "api/zrfVersionProbe.h"
-#include "core/format/zrfIdx.h"
+#include "format/zrfIdx.h"
 #include "core/zrfFile.h"
 #include "core/zrfObj.h"
-#include "core/zrfObjPath.h"
+#include "format/zrfObjPath.h"
 #include "io/zrfFileHandleFactory.h"
 #include "io/zrfOsPath.h"
 #include "maint/zrfCompactWriter.h"

@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "base/zrfThrow.h"
-#include "core/format/zrfRenameRule.h"
+#include "format/zrfRenameRule.h"
 #include "core/loader/zrfLoadRenames.h"
 #include "core/zrfFile.h"
 #include "core/zrfObj.h"
-#include "core/zrfObjPath.h"
+#include "format/zrfObjPath.h"
 #include "core/zrfPropFactory.h"
 #include "core/zrfPropString.h"
-#include "core/zrfTypeTable.h"
+#include "format/zrfTypeTable.h"
 #include "core/zrfViewObjAdd.h"
 #include "zarf_constants.h"
 

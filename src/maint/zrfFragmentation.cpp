@@ -8,7 +8,7 @@
 
 #include "base/zrfThrow.h"
 #include "bufread/zrfBufReadEngine.h"
-#include "core/format/zrfIdx.h"
+#include "format/zrfIdx.h"
 #include "core/zrfObj.h"
 #include "core/zrfSgmt.h"
 #include "io/zrfFileHandleFactory.h"

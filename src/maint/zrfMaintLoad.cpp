@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "core/format/zrfFormatConstants.h"
+#include "format/zrfFormatConstants.h"
 #include "core/loader/zrfLoader.h"
 #include "core/zrfFile.h"
 #include "io/zrfOsPath.h"

@@ -6,13 +6,13 @@
 #include <memory>
 
 #include "base/zrfThrow.h"
-#include "core/format/zrfFormatConstants.h"
-#include "core/format/zrfLeadIn.h"
-#include "core/format/zrfMetadataEncoder.h"
-#include "core/format/zrfRenameRule.h"
+#include "format/zrfFormatConstants.h"
+#include "format/zrfLeadIn.h"
+#include "format/zrfMetadataEncoder.h"
+#include "format/zrfRenameRule.h"
 #include "core/zrfFile.h"
 #include "core/zrfObj.h"
-#include "core/zrfObjPath.h"
+#include "format/zrfObjPath.h"
 #include "core/zrfPropString.h"
 #include "io/zrfFileHandleFactory.h"
 

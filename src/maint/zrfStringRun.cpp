@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "base/zrfThrow.h"
-#include "core/format/zrfByteWriter.h"
+#include "format/zrfByteWriter.h"
 #include "base/zrfCheckedMath.h"
-#include "core/format/zrfIdx.h"
+#include "format/zrfIdx.h"
 #include "core/zrfFile.h"
 #include "core/zrfObj.h"
 

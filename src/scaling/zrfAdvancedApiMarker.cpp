@@ -7,7 +7,7 @@
 
 #include "base/zrfThrow.h"
 #include "core/zrfObj.h"
-#include "core/zrfTypeTable.h"
+#include "format/zrfTypeTable.h"
 #include "scaling/zrfScaleProps.h"
 #include "scaling/zrfScaleTypes.h"
 

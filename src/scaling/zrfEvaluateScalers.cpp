@@ -1,10 +1,10 @@
 #include "scaling/zrfEvaluateScalers.h"
 
 #include "base/zrfThrow.h"
-#include "core/format/zrfIdx.h"
-#include "core/format/zrfVorexIdx.h"
+#include "format/zrfIdx.h"
+#include "format/zrfVorexIdx.h"
 #include "core/zrfObj.h"
-#include "core/zrfTypeTable.h"
+#include "format/zrfTypeTable.h"
 #include "scaling/msrl/ScalerEvaluation.h"
 #include "scaling/smcu/iRawRecordReader.h"
 #include "scaling/zrfRawTypeCode.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/zrfFile.h"
-#include "core/zrfObjPath.h"
+#include "format/zrfObjPath.h"
 #include "core/zrfSgmt.h"
 #include "scaling/zrfScaleNumbering.h"
 #include "scaling/zrfScaleProps.h"

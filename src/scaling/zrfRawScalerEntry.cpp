@@ -3,7 +3,7 @@
 #include "base/zrfThrow.h"
 #include "core/zrfIdxAdd.h"
 #include "core/zrfObj.h"
-#include "core/zrfTypeTable.h"
+#include "format/zrfTypeTable.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "base/zrfThrow.h"
-#include "core/format/zrfVorexDLIdx.h"
-#include "core/format/zrfVorexFCIdx.h"
+#include "format/zrfVorexDLIdx.h"
+#include "format/zrfVorexFCIdx.h"
 #include "core/zrfObj.h"
 #include "scaling/msrl/iScaler.h"
 #include "scaling/smcu/iRawRecordReader.h"

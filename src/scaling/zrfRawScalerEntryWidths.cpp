@@ -1,9 +1,9 @@
 #include "scaling/zrfRawScalerEntryWidths.h"
 
 #include "base/zrfThrow.h"
-#include "core/format/zrfVorexIdx.h"
+#include "format/zrfVorexIdx.h"
 #include "core/zrfObj.h"
-#include "core/zrfObjPath.h"
+#include "format/zrfObjPath.h"
 #include "core/zrfSgmt.h"
 
 namespace {

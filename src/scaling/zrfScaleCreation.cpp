@@ -4,7 +4,7 @@
 #include "core/writer/zrfWriteCheck.h"
 #include "core/zrfObj.h"
 #include "core/zrfSgmt.h"
-#include "core/zrfTypeTable.h"
+#include "format/zrfTypeTable.h"
 #include "registry/zrfHandleRegistry.h"
 #include "scaling/zrfScaleNumbering.h"
 #include "scaling/zrfScaleProps.h"

@@ -1,11 +1,11 @@
 #include "scaling/zrfScaleNumbering.h"
 
 #include "base/zrfThrow.h"
-#include "core/format/zrfIdx.h"
+#include "format/zrfIdx.h"
 #include "core/writer/zrfFlush.h"
 #include "core/zrfObj.h"
-#include "core/zrfObjPath.h"
-#include "core/zrfTypeTable.h"
+#include "format/zrfObjPath.h"
+#include "format/zrfTypeTable.h"
 #include "scaling/zrfScaleProps.h"
 
 bool zrfAdmitsScaling(zrfDataType type) {

@@ -4,7 +4,7 @@
 #include "core/zrfObj.h"
 #include "core/zrfPropNumeric.h"
 #include "core/zrfPropString.h"
-#include "core/zrfTypeTable.h"
+#include "format/zrfTypeTable.h"
 #include "scaling/zrfScaleProps.h"
 
 const zrfPropAbs* zrfScaleParamRead::Find(std::string_view param) const {

@@ -5,7 +5,7 @@
 #include "core/zrfObj.h"
 #include "core/zrfPropNumeric.h"
 #include "core/zrfPropString.h"
-#include "core/zrfTypeTable.h"
+#include "format/zrfTypeTable.h"
 #include "scaling/zrfScaleTypes.h"
 
 namespace {

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "base/zrfThrow.h"
-#include "core/format/zrfIdx.h"
+#include "format/zrfIdx.h"
 #include "core/zrfObj.h"
 #include "core/zrfPropNumeric.h"
 #include "core/zrfPropString.h"
 #include "core/zrfTimeMath.h"
-#include "core/zrfTypeTable.h"
+#include "format/zrfTypeTable.h"
 
 namespace {
 

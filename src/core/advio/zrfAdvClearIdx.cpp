@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/format/zrfIdx.h"
+#include "format/zrfIdx.h"
 #include "core/zrfObj.h"
 
 void zrfAdvClearDeclaredIdx(zrfObj& obj) {

@@ -1,7 +1,7 @@
 #include "core/advio/zrfAdvDataEnd.h"
 
 #include "base/zrfThrow.h"
-#include "core/format/zrfFormatConstants.h"
+#include "format/zrfFormatConstants.h"
 #include "core/zrfFile.h"
 
 bool zrfAdvHasSegmentToContinue(const zrfFile& file) {

@@ -4,7 +4,7 @@
 
 #include "base/zrfThrow.h"
 #include "core/advio/zrfSamplePosition.h"
-#include "core/format/zrfIdx.h"
+#include "format/zrfIdx.h"
 #include "core/zrfFile.h"
 #include "core/zrfObj.h"
 #include "core/zrfSgmt.h"

@@ -1,7 +1,7 @@
 #include "core/advio/zrfAdvReserve.h"
 
 #include "base/zrfThrow.h"
-#include "core/format/zrfFormatConstants.h"
+#include "format/zrfFormatConstants.h"
 #include "core/zrfFile.h"
 #include "core/zrfSgmt.h"
 #include "io/zrfFileExtendable.h"

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "core/format/zrfChunkLayout.h"
+#include "format/zrfChunkLayout.h"
 #include "base/zrfCheckedMath.h"
-#include "core/format/zrfFormatConstants.h"
-#include "core/format/zrfIdx.h"
-#include "core/format/zrfVorexChunk.h"
+#include "format/zrfFormatConstants.h"
+#include "format/zrfIdx.h"
+#include "format/zrfVorexChunk.h"
 #include "core/writer/zrfWriteCheck.h"
 #include "core/zrfFile.h"
 #include "core/zrfSgmt.h"

@@ -2,8 +2,8 @@
 
 #include "base/zrfThrow.h"
 #include "base/zrfCheckedMath.h"
-#include "core/format/zrfIdx.h"
-#include "core/format/zrfVorexIdx.h"
+#include "format/zrfIdx.h"
+#include "format/zrfVorexIdx.h"
 #include "core/zrfFile.h"
 #include "core/zrfObj.h"
 

@@ -1,7 +1,7 @@
 #include "core/loader/zrfDeeperObjects.h"
 
 #include "core/zrfFile.h"
-#include "core/zrfObjPath.h"
+#include "format/zrfObjPath.h"
 
 void zrfSkipDeeperObjects(zrfFile& file, zrfObjLookUp& deeper) {
   if (deeper.Count() == 0) return;

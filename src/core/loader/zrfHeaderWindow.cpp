@@ -5,7 +5,7 @@
 #include <new>
 
 #include "base/zrfThrow.h"
-#include "core/format/zrfFormatConstants.h"
+#include "format/zrfFormatConstants.h"
 #include "core/zrfFile.h"
 
 zrfHeaderWindow::zrfHeaderWindow(zrfFile& file, bool indexFile, uint64_t fileSize)

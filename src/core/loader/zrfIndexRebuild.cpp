@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/zrfThrow.h"
-#include "core/format/zrfLeadIn.h"
+#include "format/zrfLeadIn.h"
 #include "core/zrfFile.h"
 #include "io/zrfOsPath.h"
 

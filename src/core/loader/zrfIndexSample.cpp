@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/format/zrfFormatConstants.h"
+#include "format/zrfFormatConstants.h"
 #include "core/loader/zrfHeaderWindow.h"
 #include "core/zrfFile.h"
 

@@ -5,7 +5,7 @@
 
 #include "base/zrfThrow.h"
 #include "core/zrfObjLookUp.h"
-#include "core/zrfObjPath.h"
+#include "format/zrfObjPath.h"
 
 std::string zrfFreePathVariant(const zrfObjLookUp& model, const std::string& path) {
   if (path.size() < 2 || path.back() != '\'') zrfRaise(ZRF_ERR_INVALID_OBJECT);

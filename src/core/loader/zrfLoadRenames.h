@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/format/zrfRenameRule.h"
+#include "format/zrfRenameRule.h"
 
 class zrfObjLookUp;
 

@@ -8,7 +8,7 @@
 
 #include "base/zrfException.h"
 #include "base/zrfThrow.h"
-#include "core/format/zrfLeadIn.h"
+#include "format/zrfLeadIn.h"
 #include "core/loader/zrfIndexRebuild.h"
 #include "core/loader/zrfStreamMode.h"
 #include "core/loader/zrfWalk.h"

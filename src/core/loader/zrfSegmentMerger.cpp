@@ -4,19 +4,19 @@
 #include <utility>
 
 #include "base/zrfThrow.h"
-#include "core/format/zrfChannelList.h"
-#include "core/format/zrfChunkLayout.h"
-#include "core/format/zrfMetadata.h"
-#include "core/format/zrfPartialChunk.h"
-#include "core/format/zrfRenameRule.h"
-#include "core/format/zrfVorexIdx.h"
+#include "format/zrfChannelList.h"
+#include "format/zrfChunkLayout.h"
+#include "format/zrfMetadata.h"
+#include "format/zrfPartialChunk.h"
+#include "format/zrfRenameRule.h"
+#include "format/zrfVorexIdx.h"
 #include "core/loader/zrfDeeperObjects.h"
 #include "core/loader/zrfLoadRenames.h"
 #include "core/zrfFile.h"
 #include "core/zrfIdxAdd.h"
-#include "core/zrfObjPath.h"
+#include "format/zrfObjPath.h"
 #include "core/zrfPropFactory.h"
-#include "core/zrfTypeTable.h"
+#include "format/zrfTypeTable.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/format/zrfLeadIn.h"
-#include "core/format/zrfRawRegion.h"
-#include "core/format/zrfVorexChunk.h"
+#include "format/zrfLeadIn.h"
+#include "format/zrfRawRegion.h"
+#include "format/zrfVorexChunk.h"
 #include "core/zrfObjLookUp.h"
 
 class zrfFile;

@@ -3,8 +3,8 @@
 #include <cerrno>
 
 #include "base/zrfThrow.h"
-#include "core/format/zrfLeadIn.h"
-#include "core/format/zrfRawRegion.h"
+#include "format/zrfLeadIn.h"
+#include "format/zrfRawRegion.h"
 #include "core/loader/zrfDefragCheck.h"
 #include "core/loader/zrfHeaderWindow.h"
 #include "core/loader/zrfIndexSample.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/format/zrfIdx.h"
+#include "format/zrfIdx.h"
 #include "core/reader/zrfRawCount.h"
 #include "core/zrfObj.h"
 

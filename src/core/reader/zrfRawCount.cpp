@@ -1,7 +1,7 @@
 #include "core/reader/zrfRawCount.h"
 
 #include "base/zrfCheckedMath.h"
-#include "core/format/zrfIdx.h"
+#include "format/zrfIdx.h"
 #include "core/zrfFile.h"
 #include "core/zrfObj.h"
 #include "io/zrfFileHandleFactory.h"

@@ -5,7 +5,7 @@
 
 #include "base/zrfThrow.h"
 #include "base/zrfCheckedMath.h"
-#include "core/format/zrfIdx.h"
+#include "format/zrfIdx.h"
 #include "core/reader/zrfValueSwap.h"
 #include "core/zrfFile.h"
 #include "core/zrfObj.h"

@@ -4,9 +4,9 @@
 #include <new>
 
 #include "base/zrfThrow.h"
-#include "core/format/zrfVorexFCIdx.h"
+#include "format/zrfVorexFCIdx.h"
 #include "core/zrfObj.h"
-#include "core/zrfTypeTable.h"
+#include "format/zrfTypeTable.h"
 #include "scaling/zrfBuildScalerChain.h"
 #include "scaling/zrfEvaluateScalers.h"
 #include "scaling/zrfLocateScales.h"

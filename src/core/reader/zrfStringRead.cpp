@@ -10,15 +10,15 @@
 #include "text/zrfNarrowString.h"
 #include "base/zrfThrow.h"
 #include "base/zrfCheckedMath.h"
-#include "core/format/zrfIdx.h"
-#include "core/format/zrfStringBlock.h"
+#include "format/zrfIdx.h"
+#include "format/zrfStringBlock.h"
 #include "core/reader/zrfPendingCheck.h"
 #include "core/reader/zrfPendingRead.h"
 #include "core/reader/zrfRawCount.h"
 #include "core/zrfFile.h"
 #include "core/zrfObj.h"
 #include "core/zrfSgmt.h"
-#include "core/zrfTypeTable.h"
+#include "format/zrfTypeTable.h"
 
 namespace {
 

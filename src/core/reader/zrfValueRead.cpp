@@ -3,7 +3,7 @@
 #include <string>
 
 #include "base/zrfThrow.h"
-#include "core/format/zrfIdx.h"
+#include "format/zrfIdx.h"
 #include "core/reader/zrfPendingCheck.h"
 #include "core/reader/zrfPendingRead.h"
 #include "core/reader/zrfRawCount.h"
@@ -13,7 +13,7 @@
 #include "core/zrfFile.h"
 #include "core/zrfObj.h"
 #include "core/zrfSgmt.h"
-#include "core/zrfTypeTable.h"
+#include "format/zrfTypeTable.h"
 
 namespace {
 

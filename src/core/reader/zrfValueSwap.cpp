@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/zrfTypeTable.h"
+#include "format/zrfTypeTable.h"
 
 void zrfReverseValues(void* values, uint64_t count, zrfDataType type, uint64_t width) {
   if (width != 2 && width != 4 && width != 8 && width != 16) return;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/zrfDataType.h"
+#include "format/zrfDataType.h"
 
 // Turns `count` values of `width` bytes read from a big-endian file into
 // memory order, in place: values of 2, 4, 8 and 16 bytes are reversed over

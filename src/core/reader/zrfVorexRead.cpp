@@ -5,12 +5,12 @@
 
 #include "base/zrfThrow.h"
 #include "base/zrfCheckedMath.h"
-#include "core/format/zrfVorexFCIdx.h"
+#include "format/zrfVorexFCIdx.h"
 #include "core/reader/zrfVorexReadGet.h"
 #include "core/reader/zrfVorexReadLayout.h"
 #include "core/zrfFile.h"
 #include "core/zrfObj.h"
-#include "core/zrfTypeTable.h"
+#include "format/zrfTypeTable.h"
 #include "base/zrfMutex.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/format/zrfVorexFCIdx.h"
+#include "format/zrfVorexFCIdx.h"
 #include "core/reader/zrfValueSwap.h"
 #include "core/reader/zrfVorexReadLayout.h"
 

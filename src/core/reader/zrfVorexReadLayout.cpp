@@ -2,7 +2,7 @@
 
 #include "base/zrfThrow.h"
 #include "base/zrfCheckedMath.h"
-#include "core/format/zrfVorexFCIdx.h"
+#include "format/zrfVorexFCIdx.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "core/writer/zrfBufferReset.h"
 
-#include "core/format/zrfFormatConstants.h"
+#include "format/zrfFormatConstants.h"
 #include "core/writer/zrfHeldBack.h"
 #include "core/zrfFile.h"
 #include "core/zrfSgmt.h"

@@ -5,7 +5,7 @@
 #include "base/zrfException.h"
 #include "base/zrfThrow.h"
 #include "core/advio/zrfAdvDataEnd.h"
-#include "core/format/zrfIdx.h"
+#include "format/zrfIdx.h"
 #include "core/writer/zrfWriteCheck.h"
 #include "core/zrfFile.h"
 #include "core/zrfSgmt.h"

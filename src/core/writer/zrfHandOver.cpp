@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/format/zrfIdx.h"
+#include "format/zrfIdx.h"
 #include "core/writer/zrfRename.h"
 #include "core/zrfFile.h"
 #include "core/zrfIdxAdd.h"

@@ -1,6 +1,6 @@
 #include "core/writer/zrfHeldBack.h"
 
-#include "core/format/zrfIdx.h"
+#include "format/zrfIdx.h"
 #include "core/reader/zrfRawCount.h"
 #include "core/writer/zrfMinBufSize.h"
 #include "core/zrfFile.h"

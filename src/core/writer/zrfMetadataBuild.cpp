@@ -1,6 +1,6 @@
 #include "core/writer/zrfMetadataBuild.h"
 
-#include "core/format/zrfMetadataEncoder.h"
+#include "format/zrfMetadataEncoder.h"
 #include "core/writer/zrfHeldBack.h"
 #include "core/zrfObj.h"
 

@@ -4,7 +4,7 @@
 
 #include "base/zrfThrow.h"
 #include "core/zrfFile.h"
-#include "core/zrfObjPath.h"
+#include "format/zrfObjPath.h"
 
 namespace {
 

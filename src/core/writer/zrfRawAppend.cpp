@@ -5,14 +5,14 @@
 #include <stdexcept>
 
 #include "base/zrfThrow.h"
-#include "core/format/zrfByteWriter.h"
+#include "format/zrfByteWriter.h"
 #include "base/zrfCheckedMath.h"
-#include "core/format/zrfIdx.h"
-#include "core/format/zrfVorexFCIdx.h"
+#include "format/zrfIdx.h"
+#include "format/zrfVorexFCIdx.h"
 #include "core/reader/zrfRawCount.h"
 #include "core/zrfIdxAdd.h"
 #include "core/zrfObj.h"
-#include "core/zrfTypeTable.h"
+#include "format/zrfTypeTable.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/zrfDataType.h"
+#include "format/zrfDataType.h"
 
 class zrfObj;
 

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "base/zrfThrow.h"
-#include "core/format/zrfRenameRule.h"
+#include "format/zrfRenameRule.h"
 #include "core/writer/zrfWriteCheck.h"
 #include "core/zrfFile.h"
-#include "core/zrfObjPath.h"
+#include "format/zrfObjPath.h"
 #include "core/zrfSgmt.h"
-#include "core/zrfTypeTable.h"
+#include "format/zrfTypeTable.h"
 
 namespace {
 

@@ -1,0 +1,23 @@
+#include "format/zrfPartialChunk.h"
+
+#include "base/zrfThrow.h"
+#include "format/zrfVorexFCIdx.h"
+
+zrfPartialChunk zrfComputePartialChunk(const std::vector<const zrfIdx*>& channels, uint64_t chunkSize,
+                                       uint64_t remainder, bool interleaved) {
+  zrfPartialChunk partial;
+  partial.counts.assign(channels.size(), 0);
+  if (chunkSize != 0 && remainder != 0) {
+    for (size_t i = 0; i < channels.size(); ++i) {
+      const zrfIdx* idx = channels[i];
+      if (idx == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
+      if (idx->IsString()) break;
+      if (dynamic_cast<const zrfVorexFCIdx*>(idx) != nullptr) continue;
+      const uint64_t n = idx->valuesPerChunk;
+      const uint64_t rowSize = n != 0 ? chunkSize / n : 0;
+      if (rowSize != 0) partial.counts[i] = remainder / rowSize;
+    }
+  }
+  partial.layout = zrfComputeChunkLayout(channels, interleaved, partial.counts);
+  return partial;
+}
