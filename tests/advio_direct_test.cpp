@@ -7,8 +7,8 @@
 
 #include "advio_test_support.h"
 #include "format/zrfVorexFCIdx.h"
-#include "core/reader/zrfRawCount.h"
-#include "core/zrfIdxAdd.h"
+#include "reader/zrfRawCount.h"
+#include "model/zrfIdxAdd.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "api_file_test_support.h"
-#include "core/zrfFile.h"
+#include "model/zrfFile.h"
 #include "counting_handle_test_support.h"
 #include "registry/zrfHandleRegistry.h"
 #include "zarf.h"

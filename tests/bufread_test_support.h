@@ -9,9 +9,9 @@
 
 #include "format/zrfIdx.h"
 #include "format/zrfCursor.h"
-#include "core/zrfFile.h"
+#include "model/zrfFile.h"
 #include "format/zrfObjPath.h"
-#include "core/zrfSgmt.h"
+#include "model/zrfSgmt.h"
 #include "format/zrfTypeTable.h"
 #include "error_code_test_support.h"
 #include "registry/zrfFileLockGuard.h"

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "base/zrfException.h"
-#include "core/zrfTimeMath.h"
+#include "model/zrfTimeMath.h"
 #include "format/zrfTypeTable.h"
 #include "error_code_test_support.h"
 #include "zarf.h"

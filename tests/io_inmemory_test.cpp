@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/zrfFile.h"
+#include "model/zrfFile.h"
 #include "io/zrfFileHandleFactory.h"
 #include "io/zrfFileInMemory.h"
 #include "io/zrfFilePartial.h"

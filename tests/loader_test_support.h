@@ -11,7 +11,7 @@
 #include "format/zrfByteWriter.h"
 #include "format/zrfFormatConstants.h"
 #include "format/zrfIdx.h"
-#include "core/zrfFile.h"
+#include "model/zrfFile.h"
 #include "io_test_support.h"
 #include "registry/zrfHandleRegistry.h"
 #include "zarf.h"

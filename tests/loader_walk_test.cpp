@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "core/loader/zrfLoader.h"
+#include "loader/zrfLoader.h"
 #include "loader_test_support.h"
 
 // Walking the segments of files built byte by byte: where the loader finds

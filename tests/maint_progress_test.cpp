@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/zrfFile.h"
+#include "model/zrfFile.h"
 #include "loader_test_support.h"
 #include "maint/zrfCompactWriter.h"
 #include "maint/zrfMaintLoad.h"

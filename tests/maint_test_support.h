@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "format/zrfIdx.h"
-#include "core/zrfObj.h"
-#include "core/zrfPropAbs.h"
+#include "model/zrfObj.h"
+#include "model/zrfPropAbs.h"
 #include "format/zrfTypeTable.h"
 #include "e2e_test_support.h"
 

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "format/zrfIdx.h"
-#include "core/zrfObj.h"
-#include "core/zrfPropString.h"
+#include "model/zrfObj.h"
+#include "model/zrfPropString.h"
 #include "format/zrfTypeTable.h"
 #include "io_test_support.h"
 #include "scaling/zrfWaveformTiming.h"

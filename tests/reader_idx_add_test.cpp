@@ -10,8 +10,8 @@
 #include "chunk_idx_test_support.h"
 #include "format/zrfIdx.h"
 #include "format/zrfVorexFCIdx.h"
-#include "core/zrfIdxAdd.h"
-#include "core/zrfObj.h"
+#include "model/zrfIdxAdd.h"
+#include "model/zrfObj.h"
 #include "format/zrfTypeTable.h"
 #include "error_code_test_support.h"
 

@@ -9,7 +9,7 @@
 
 #include "format/zrfByteWriter.h"
 #include "format/zrfStringBlock.h"
-#include "core/reader/zrfStringRead.h"
+#include "reader/zrfStringRead.h"
 #include "reader_test_support.h"
 
 namespace {

@@ -14,9 +14,9 @@
 
 #include "chunk_idx_test_support.h"
 #include "format/zrfIdx.h"
-#include "core/zrfFile.h"
-#include "core/zrfObj.h"
-#include "core/zrfSgmt.h"
+#include "model/zrfFile.h"
+#include "model/zrfObj.h"
+#include "model/zrfSgmt.h"
 #include "format/zrfTypeTable.h"
 #include "error_code_test_support.h"
 #include "io/zrfFileHandleFactory.h"

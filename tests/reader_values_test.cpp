@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "format/zrfByteWriter.h"
-#include "core/reader/zrfRawDataAll.h"
-#include "core/reader/zrfValueRead.h"
+#include "reader/zrfRawDataAll.h"
+#include "reader/zrfValueRead.h"
 #include "reader_test_support.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "zarf.h"
 
 #include "base/zrfNoThrow.h"
-#include "core/zrfFile.h"
-#include "core/zrfSgmt.h"
+#include "model/zrfFile.h"
+#include "model/zrfSgmt.h"
 #include "registry/CIStringCompare.h"
 #include "registry/zrfFileLockGuard.h"
 #include "registry/zrfFileMap.h"

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "api_file_test_support.h"
-#include "core/zrfObj.h"
-#include "core/zrfPropNumeric.h"
-#include "core/zrfPropString.h"
-#include "core/zrfSgmt.h"
+#include "model/zrfObj.h"
+#include "model/zrfPropNumeric.h"
+#include "model/zrfPropString.h"
+#include "model/zrfSgmt.h"
 #include "format/zrfTypeTable.h"
 #include "registry/zrfHandleRegistry.h"
 #include "zarf.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/zrfObj.h"
-#include "core/zrfPropString.h"
+#include "model/zrfObj.h"
+#include "model/zrfPropString.h"
 #include "format/zrfTypeTable.h"
 #include "error_code_test_support.h"
 #include "scaling/zrfAdvancedApiMarker.h"

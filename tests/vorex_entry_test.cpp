@@ -7,7 +7,7 @@
 
 #include "format/zrfVorexDLIdx.h"
 #include "format/zrfVorexFCIdx.h"
-#include "core/zrfObj.h"
+#include "model/zrfObj.h"
 #include "writer_test_support.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "format/zrfVorexFCIdx.h"
-#include "core/zrfFile.h"
-#include "core/zrfObj.h"
+#include "model/zrfFile.h"
+#include "model/zrfObj.h"
 #include "format/zrfTypeTable.h"
 #include "io_test_support.h"
 #include "scaling/msrl/FormatCode.h"

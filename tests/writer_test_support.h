@@ -9,8 +9,8 @@
 
 #include "format/zrfByteWriter.h"
 #include "format/zrfFormatConstants.h"
-#include "core/zrfFile.h"
-#include "core/zrfSgmt.h"
+#include "model/zrfFile.h"
+#include "model/zrfSgmt.h"
 #include "registry/zrfHandleRegistry.h"
 #include "io_test_support.h"
 #include "zarf.h"

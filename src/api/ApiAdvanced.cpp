@@ -4,12 +4,12 @@
 #include "zarf.h"
 
 #include "base/zrfThrow.h"
-#include "core/advio/zrfAdvClearIdx.h"
-#include "core/advio/zrfAdvDirectRead.h"
-#include "core/advio/zrfAdvDirectWrite.h"
-#include "core/advio/zrfAdvNextPos.h"
-#include "core/advio/zrfAdvReserve.h"
-#include "core/zrfSgmt.h"
+#include "advio/zrfAdvClearIdx.h"
+#include "advio/zrfAdvDirectRead.h"
+#include "advio/zrfAdvDirectWrite.h"
+#include "advio/zrfAdvNextPos.h"
+#include "advio/zrfAdvReserve.h"
+#include "model/zrfSgmt.h"
 #include "registry/zrfFileLockGuard.h"
 #include "registry/zrfHandleRegistry.h"
 

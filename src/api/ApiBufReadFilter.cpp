@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "text/zrfNarrowString.h"
-#include "core/zrfSgmt.h"
+#include "model/zrfSgmt.h"
 #include "registry/zrfFileLockGuard.h"
 #include "registry/zrfHandleRegistry.h"
 

@@ -7,7 +7,7 @@
 #include "text/zrfNarrowString.h"
 #include "base/zrfThrow.h"
 #include "bufread/zrfIterByGroup.h"
-#include "core/zrfSgmt.h"
+#include "model/zrfSgmt.h"
 #include "registry/zrfFileLockGuard.h"
 #include "registry/zrfHandleRegistry.h"
 

@@ -2,7 +2,7 @@
 #include "zarf.h"
 
 #include "base/zrfThrow.h"
-#include "core/zrfSgmt.h"
+#include "model/zrfSgmt.h"
 #include "registry/zrfFileLockGuard.h"
 #include "registry/zrfHandleRegistry.h"
 

@@ -13,7 +13,7 @@
 #include "base/zrfThrow.h"
 #include "format/zrfFormatConstants.h"
 #include "format/zrfLeadIn.h"
-#include "core/zrfFile.h"
+#include "model/zrfFile.h"
 #include "io/zrfFileHandleFactory.h"
 #include "io/zrfFileInMemory.h"
 #include "io/zrfInMemoryDump.h"

@@ -9,8 +9,8 @@
 #include "api/zrfOpenProcedure.h"
 #include "base/zrfThrow.h"
 #include "api/zrfVersionProbe.h"
-#include "core/zrfFile.h"
-#include "core/zrfSgmt.h"
+#include "model/zrfFile.h"
+#include "model/zrfSgmt.h"
 #include "registry/zrfFileLockGuard.h"
 #include "registry/zrfHandleRegistry.h"
 

@@ -2,12 +2,12 @@
 #include "zarf.h"
 
 #include "base/zrfThrow.h"
-#include "core/reader/zrfPendingCheck.h"
-#include "core/reader/zrfRawCount.h"
-#include "core/reader/zrfStringRead.h"
-#include "core/reader/zrfValueRead.h"
-#include "core/zrfObj.h"
-#include "core/zrfSgmt.h"
+#include "reader/zrfPendingCheck.h"
+#include "reader/zrfRawCount.h"
+#include "reader/zrfStringRead.h"
+#include "reader/zrfValueRead.h"
+#include "model/zrfObj.h"
+#include "model/zrfSgmt.h"
 #include "registry/zrfFileLockGuard.h"
 #include "registry/zrfHandleRegistry.h"
 

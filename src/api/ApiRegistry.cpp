@@ -2,8 +2,8 @@
 #include "zarf.h"
 
 #include "base/zrfThrow.h"
-#include "core/zrfFile.h"
-#include "core/zrfSgmt.h"
+#include "model/zrfFile.h"
+#include "model/zrfSgmt.h"
 #include "registry/zrfHandleRegistry.h"
 
 void ZrfOpenFilesGetCnt(uint64_t* out_count) {

@@ -8,9 +8,9 @@
 
 #include "api/zrfFileKeyOf.h"
 #include "base/zrfThrow.h"
-#include "core/loader/zrfLoader.h"
-#include "core/zrfFile.h"
-#include "core/zrfSgmt.h"
+#include "loader/zrfLoader.h"
+#include "model/zrfFile.h"
+#include "model/zrfSgmt.h"
 #include "io/zrfOsPath.h"
 #include "registry/zrfFileMap.h"
 #include "registry/zrfHandleRegistry.h"

@@ -6,7 +6,7 @@
 #include "api/zrfFileKeyOf.h"
 #include "base/zrfThrow.h"
 #include "format/zrfLeadIn.h"
-#include "core/zrfFile.h"
+#include "model/zrfFile.h"
 #include "io/zrfFileHandleFactory.h"
 #include "registry/zrfFileMap.h"
 

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "core/zrfObjLookUp.h"
+#include "model/zrfObjLookUp.h"
 #include "format/zrfObjPath.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "bufread/zrfBufReadStep.h"
 
-#include "core/zrfObj.h"
+#include "model/zrfObj.h"
 #include "format/zrfObjPath.h"
 
 int zrfLevelOf(const zrfObj& obj) { return obj.level >= 0 ? obj.level : zrfObjLevel(obj.Path()); }

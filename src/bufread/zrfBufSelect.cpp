@@ -1,6 +1,6 @@
 #include "bufread/zrfBufSelect.h"
 
-#include "core/zrfSgmt.h"
+#include "model/zrfSgmt.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "bufread/zrfIterByGroup.h"
 
 #include "base/zrfThrow.h"
-#include "core/zrfFile.h"
+#include "model/zrfFile.h"
 #include "format/zrfObjPath.h"
-#include "core/zrfSgmt.h"
+#include "model/zrfSgmt.h"
 
 zrfIterByGroup::~zrfIterByGroup() = default;
 

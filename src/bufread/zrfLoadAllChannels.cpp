@@ -10,8 +10,8 @@
 #include "bufread/zrfLoadRec.h"
 #include "base/zrfCheckedMath.h"
 #include "format/zrfIdx.h"
-#include "core/zrfFile.h"
-#include "core/zrfSgmt.h"
+#include "model/zrfFile.h"
+#include "model/zrfSgmt.h"
 #include "format/zrfTypeTable.h"
 
 namespace {

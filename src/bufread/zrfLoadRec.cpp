@@ -5,9 +5,9 @@
 #include "base/zrfThrow.h"
 #include "base/zrfCheckedMath.h"
 #include "format/zrfIdx.h"
-#include "core/reader/zrfRawCount.h"
-#include "core/reader/zrfValueSwap.h"
-#include "core/zrfObj.h"
+#include "reader/zrfRawCount.h"
+#include "reader/zrfValueSwap.h"
+#include "model/zrfObj.h"
 
 namespace {
 

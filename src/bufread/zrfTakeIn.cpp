@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "format/zrfIdx.h"
-#include "core/zrfPropNumeric.h"
-#include "core/zrfSgmt.h"
+#include "model/zrfPropNumeric.h"
+#include "model/zrfSgmt.h"
 #include "format/zrfTypeTable.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include "base/zrfCheckedMath.h"
 #include "format/zrfIdx.h"
-#include "core/zrfFile.h"
-#include "core/zrfObj.h"
+#include "model/zrfFile.h"
+#include "model/zrfObj.h"
 
 uint64_t zrfValueCountOf(const zrfObj& obj) {
   uint64_t total = 0;

@@ -5,8 +5,8 @@
 
 #include "base/zrfThrow.h"
 #include "format/zrfIdx.h"
-#include "core/zrfFile.h"
-#include "core/zrfObj.h"
+#include "model/zrfFile.h"
+#include "model/zrfObj.h"
 #include "format/zrfObjPath.h"
 #include "maint/zrfDeleteRequest.h"
 #include "scaling/zrfWaveformTiming.h"

@@ -4,7 +4,7 @@
 
 #include "base/zrfThrow.h"
 #include "api/zrfVersionProbe.h"
-#include "core/zrfFile.h"
+#include "model/zrfFile.h"
 #include "maint/zrfCompactWriter.h"
 #include "maint/zrfFormatRewrite.h"
 #include "maint/zrfMaintLoad.h"

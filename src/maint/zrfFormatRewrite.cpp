@@ -5,14 +5,14 @@
 
 #include "base/zrfThrow.h"
 #include "format/zrfRenameRule.h"
-#include "core/loader/zrfLoadRenames.h"
-#include "core/zrfFile.h"
-#include "core/zrfObj.h"
+#include "loader/zrfLoadRenames.h"
+#include "model/zrfFile.h"
+#include "model/zrfObj.h"
 #include "format/zrfObjPath.h"
-#include "core/zrfPropFactory.h"
-#include "core/zrfPropString.h"
+#include "model/zrfPropFactory.h"
+#include "model/zrfPropString.h"
 #include "format/zrfTypeTable.h"
-#include "core/zrfViewObjAdd.h"
+#include "model/zrfViewObjAdd.h"
 #include "zarf_constants.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 
 #include "format/zrfFormatConstants.h"
-#include "core/loader/zrfLoader.h"
-#include "core/zrfFile.h"
+#include "loader/zrfLoader.h"
+#include "model/zrfFile.h"
 #include "io/zrfOsPath.h"
 #include "zarf_constants.h"
 

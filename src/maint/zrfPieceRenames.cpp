@@ -10,10 +10,10 @@
 #include "format/zrfLeadIn.h"
 #include "format/zrfMetadataEncoder.h"
 #include "format/zrfRenameRule.h"
-#include "core/zrfFile.h"
-#include "core/zrfObj.h"
+#include "model/zrfFile.h"
+#include "model/zrfObj.h"
 #include "format/zrfObjPath.h"
-#include "core/zrfPropString.h"
+#include "model/zrfPropString.h"
 #include "io/zrfFileHandleFactory.h"
 
 namespace {

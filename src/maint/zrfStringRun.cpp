@@ -7,8 +7,8 @@
 #include "format/zrfByteWriter.h"
 #include "base/zrfCheckedMath.h"
 #include "format/zrfIdx.h"
-#include "core/zrfFile.h"
-#include "core/zrfObj.h"
+#include "model/zrfFile.h"
+#include "model/zrfObj.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "registry/zrfHandleRegistry.h"
 
 #include "base/zrfThrow.h"
-#include "core/zrfSgmt.h"
+#include "model/zrfSgmt.h"
 
 uint64_t zrfHandleRegistry::Add(zrfSgmt* state) {
   zrfMutexLock lock(mutex_);

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "base/zrfThrow.h"
-#include "core/zrfObj.h"
+#include "model/zrfObj.h"
 #include "format/zrfTypeTable.h"
 #include "scaling/zrfScaleProps.h"
 #include "scaling/zrfScaleTypes.h"

@@ -9,7 +9,7 @@
 #include "format/zrfIdx.h"
 #include "format/zrfVorexDLIdx.h"
 #include "format/zrfVorexFCIdx.h"
-#include "core/zrfObj.h"
+#include "model/zrfObj.h"
 #include "format/zrfTypeTable.h"
 #include "scaling/msrl/ScalerEvaluation.h"
 #include "scaling/msrl/iScaler.h"

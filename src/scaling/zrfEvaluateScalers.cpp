@@ -3,7 +3,7 @@
 #include "base/zrfThrow.h"
 #include "format/zrfIdx.h"
 #include "format/zrfVorexIdx.h"
-#include "core/zrfObj.h"
+#include "model/zrfObj.h"
 #include "format/zrfTypeTable.h"
 #include "scaling/msrl/ScalerEvaluation.h"
 #include "scaling/smcu/iRawRecordReader.h"

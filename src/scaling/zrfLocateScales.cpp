@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "core/zrfFile.h"
+#include "model/zrfFile.h"
 #include "format/zrfObjPath.h"
-#include "core/zrfSgmt.h"
+#include "model/zrfSgmt.h"
 #include "scaling/zrfScaleNumbering.h"
 #include "scaling/zrfScaleProps.h"
 #include "scaling/zrfScaleTypes.h"

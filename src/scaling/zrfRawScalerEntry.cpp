@@ -1,8 +1,8 @@
 #include "scaling/zrfRawScalerEntry.h"
 
 #include "base/zrfThrow.h"
-#include "core/zrfIdxAdd.h"
-#include "core/zrfObj.h"
+#include "model/zrfIdxAdd.h"
+#include "model/zrfObj.h"
 #include "format/zrfTypeTable.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "base/zrfThrow.h"
 #include "format/zrfVorexDLIdx.h"
 #include "format/zrfVorexFCIdx.h"
-#include "core/zrfObj.h"
+#include "model/zrfObj.h"
 #include "scaling/msrl/iScaler.h"
 #include "scaling/smcu/iRawRecordReader.h"
 #include "scaling/smcu/tInputDigitalLineScaler.h"

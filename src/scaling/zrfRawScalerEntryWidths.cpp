@@ -2,9 +2,9 @@
 
 #include "base/zrfThrow.h"
 #include "format/zrfVorexIdx.h"
-#include "core/zrfObj.h"
+#include "model/zrfObj.h"
 #include "format/zrfObjPath.h"
-#include "core/zrfSgmt.h"
+#include "model/zrfSgmt.h"
 
 namespace {
 

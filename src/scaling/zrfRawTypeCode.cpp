@@ -1,7 +1,7 @@
 #include "scaling/zrfRawTypeCode.h"
 
 #include "format/zrfIdx.h"
-#include "core/zrfObj.h"
+#include "model/zrfObj.h"
 #include "format/zrfTypeTable.h"
 #include "scaling/smcu/tInputFormatChangingScaler.h"
 

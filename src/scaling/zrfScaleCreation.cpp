@@ -1,9 +1,9 @@
 #include "scaling/zrfScaleCreation.h"
 
 #include "base/zrfThrow.h"
-#include "core/writer/zrfWriteCheck.h"
-#include "core/zrfObj.h"
-#include "core/zrfSgmt.h"
+#include "writer/zrfWriteCheck.h"
+#include "model/zrfObj.h"
+#include "model/zrfSgmt.h"
 #include "format/zrfTypeTable.h"
 #include "registry/zrfHandleRegistry.h"
 #include "scaling/zrfScaleNumbering.h"

@@ -2,8 +2,8 @@
 
 #include "base/zrfThrow.h"
 #include "format/zrfIdx.h"
-#include "core/writer/zrfFlush.h"
-#include "core/zrfObj.h"
+#include "writer/zrfFlush.h"
+#include "model/zrfObj.h"
 #include "format/zrfObjPath.h"
 #include "format/zrfTypeTable.h"
 #include "scaling/zrfScaleProps.h"

@@ -1,9 +1,9 @@
 #include "scaling/zrfScaleParamRead.h"
 
 #include "base/zrfThrow.h"
-#include "core/zrfObj.h"
-#include "core/zrfPropNumeric.h"
-#include "core/zrfPropString.h"
+#include "model/zrfObj.h"
+#include "model/zrfPropNumeric.h"
+#include "model/zrfPropString.h"
 #include "format/zrfTypeTable.h"
 #include "scaling/zrfScaleProps.h"
 

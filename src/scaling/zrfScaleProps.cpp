@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/zrfObj.h"
-#include "core/zrfPropNumeric.h"
-#include "core/zrfPropString.h"
+#include "model/zrfObj.h"
+#include "model/zrfPropNumeric.h"
+#include "model/zrfPropString.h"
 #include "format/zrfTypeTable.h"
 #include "scaling/zrfScaleTypes.h"
 

@@ -5,10 +5,10 @@
 
 #include "base/zrfThrow.h"
 #include "format/zrfIdx.h"
-#include "core/zrfObj.h"
-#include "core/zrfPropNumeric.h"
-#include "core/zrfPropString.h"
-#include "core/zrfTimeMath.h"
+#include "model/zrfObj.h"
+#include "model/zrfPropNumeric.h"
+#include "model/zrfPropString.h"
+#include "model/zrfTimeMath.h"
 #include "format/zrfTypeTable.h"
 
 namespace {

@@ -1,0 +1,321 @@
+#include "writer/zrfFlush.h"
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <new>
+#include <stdexcept>
+#include <vector>
+
+#include "base/zrfException.h"
+#include "base/zrfThrow.h"
+#include "advio/zrfAdvSegmentFollow.h"
+#include "format/zrfChunkLayout.h"
+#include "format/zrfFormatConstants.h"
+#include "format/zrfLeadIn.h"
+#include "writer/zrfBufferReset.h"
+#include "writer/zrfFlushItem.h"
+#include "writer/zrfHandOver.h"
+#include "writer/zrfHeldBack.h"
+#include "writer/zrfMetadataBuild.h"
+#include "writer/zrfRename.h"
+#include "writer/zrfWriteCheck.h"
+#include "format/zrfByteOrder.h"
+#include "model/zrfFile.h"
+#include "model/zrfSgmt.h"
+#include "format/zrfTypeTable.h"
+#include "registry/zrfHandleRegistry.h"
+#include "zarf_constants.h"
+
+namespace {
+
+constexpr uint32_t kVersionWithAppend = 4713;
+
+// Keeps the handle's force flag set for the duration of one flush.
+class zrfForceScope {
+ public:
+  zrfForceScope(zrfSgmt& sgmt, bool force) : sgmt_(sgmt) { sgmt_.force = force; }
+  ~zrfForceScope() { sgmt_.force = false; }
+  zrfForceScope(const zrfForceScope&) = delete;
+  zrfForceScope& operator=(const zrfForceScope&) = delete;
+
+ private:
+  zrfSgmt& sgmt_;
+};
+
+// Bytes a byte-order change reverses together in values of `type`.
+size_t SwapUnit(zrfDataType type, uint64_t width) {
+  switch (type) {
+    case zrfTypeComplex64: return 4;
+    case zrfTypeComplex128: return 8;
+    default: return static_cast<size_t>(width);
+  }
+}
+
+void MarkPropsEqualToTwin(zrfObj& obj) {
+  const zrfObj& twin = *obj.twin;
+  for (uint64_t i = 0; i < obj.PropCount(); ++i) {
+    zrfPropAbs& mine = obj.PropAt(i);
+    if (mine.IsSaved()) continue;
+    const uint64_t theirs = twin.FindProp(mine.GetName());
+    if (theirs != zrfObj::npos && mine.IsEqual(twin.PropAt(theirs))) mine.MarkSaved();
+  }
+}
+
+// One run of raw bytes of the segment and how its values swap.
+struct zrfRawPiece {
+  const uint8_t* data;
+  uint64_t size;
+  zrfDataType type;
+  uint64_t width;
+};
+
+// What a flush found in the handle's table.
+struct zrfWalk {
+  std::vector<zrfFlushItem> items;
+  // Twin -> (place, held back) for every object of the table.
+  std::map<const zrfObj*, std::pair<uint64_t, bool>> byTwin;
+  uint64_t writers = 0;
+  bool newObjectList = false;
+  // The type and width of the last object of the table with an index.
+  zrfDataType lastType = 0;
+  uint64_t lastWidth = 0;
+};
+
+zrfWalk Walk(const zrfFile& file, zrfSgmt& sgmt) {
+  zrfWalk walk;
+  bool unlistedSeen = false;
+  for (uint64_t id = 0; id < sgmt.objects.IdLimit(); ++id) {
+    zrfObj* obj = sgmt.objects.At(id);
+    if (obj == nullptr || obj->twin == nullptr) continue;
+    if (const zrfIdx* idx = obj->LastIdx()) {
+      walk.lastType = idx->dataType;
+      walk.lastWidth = idx->elementSize;
+    }
+    MarkPropsEqualToTwin(*obj);
+    const bool held = zrfIsHeldBack(file, *obj, sgmt.force);
+    walk.byTwin[obj->twin] = {id, held};
+    if (held) continue;
+    const zrfObj& twin = *obj->twin;
+    if (zrfHasPendingProps(*obj) || obj->LastIdx() || twin.LastIdx() || !twin.inFile) ++walk.writers;
+    if (twin.writtenInLastSegment) {
+      if (unlistedSeen) walk.newObjectList = true;
+    } else {
+      unlistedSeen = true;
+    }
+    walk.items.push_back({id, obj, obj->LastIdx() != nullptr});
+  }
+  return walk;
+}
+
+// Whether the objects of the last segment come back unchanged in order,
+// place and kind, so that the segment may continue its channel list.
+bool LastListContinues(const zrfFile& file, const zrfWalk& walk) {
+  if (file.runningDataSize == 0 || file.newObjectListRequested) return false;
+  for (const zrfObj* previous : file.lastWritten) {
+    const auto it = walk.byTwin.find(previous);
+    if (it == walk.byTwin.end() || it->second.second) return false;
+    if (it->second.first != previous->lastPlace || !previous->lastHadRawData) return false;
+  }
+  return true;
+}
+
+std::vector<zrfRawPiece> RawPieces(const zrfSgmt& sgmt, uint32_t toc, const zrfWalk& walk) {
+  std::vector<zrfRawPiece> pieces;
+  if ((toc & TOC_HAS_RAW_DATA) == 0) return pieces;
+  if ((toc & TOC_INTERLEAVED) != 0) {
+    if (sgmt.interleavedBlock != nullptr && sgmt.interleavedLength != 0) {
+      pieces.push_back({sgmt.interleavedBlock, sgmt.interleavedLength, walk.lastType, walk.lastWidth});
+    }
+    return pieces;
+  }
+  for (const zrfFlushItem& item : walk.items) {
+    const zrfObj& obj = *item.obj;
+    if (!item.inList || obj.pendingRaw.empty()) continue;
+    const zrfIdx& idx = *obj.LastIdx();
+    pieces.push_back({obj.pendingRaw.data(), obj.pendingRaw.size(), idx.dataType, idx.elementSize});
+  }
+  return pieces;
+}
+
+uint8_t* SegmentBuffer(zrfSgmt& sgmt, uint64_t length) {
+  if (length > SIZE_MAX) zrfRaise(ZRF_ERR_OUT_OF_MEMORY);
+  // Grown to the largest segment and kept: steady flushes allocate nothing.
+  if (sgmt.segmentBuffer.size() < length) {
+    try {
+      sgmt.segmentBuffer.resize(static_cast<size_t>(length));
+    } catch (const std::bad_alloc&) {
+      zrfRaise(ZRF_ERR_OUT_OF_MEMORY);
+    } catch (const std::length_error&) {
+      zrfRaise(ZRF_ERR_OUT_OF_MEMORY);
+    }
+  }
+  return sgmt.segmentBuffer.data();
+}
+
+// Copies the raw data behind the header, reversing values for a big-endian
+// file; string blocks already hold their offsets in the file's order.
+void CopyRaw(uint8_t* out, const std::vector<zrfRawPiece>& pieces, bool bigEndian) {
+  for (const zrfRawPiece& piece : pieces) {
+    std::memcpy(out, piece.data, static_cast<size_t>(piece.size));
+    const size_t unit = SwapUnit(piece.type, piece.width);
+    if (bigEndian && piece.type != zrfTypeString && unit > 1) {
+      zrfReverseUnits(out, static_cast<size_t>(piece.size), unit);
+    }
+    out += piece.size;
+  }
+}
+
+// Places of the channel list's values once their raw data starts at
+// `rawStart` and runs `rawLength` bytes.
+std::vector<zrfChunkPlacement> Placements(const zrfWalk& walk, bool interleaved, uint64_t rawStart,
+                                          uint64_t rawLength) {
+  std::vector<const zrfIdx*> list;
+  for (const zrfFlushItem& item : walk.items) {
+    if (item.inList) list.push_back(item.obj->LastIdx());
+  }
+  const zrfChunkLayout layout = zrfComputeChunkLayout(list, interleaved);
+  std::vector<zrfChunkPlacement> placements(list.size());
+  for (size_t i = 0; i < list.size(); ++i) {
+    zrfChunkPlacement& p = placements[i];
+    p.position = rawStart + layout.places[i].offset;
+    p.valueStride = layout.places[i].valueStride;
+    p.interleaved = interleaved;
+    if (layout.chunkSize != 0 && !list[i]->IsVorex()) {
+      p.chunkStride = layout.chunkSize;
+      p.chunkCount = rawLength / layout.chunkSize;
+    }
+  }
+  return placements;
+}
+
+void WriteSegment(zrfSgmt& sgmt, uint32_t mode, bool aligned, zrfRawFollows rawFollows) {
+  zrfFile& file = *sgmt.file;
+  const zrfForceScope forceScope(sgmt, mode > 0 || (sgmt.pendingToc & TOC_INTERLEAVED) != 0);
+  const bool bigEndian = !file.littleEndian;
+  uint32_t toc = sgmt.pendingToc & ~(TOC_NEW_OBJECT_LIST | TOC_HAS_METADATA | TOC_BIG_ENDIAN);
+  if (bigEndian) toc |= TOC_BIG_ENDIAN;
+
+  zrfCheckRenameTargets(sgmt);
+  zrfWalk walk = Walk(file, sgmt);
+  if (walk.writers == 0 && !sgmt.force) return;
+  if (!LastListContinues(file, walk)) walk.newObjectList = true;
+  if (sgmt.force) {
+    for (uint64_t id = 0; id < sgmt.objects.IdLimit(); ++id) {
+      if (zrfObj* obj = sgmt.objects.At(id)) obj->metaUnchanged = false;
+    }
+  }
+
+  bool newObjectList = walk.newObjectList;
+  zrfMetadataPlan meta = zrfBuildMetadata(walk.items, newObjectList, bigEndian);
+  if (!meta.bytes.empty()) {
+    toc |= TOC_HAS_METADATA;
+    if (newObjectList) toc |= TOC_NEW_OBJECT_LIST;
+  }
+
+  const std::vector<zrfRawPiece> pieces = RawPieces(sgmt, toc, walk);
+  uint64_t rawLength = 0;
+  for (const zrfRawPiece& p : pieces) rawLength += p.size;
+  if (rawLength == 0 && rawFollows == zrfRawFollows::No) toc &= ~TOC_HAS_RAW_DATA;
+
+  const uint32_t version = zrfVersionOf(file);
+  const bool interleaved = (toc & TOC_INTERLEAVED) != 0;
+  const bool aligning = zrfIsAligningStorage(file);
+  const bool newLeadIn = version < kVersionWithAppend || (toc & TOC_HAS_METADATA) != 0 ||
+                         interleaved != file.lastSegmentInterleaved || file.runningDataSize == 0 ||
+                         (aligning && !sgmt.hasWritten);
+  // A segment would say nothing; neither file changes.
+  if (meta.bytes.empty() && rawLength == 0 && (!newLeadIn || rawFollows == zrfRawFollows::No)) return;
+
+  const uint64_t metaLength = meta.bytes.size();
+  const uint64_t padding = newLeadIn && metaLength != 0 && (aligned || aligning)
+                               ? zrfAlignmentPadding(file.runningDataSize, metaLength)
+                               : 0;
+  const uint64_t headerLength = newLeadIn ? LEAD_IN_SIZE + metaLength + padding : 0;
+  const uint64_t segmentLength = headerLength + rawLength;
+
+  uint8_t* out = SegmentBuffer(sgmt, segmentLength);
+  const uint64_t previousStart = file.lastSegmentStart;
+  const uint64_t previousIndexStart = file.lastIndexSegmentStart;
+  if (newLeadIn) {
+    file.FlushNextSgmtOffset(true);
+    file.lastSegmentStart = file.runningDataSize;
+    file.lastIndexSegmentStart = file.runningIndexSize;
+    zrfEncodeLeadIn(out, toc, version, segmentLength, metaLength + padding);
+    if (version >= kVersionWithAppend) {
+      zrfEncodeNextSegmentOffset(out + NEXT_SEGMENT_OFFSET_POS, SEGMENT_UNFINISHED, bigEndian);
+    }
+    if (metaLength) std::memcpy(out + LEAD_IN_SIZE, meta.bytes.data(), metaLength);
+    std::memset(out + LEAD_IN_SIZE + metaLength, 0, static_cast<size_t>(padding));
+  }
+  CopyRaw(out + headerLength, pieces, bigEndian);
+
+  if (!newLeadIn) file.MarkLastSegmentUnfinished();
+  const uint64_t segmentStart = file.runningDataSize;
+  const uint64_t indexEnd = file.runningIndexSize;
+  {
+    zrfMutexLock io(file.lockA);
+    try {
+      if (file.HasIndexFile() && headerLength != 0) {
+        file.SeekIndex(0, SEEK_END);
+        file.WriteIndex(out, headerLength);
+      }
+      file.SeekData(0, SEEK_END);
+      file.WriteData(out, segmentLength);
+    } catch (const zrfException&) {
+      // Nothing of the segment counts as written: both files are cut back
+      // and the writer's positions restored, and the data stays pending.
+      file.CutBack(segmentStart, indexEnd);
+      file.runningIndexSize = indexEnd;
+      if (newLeadIn) {
+        // The segment before is the last one again, and patched now.
+        file.lastSegmentStart = previousStart;
+        file.lastIndexSegmentStart = previousIndexStart;
+        file.lastSegmentPatched = previousStart != file.runningDataSize;
+      }
+      throw;
+    }
+  }
+  if (aligning) file.FlushNextSgmtOffset(false);
+  file.lastSegmentInterleaved = interleaved;
+  if (file.version == 0) file.version = version;
+  sgmt.hasWritten = true;
+
+  for (zrfSgmt* other : file.handles) {
+    if (other != &sgmt) other->outdated = true;
+  }
+  sgmt.outdated = false;
+  for (zrfPropAbs* p : meta.carried) p->MarkSaved();
+
+  for (zrfObj* previous : file.lastWritten) previous->writtenInLastSegment = false;
+  file.lastWritten.clear();
+  const std::vector<zrfChunkPlacement> placements =
+      Placements(walk, interleaved, segmentStart + headerLength, rawLength);
+  size_t listed = 0;
+  for (const zrfFlushItem& item : walk.items) {
+    const zrfChunkPlacement* placement = item.inList ? &placements[listed++] : nullptr;
+    zrfHandOver(file, *item.obj, item.place, placement);
+    file.lastWritten.push_back(item.obj->twin);
+  }
+  file.newObjectListRequested = false;
+  zrfAdvNoteSegment(sgmt, toc, newLeadIn, segmentStart + headerLength);
+  zrfBufferReset(sgmt);
+}
+
+void ForceToDisk(zrfFile& file) {
+  if (!zrfIsAligningStorage(file)) file.FlushNextSgmtOffset(false);
+  zrfMutexLock io(file.lockA);
+  file.FlushData();
+  file.FlushIndex();
+}
+
+}  // namespace
+
+void zrfFlush(zrfSgmt& sgmt, uint32_t mode, bool aligned, zrfRawFollows rawFollows) {
+  if ((zrfRegistry().ApiFlags() & ZRF_API_FLAG_NO_READ_ONLY_FLUSH) != 0 && sgmt.streamMode == "r") {
+    zrfRaise(ZRF_ERR_READ_ONLY);
+  }
+  if (sgmt.writeMode) WriteSegment(sgmt, mode, aligned, rawFollows);
+  if (mode >= 2) ForceToDisk(*sgmt.file);
+  if (!sgmt.advanced && !zrfHasPendingChanges(sgmt)) sgmt.writeMode = false;
+}

@@ -1,0 +1,62 @@
+#include "writer/zrfHandOver.h"
+
+#include <memory>
+#include <vector>
+
+#include "format/zrfIdx.h"
+#include "writer/zrfRename.h"
+#include "model/zrfFile.h"
+#include "model/zrfIdxAdd.h"
+#include "model/zrfObj.h"
+
+namespace {
+
+void MergeProps(zrfObj& obj, zrfObj& twin) {
+  for (uint64_t i = 0; i < obj.PropCount(); ++i) {
+    zrfPropAbs& p = obj.PropAt(i);
+    if (zrfIsRenameProp(p.GetName())) continue;
+    p.MarkSaved();
+    twin.PutProp(p.Clone());
+  }
+}
+
+void DropRenameProps(zrfObj& obj) {
+  for (uint64_t i = obj.PropCount(); i-- > 0;) {
+    if (zrfIsRenameProp(obj.PropAt(i).GetName())) obj.RemoveProp(i);
+  }
+}
+
+void AddPlacedIdx(zrfObj& twin, const zrfIdx& pending, const zrfChunkPlacement& at) {
+  std::unique_ptr<zrfIdx> placed = pending.Clone();
+  placed->chunkPosition = at.position;
+  placed->valueStride = at.valueStride;
+  placed->chunkStride = at.chunkStride;
+  placed->chunkCount = at.chunkCount;
+  placed->interleaved = at.interleaved;
+  zrfAddIdx(twin, *placed, false);
+}
+
+}  // namespace
+
+void zrfHandOver(zrfFile& file, zrfObj& obj, uint64_t place, const zrfChunkPlacement* placement) {
+  zrfObj& twin = *obj.twin;
+  MergeProps(obj, twin);
+  if (obj.renameFlags != 0) zrfApplyWrittenRename(file, obj);
+  DropRenameProps(obj);
+  obj.renameFlags = 0;
+  obj.pathUpdate = 0;
+  twin.pathUpdate = 0;
+
+  if (placement != nullptr && obj.LastIdx() != nullptr) AddPlacedIdx(twin, *obj.LastIdx(), *placement);
+  obj.Indexes().clear();
+  std::vector<uint8_t>().swap(obj.pendingRaw);
+  obj.declaredIdxState = 0;
+
+  if (twin.level < 0) twin.level = obj.level;
+  twin.inFile = true;
+  twin.writtenInLastSegment = true;
+  twin.lastPlace = place;
+  twin.lastHadRawData = placement != nullptr;
+  obj.metaUnchanged = true;
+  obj.differsFromFile = 0;
+}
