@@ -7,7 +7,7 @@
 
 #include "advio_test_support.h"
 #include "format/zrfVorexFCIdx.h"
-#include "reader/zrfRawCount.h"
+#include "model/zrfRawCount.h"
 #include "model/zrfIdxAdd.h"
 
 namespace {

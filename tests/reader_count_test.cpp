@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "reader/zrfRawCount.h"
+#include "model/zrfRawCount.h"
 #include "reader_test_support.h"
 
 namespace {

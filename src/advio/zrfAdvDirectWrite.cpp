@@ -4,8 +4,8 @@
 
 #include "base/zrfException.h"
 #include "base/zrfThrow.h"
-#include "advio/zrfAdvDataEnd.h"
-#include "advio/zrfAdvSegmentFollow.h"
+#include "model/zrfAdvDataEnd.h"
+#include "writer/zrfAdvSegmentFollow.h"
 #include "writer/zrfWriteCheck.h"
 #include "model/zrfFile.h"
 #include "model/zrfSgmt.h"

@@ -8,7 +8,7 @@
 #include "text/zrfNarrowString.h"
 #include "api/zrfOpenProcedure.h"
 #include "base/zrfThrow.h"
-#include "api/zrfVersionProbe.h"
+#include "registry/zrfVersionProbe.h"
 #include "model/zrfFile.h"
 #include "model/zrfSgmt.h"
 #include "registry/zrfFileLockGuard.h"

@@ -3,7 +3,7 @@
 
 #include "base/zrfThrow.h"
 #include "reader/zrfPendingCheck.h"
-#include "reader/zrfRawCount.h"
+#include "model/zrfRawCount.h"
 #include "reader/zrfStringRead.h"
 #include "reader/zrfValueRead.h"
 #include "model/zrfObj.h"

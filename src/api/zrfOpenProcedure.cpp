@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "api/zrfFileKeyOf.h"
+#include "registry/zrfFileKeyOf.h"
 #include "base/zrfThrow.h"
 #include "loader/zrfLoader.h"
 #include "model/zrfFile.h"

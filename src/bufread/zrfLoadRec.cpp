@@ -5,7 +5,7 @@
 #include "base/zrfThrow.h"
 #include "base/zrfCheckedMath.h"
 #include "format/zrfIdx.h"
-#include "reader/zrfRawCount.h"
+#include "model/zrfRawCount.h"
 #include "reader/zrfValueSwap.h"
 #include "model/zrfObj.h"
 

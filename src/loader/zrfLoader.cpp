@@ -10,7 +10,7 @@
 #include "base/zrfThrow.h"
 #include "format/zrfLeadIn.h"
 #include "loader/zrfIndexRebuild.h"
-#include "loader/zrfStreamMode.h"
+#include "model/zrfStreamMode.h"
 #include "loader/zrfWalk.h"
 #include "model/zrfFile.h"
 #include "io/zrfFileHandleFactory.h"

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "base/zrfThrow.h"
-#include "api/zrfVersionProbe.h"
+#include "registry/zrfVersionProbe.h"
 #include "format/zrfIdx.h"
 #include "model/zrfFile.h"
 #include "model/zrfObj.h"

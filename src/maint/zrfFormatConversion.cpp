@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "base/zrfThrow.h"
-#include "api/zrfVersionProbe.h"
+#include "registry/zrfVersionProbe.h"
 #include "model/zrfFile.h"
 #include "maint/zrfCompactWriter.h"
 #include "maint/zrfFormatRewrite.h"

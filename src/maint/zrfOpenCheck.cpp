@@ -1,6 +1,6 @@
 #include "maint/zrfOpenCheck.h"
 
-#include "api/zrfFileKeyOf.h"
+#include "registry/zrfFileKeyOf.h"
 #include "base/zrfThrow.h"
 #include "registry/zrfFileMap.h"
 

@@ -1,10 +1,10 @@
 // Patching the last segment and the closing step of a file.
 #include <cstdio>
 
-#include "advio/zrfAdvDataEnd.h"
+#include "model/zrfAdvDataEnd.h"
 #include "format/zrfFormatConstants.h"
 #include "format/zrfLeadIn.h"
-#include "loader/zrfStreamMode.h"
+#include "model/zrfStreamMode.h"
 #include "model/zrfFile.h"
 #include "io/zrfOsPath.h"
 #include "zarf_constants.h"

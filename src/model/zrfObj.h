@@ -12,7 +12,7 @@
 #include "format/zrfCursor.h"
 #include "format/zrfDataType.h"
 #include "model/zrfPropAbs.h"
-#include "scaling/zrfBuiltScalers.h"
+#include "model/zrfBuiltScalers.h"
 
 class zrfFile;
 class zrfIdx;

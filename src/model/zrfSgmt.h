@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "bufread/zrfFilter.h"
-#include "bufread/zrfIterAbs.h"
+#include "model/zrfFilter.h"
+#include "model/zrfIterAbs.h"
 #include "model/zrfObjLookUp.h"
 
 class zrfFile;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "format/zrfIdx.h"
-#include "reader/zrfRawCount.h"
+#include "model/zrfRawCount.h"
 #include "model/zrfObj.h"
 
 uint64_t zrfCopyPending(const zrfObj& obj, void* out, uint64_t first, uint64_t count) {

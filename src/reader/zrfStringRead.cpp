@@ -14,7 +14,7 @@
 #include "format/zrfStringBlock.h"
 #include "reader/zrfPendingCheck.h"
 #include "reader/zrfPendingRead.h"
-#include "reader/zrfRawCount.h"
+#include "model/zrfRawCount.h"
 #include "model/zrfFile.h"
 #include "model/zrfObj.h"
 #include "model/zrfSgmt.h"

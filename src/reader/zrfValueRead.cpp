@@ -6,7 +6,7 @@
 #include "format/zrfIdx.h"
 #include "reader/zrfPendingCheck.h"
 #include "reader/zrfPendingRead.h"
-#include "reader/zrfRawCount.h"
+#include "model/zrfRawCount.h"
 #include "reader/zrfRawDataAll.h"
 #include "reader/zrfScaledDelivery.h"
 #include "reader/zrfVorexRead.h"

@@ -4,7 +4,7 @@
 
 #include "base/zrfException.h"
 #include "base/zrfThrow.h"
-#include "advio/zrfAdvDataEnd.h"
+#include "model/zrfAdvDataEnd.h"
 #include "format/zrfIdx.h"
 #include "writer/zrfWriteCheck.h"
 #include "model/zrfFile.h"

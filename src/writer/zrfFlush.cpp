@@ -9,7 +9,7 @@
 
 #include "base/zrfException.h"
 #include "base/zrfThrow.h"
-#include "advio/zrfAdvSegmentFollow.h"
+#include "writer/zrfAdvSegmentFollow.h"
 #include "format/zrfChunkLayout.h"
 #include "format/zrfFormatConstants.h"
 #include "format/zrfLeadIn.h"

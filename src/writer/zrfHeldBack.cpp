@@ -1,7 +1,7 @@
 #include "writer/zrfHeldBack.h"
 
 #include "format/zrfIdx.h"
-#include "reader/zrfRawCount.h"
+#include "model/zrfRawCount.h"
 #include "writer/zrfMinBufSize.h"
 #include "model/zrfFile.h"
 #include "model/zrfObj.h"

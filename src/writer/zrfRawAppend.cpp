@@ -9,7 +9,7 @@
 #include "base/zrfCheckedMath.h"
 #include "format/zrfIdx.h"
 #include "format/zrfVorexFCIdx.h"
-#include "reader/zrfRawCount.h"
+#include "model/zrfRawCount.h"
 #include "model/zrfIdxAdd.h"
 #include "model/zrfObj.h"
 #include "format/zrfTypeTable.h"

@@ -1,4 +1,4 @@
-#include "loader/zrfStreamMode.h"
+#include "model/zrfStreamMode.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
-#include "api/zrfVersionProbe.h"
+#include "registry/zrfVersionProbe.h"
 
 #include <cerrno>
 #include <memory>
 
-#include "api/zrfFileKeyOf.h"
+#include "registry/zrfFileKeyOf.h"
 #include "base/zrfThrow.h"
 #include "format/zrfLeadIn.h"
 #include "model/zrfFile.h"

@@ -1,4 +1,4 @@
-#include "bufread/zrfIterAbs.h"
+#include "model/zrfIterAbs.h"
 
 zrfIterAbs::~zrfIterAbs() = default;
 

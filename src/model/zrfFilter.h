@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "bufread/zrfFilterElemAbs.h"
+#include "model/zrfFilterElemAbs.h"
 
 // A handle's object filter: the elements in the order they were added. An
 // empty filter accepts every object; otherwise an object passes when some

@@ -1,4 +1,4 @@
-#include "advio/zrfAdvSegmentFollow.h"
+#include "writer/zrfAdvSegmentFollow.h"
 
 #include <vector>
 

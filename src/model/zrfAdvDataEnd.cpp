@@ -1,4 +1,4 @@
-#include "advio/zrfAdvDataEnd.h"
+#include "model/zrfAdvDataEnd.h"
 
 #include "base/zrfThrow.h"
 #include "format/zrfFormatConstants.h"

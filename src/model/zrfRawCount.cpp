@@ -1,4 +1,4 @@
-#include "reader/zrfRawCount.h"
+#include "model/zrfRawCount.h"
 
 #include "base/zrfCheckedMath.h"
 #include "format/zrfIdx.h"

@@ -1,3 +1,3 @@
-#include "bufread/zrfFilterElemAbs.h"
+#include "model/zrfFilterElemAbs.h"
 
 zrfFilterElemAbs::~zrfFilterElemAbs() = default;

@@ -1,4 +1,4 @@
-#include "scaling/zrfScaleCreation.h"
+#include "api/zrfScaleCreation.h"
 
 #include "base/zrfThrow.h"
 #include "writer/zrfWriteCheck.h"

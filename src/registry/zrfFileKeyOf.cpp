@@ -1,4 +1,4 @@
-#include "api/zrfFileKeyOf.h"
+#include "registry/zrfFileKeyOf.h"
 
 #include <sys/stat.h>
 
