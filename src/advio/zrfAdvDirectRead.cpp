@@ -5,11 +5,10 @@
 #include "base/zrfThrow.h"
 #include "model/zrfFile.h"
 #include "model/zrfSgmt.h"
-#include "registry/zrfHandleRegistry.h"
 #include "zarf_constants.h"
 
 void zrfAdvDirectRead(zrfSgmt& sgmt, void* buffer, uint64_t length) {
-  if (sgmt.writeMode && (zrfRegistry().ApiFlags() & ZRF_API_FLAG_NO_READ_WHILE_WRITING) != 0) {
+  if (sgmt.writeMode && sgmt.HasApiFlag(ZRF_API_FLAG_NO_READ_WHILE_WRITING)) {
     zrfRaise(ZRF_ERR_WRITE_PENDING);
   }
   if (length == 0) return;

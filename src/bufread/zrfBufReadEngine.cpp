@@ -11,7 +11,6 @@
 #include "model/zrfFile.h"
 #include "format/zrfObjPath.h"
 #include "model/zrfSgmt.h"
-#include "registry/zrfHandleRegistry.h"
 #include "zarf_constants.h"
 
 namespace {
@@ -94,7 +93,7 @@ void zrfBufRead(zrfSgmt& buffer, uint32_t flags, uint32_t* status, bool extended
   step.flags = flags;
   if (buffer.iterator) {
     step.withIterator = true;
-    step.wideIterator = (zrfRegistry().ApiFlags() & ZRF_API_FLAG_WIDE_ITERATOR) != 0;
+    step.wideIterator = buffer.HasApiFlag(ZRF_API_FLAG_WIDE_ITERATOR);
     if (!buffer.iterator->Prepare(flags, &step.lastGroup, &step.group)) zrfRaise(ZRF_ERR_ITERATOR_PREPARE);
     step.group = buffer.iterator->Next(&step.lastGroup);
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,6 +31,13 @@ class zrfSgmt {
   // close releases what is still held.
   uint32_t lockBCount = 0;
   uint32_t lockCCount = 0;
+
+  // The library-wide API flags as they were when the entry point looked this
+  // handle up: the registry copies them in on every lookup, so that the
+  // layers below read them here and never ask the registry. Atomic: a lookup
+  // may run while another thread works on the handle.
+  std::atomic<uint32_t> apiFlags{0};
+  bool HasApiFlag(uint32_t flag) const { return (apiFlags.load(std::memory_order_relaxed) & flag) != 0; }
 
   // ---- Segment writer.
   // The write-side view: objects created or taken up through this handle.

@@ -2,10 +2,9 @@
 
 #include "base/zrfThrow.h"
 #include "model/zrfSgmt.h"
-#include "registry/zrfHandleRegistry.h"
 #include "zarf_constants.h"
 
 void zrfCheckNoPendingWrite(const zrfSgmt& sgmt) {
   if (!sgmt.writeMode) return;
-  if (zrfRegistry().ApiFlags() & ZRF_API_FLAG_NO_READ_WHILE_WRITING) zrfRaise(ZRF_ERR_WRITE_PENDING);
+  if (sgmt.HasApiFlag(ZRF_API_FLAG_NO_READ_WHILE_WRITING)) zrfRaise(ZRF_ERR_WRITE_PENDING);
 }

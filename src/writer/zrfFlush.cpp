@@ -24,7 +24,6 @@
 #include "model/zrfFile.h"
 #include "model/zrfSgmt.h"
 #include "format/zrfTypeTable.h"
-#include "registry/zrfHandleRegistry.h"
 #include "zarf_constants.h"
 
 namespace {
@@ -312,7 +311,7 @@ void ForceToDisk(zrfFile& file) {
 }  // namespace
 
 void zrfFlush(zrfSgmt& sgmt, uint32_t mode, bool aligned, zrfRawFollows rawFollows) {
-  if ((zrfRegistry().ApiFlags() & ZRF_API_FLAG_NO_READ_ONLY_FLUSH) != 0 && sgmt.streamMode == "r") {
+  if (sgmt.HasApiFlag(ZRF_API_FLAG_NO_READ_ONLY_FLUSH) && sgmt.streamMode == "r") {
     zrfRaise(ZRF_ERR_READ_ONLY);
   }
   if (sgmt.writeMode) WriteSegment(sgmt, mode, aligned, rawFollows);
