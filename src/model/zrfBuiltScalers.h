@@ -10,6 +10,7 @@ class iScaler;
 // The scalers built from an object's scaling information, in the order in
 // which they were built: the last one is the top, whose output is the
 // object's scaled value. Only the top is owned here; it owns its inputs.
+// Defined in scaling/zrfBuiltScalers.cpp, where the scaler type is complete.
 class zrfBuiltScalers {
  public:
   zrfBuiltScalers();

@@ -9,7 +9,8 @@
 
 // A handle's object filter: the elements in the order they were added. An
 // empty filter accepts every object; otherwise an object passes when some
-// element accepts its path.
+// element accepts its path. Defined in bufread/zrfFilter.cpp, which knows
+// the concrete elements; the handle state holds the filter.
 class zrfFilter {
  public:
   static constexpr uint64_t npos = 0xFFFFFFFFFFFFFFFFull;
