@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "advio_test_support.h"
+#include "support/advio_test_support.h"
 #include "format/zrfVorexFCIdx.h"
 #include "model/zrfRawCount.h"
 #include "model/zrfIdxAdd.h"

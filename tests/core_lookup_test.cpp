@@ -7,7 +7,7 @@
 #include "model/zrfObjLookUp.h"
 #include "model/zrfPropString.h"
 #include "model/zrfViewObjAdd.h"
-#include "error_code_test_support.h"
+#include "support/error_code_test_support.h"
 
 namespace {
 

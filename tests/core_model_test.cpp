@@ -16,7 +16,7 @@
 #include "model/zrfPropUnknown.h"
 #include "model/zrfPropView.h"
 #include "format/zrfTypeTable.h"
-#include "error_code_test_support.h"
+#include "support/error_code_test_support.h"
 
 namespace {
 

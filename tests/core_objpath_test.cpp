@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "format/zrfObjPath.h"
-#include "error_code_test_support.h"
+#include "support/error_code_test_support.h"
 #include "zarf.h"
 
 namespace {

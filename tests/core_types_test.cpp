@@ -7,7 +7,7 @@
 #include "base/zrfException.h"
 #include "model/zrfTimeMath.h"
 #include "format/zrfTypeTable.h"
-#include "error_code_test_support.h"
+#include "support/error_code_test_support.h"
 #include "zarf.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "dsc/Utf8ToWide.h"
 #include "dsc/WideToNarrow.h"
 #include "dsc/WideToUtf8.h"
-#include "scoped_ctype_test_support.h"
+#include "support/scoped_ctype_test_support.h"
 #include "zarf_errors.h"
 
 using namespace kx::dsc;

@@ -10,7 +10,7 @@
 #include "format/zrfStringBlock.h"
 #include "format/zrfVorexDLIdx.h"
 #include "format/zrfVorexFCIdx.h"
-#include "format_test_support.h"
+#include "support/format_test_support.h"
 #include "fuzz/zrfFuzzSegmentDecode.h"
 
 // Feeds damaged segments to the decoders: every one must either decode or

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "format/zrfLeadIn.h"
-#include "format_test_support.h"
+#include "support/format_test_support.h"
 #include "zarf_errors.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "format/zrfMetadata.h"
 #include "format/zrfMetadataEncoder.h"
 #include "format/zrfVorexFCIdx.h"
-#include "format_test_support.h"
+#include "support/format_test_support.h"
 #include "zarf_errors.h"
 
 namespace {

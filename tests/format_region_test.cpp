@@ -16,7 +16,7 @@
 #include "format/zrfVorexChunk.h"
 #include "format/zrfVorexDLIdx.h"
 #include "format/zrfVorexFCIdx.h"
-#include "format_test_support.h"
+#include "support/format_test_support.h"
 #include "zarf_errors.h"
 
 namespace {

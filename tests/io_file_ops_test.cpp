@@ -13,7 +13,7 @@
 
 #include "model/zrfFile.h"
 #include "io/zrfFileHandleFactory.h"
-#include "io_test_support.h"
+#include "support/io_test_support.h"
 #include "zarf_errors.h"
 
 namespace {

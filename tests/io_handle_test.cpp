@@ -14,7 +14,7 @@
 #include "io/zrfFileHandleFactory.h"
 #include "io/zrfFileStdBufed.h"
 #include "io/zrfOsPath.h"
-#include "io_test_support.h"
+#include "support/io_test_support.h"
 #include "zarf_constants.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "base/zrfThrow.h"
-#include "loader_test_support.h"
+#include "support/loader_test_support.h"
 
 // Damaged copies of a valid file, opened and read through the public
 // interface: every call must succeed or fail with a specific code, and

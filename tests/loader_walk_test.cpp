@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "loader/zrfLoader.h"
-#include "loader_test_support.h"
+#include "support/loader_test_support.h"
 
 // Walking the segments of files built byte by byte: where the loader finds
 // each channel's chunks, and which damaged files it refuses with which code.

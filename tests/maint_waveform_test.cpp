@@ -9,7 +9,7 @@
 #include "model/zrfObj.h"
 #include "model/zrfPropString.h"
 #include "format/zrfTypeTable.h"
-#include "io_test_support.h"
+#include "support/io_test_support.h"
 #include "scaling/zrfWaveformTiming.h"
 
 namespace {

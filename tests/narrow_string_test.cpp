@@ -8,7 +8,7 @@
 #include "base/zrfException.h"
 #include "text/zrfNarrowString.h"
 #include "base/zrfNoThrow.h"
-#include "scoped_ctype_test_support.h"
+#include "support/scoped_ctype_test_support.h"
 #include "zarf_errors.h"
 
 namespace {

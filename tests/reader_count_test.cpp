@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "model/zrfRawCount.h"
-#include "reader_test_support.h"
+#include "support/reader_test_support.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "format/zrfByteWriter.h"
 #include "format/zrfStringBlock.h"
 #include "reader/zrfStringRead.h"
-#include "reader_test_support.h"
+#include "support/reader_test_support.h"
 
 namespace {
 

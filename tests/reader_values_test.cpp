@@ -12,7 +12,7 @@
 #include "format/zrfByteWriter.h"
 #include "reader/zrfRawDataAll.h"
 #include "reader/zrfValueRead.h"
-#include "reader_test_support.h"
+#include "support/reader_test_support.h"
 
 namespace {
 

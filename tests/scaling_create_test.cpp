@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "api_file_test_support.h"
+#include "support/api_file_test_support.h"
 #include "model/zrfObj.h"
 #include "model/zrfPropNumeric.h"
 #include "model/zrfPropString.h"

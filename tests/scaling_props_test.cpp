@@ -10,7 +10,7 @@
 #include "model/zrfObj.h"
 #include "model/zrfPropString.h"
 #include "format/zrfTypeTable.h"
-#include "error_code_test_support.h"
+#include "support/error_code_test_support.h"
 #include "scaling/zrfAdvancedApiMarker.h"
 #include "scaling/zrfScaleParamRead.h"
 #include "scaling/zrfScaleProps.h"

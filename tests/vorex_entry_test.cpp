@@ -8,7 +8,7 @@
 #include "format/zrfVorexDLIdx.h"
 #include "format/zrfVorexFCIdx.h"
 #include "model/zrfObj.h"
-#include "writer_test_support.h"
+#include "support/writer_test_support.h"
 
 namespace {
 

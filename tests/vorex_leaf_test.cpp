@@ -10,7 +10,7 @@
 #include "model/zrfFile.h"
 #include "model/zrfObj.h"
 #include "format/zrfTypeTable.h"
-#include "io_test_support.h"
+#include "support/io_test_support.h"
 #include "scaling/msrl/FormatCode.h"
 #include "scaling/msrl/ScalerEvaluation.h"
 #include "scaling/smcu/tInputDigitalLineScaler.h"

@@ -16,7 +16,7 @@
 
 #include "cli/cli_test_support.h"
 #include "cli/open_code_test_support.h"
-#include "io_test_support.h"
+#include "support/io_test_support.h"
 #include "zarf.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "model/zrfFile.h"
 #include "model/zrfSgmt.h"
 #include "registry/zrfHandleRegistry.h"
-#include "io_test_support.h"
+#include "support/io_test_support.h"
 #include "zarf.h"
 
 using Bytes = std::vector<uint8_t>;

@@ -8,7 +8,7 @@
 
 #include "format/zrfVorexDLIdx.h"
 #include "format/zrfVorexFCIdx.h"
-#include "e2e_test_support.h"
+#include "support/e2e_test_support.h"
 
 // Device raw data index forms and scale properties for files built byte by
 // byte (see loader_test_support.h).

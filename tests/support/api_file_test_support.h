@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "io_test_support.h"
+#include "support/io_test_support.h"
 #include "zarf.h"
 
 // Files opened through the exported functions in a fresh directory. Every

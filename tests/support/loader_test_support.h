@@ -12,7 +12,7 @@
 #include "format/zrfFormatConstants.h"
 #include "format/zrfIdx.h"
 #include "model/zrfFile.h"
-#include "io_test_support.h"
+#include "support/io_test_support.h"
 #include "registry/zrfHandleRegistry.h"
 #include "zarf.h"
 

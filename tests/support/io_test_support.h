@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "error_code_test_support.h"
+#include "support/error_code_test_support.h"
 
 // A fresh directory per test, removed with everything in it afterwards.
 class IoTempDirTest : public ::testing::Test {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "loader_test_support.h"
+#include "support/loader_test_support.h"
 
 // Helpers of the end-to-end tests, which use the public interface only.
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "format/zrfByteWriter.h"
-#include "error_code_test_support.h"
+#include "support/error_code_test_support.h"
 
 // A complete first segment of a little-endian version 4713 data file: group
 // g and channel c holding the int32 values 1, 2, 3, no properties.

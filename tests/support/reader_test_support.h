@@ -12,13 +12,13 @@
 
 #include <gtest/gtest.h>
 
-#include "chunk_idx_test_support.h"
+#include "support/chunk_idx_test_support.h"
 #include "format/zrfIdx.h"
 #include "model/zrfFile.h"
 #include "model/zrfObj.h"
 #include "model/zrfSgmt.h"
 #include "format/zrfTypeTable.h"
-#include "error_code_test_support.h"
+#include "support/error_code_test_support.h"
 #include "io/zrfFileHandleFactory.h"
 #include "registry/zrfFileLockGuard.h"
 #include "registry/zrfHandleRegistry.h"

@@ -13,7 +13,7 @@
 #include "format/zrfObjPath.h"
 #include "model/zrfSgmt.h"
 #include "format/zrfTypeTable.h"
-#include "error_code_test_support.h"
+#include "support/error_code_test_support.h"
 #include "registry/zrfFileLockGuard.h"
 #include "registry/zrfHandleRegistry.h"
 

@@ -14,7 +14,7 @@
 #include "model/zrfObj.h"
 #include "model/zrfPropAbs.h"
 #include "format/zrfTypeTable.h"
-#include "e2e_test_support.h"
+#include "support/e2e_test_support.h"
 
 // Writes files through the public interface for the maintenance tests, and
 // takes everything a file holds apart for comparing it before and after a

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "writer_test_support.h"
+#include "support/writer_test_support.h"
 
 // Files for the direct read and write tests, written through the public
 // interface.
