@@ -12,20 +12,16 @@
 #include <gtest/gtest.h>
 
 #include "support/error_code_test_support.h"
+#include "support/temp_dir_test_support.h"
 
 // A fresh directory per test, removed with everything in it afterwards.
 class IoTempDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && *base ? base : "/tmp") + "/zarf-io-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    ASSERT_FALSE(temp_.path().empty());
+    dir_ = temp_.path();
   }
-  void TearDown() override {
-    std::error_code ignored;
-    if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
-  }
+  void TearDown() override { temp_.Remove(); }
 
   std::string PathOf(const std::string& name) const { return dir_ + "/" + name; }
 
@@ -41,5 +37,6 @@ class IoTempDirTest : public ::testing::Test {
     return stat(path.c_str(), &status) == 0 ? status.st_size : -1;
   }
 
+  ScopedTempDir temp_{"zarf-io-"};
   std::string dir_;
 };

@@ -19,6 +19,7 @@
 #include "model/zrfSgmt.h"
 #include "format/zrfTypeTable.h"
 #include "support/error_code_test_support.h"
+#include "support/temp_dir_test_support.h"
 #include "io/zrfFileHandleFactory.h"
 #include "registry/zrfFileLockGuard.h"
 #include "registry/zrfHandleRegistry.h"
@@ -54,10 +55,8 @@ inline std::unique_ptr<zrfIdx> ReaderListedIdx(zrfDataType type, uint64_t values
 class ReaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && *base ? base : "/tmp") + "/zarf-reader-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    ASSERT_FALSE(temp_.path().empty());
+    dir_ = temp_.path();
     file_.dataPath = dir_ + "/data.zarf";
     file_.streamMode = "r";
   }
@@ -70,8 +69,7 @@ class ReaderTest : public ::testing::Test {
     }
     ZrfSetAPIFlags(0);
     file_.Finish();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
+    temp_.Remove();
   }
 
   // Writes the data file and opens the file's data handle on it.
@@ -119,6 +117,7 @@ class ReaderTest : public ::testing::Test {
     return handle_;
   }
 
+  ScopedTempDir temp_{"zarf-reader-"};
   std::string dir_;
   zrfFile file_;
   zrfSgmt sgmt_{&file_};
