@@ -24,6 +24,9 @@ _F_OFD_GETLK = getattr(fcntl, "F_OFD_GETLK", 36)
 _F_OFD_SETLK = getattr(fcntl, "F_OFD_SETLK", 37)
 # struct flock in native layout: l_type, l_whence, l_start, l_len, l_pid.
 _FLOCK = "hhqqi"
+# Non-blocking, so that a FIFO in place of a data file does not wait for a
+# peer; a regular file is unaffected.
+_OPEN_FLAGS = os.O_CLOEXEC | os.O_NOCTTY | os.O_NONBLOCK
 # Causes of a refused open for writing after which the lock is only asked for.
 _MAY_NOT_WRITE = (errno.EACCES, errno.EROFS, errno.EPERM)
 # Causes of a refused lock that mean another descriptor holds it.
@@ -50,7 +53,7 @@ def writer_holds(path: str) -> bool:
     process (this one included). False when there is no such file or the
     file system has no such locks."""
     try:
-        fd = os.open(path, os.O_RDONLY | os.O_CLOEXEC)
+        fd = os.open(path, os.O_RDONLY | _OPEN_FLAGS)
     except OSError:
         return False
     try:
@@ -69,11 +72,11 @@ def exclusive(path: str) -> Iterator[bool]:
     fd = -1
     taken = True
     try:
-        fd = os.open(path, os.O_RDWR | os.O_CLOEXEC)
+        fd = os.open(path, os.O_RDWR | _OPEN_FLAGS)
     except OSError as error:
         if error.errno in _MAY_NOT_WRITE:
             try:
-                probe = os.open(path, os.O_RDONLY | os.O_CLOEXEC)
+                probe = os.open(path, os.O_RDONLY | _OPEN_FLAGS)
             except OSError:
                 pass
             else:

@@ -18,7 +18,11 @@ struct flock WholeFile(short type) {
   return range;
 }
 
-int OpenForLock(const std::string& path, int access) { return open(path.c_str(), access | O_CLOEXEC | O_NOCTTY); }
+// Non-blocking, so that a FIFO in place of a data file does not wait for a
+// peer; a regular file is unaffected.
+int OpenForLock(const std::string& path, int access) {
+  return open(path.c_str(), access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+}
 
 // The type of lock some other descriptor holds in the way of an exclusive
 // one: F_UNLCK for none, or when the question fails.
