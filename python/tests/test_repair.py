@@ -2,6 +2,9 @@
 cut back to its last whole segment; every other file is left alone."""
 
 import os
+import subprocess
+import sys
+import textwrap
 
 import numpy as np
 import pytest
@@ -87,3 +90,64 @@ def test_repair_leaves_other_damage_and_backups_alone(path):
     assert open(path, "rb").read() == bytes(damaged)
     with pytest.raises(ValueError):
         zarf.repair(path, in_place=True, output=path + ".out")
+
+
+HOLDING_WRITER = textwrap.dedent(f"""
+    import sys
+    import numpy as np
+    sys.path.insert(0, {os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")!r})
+    import zarf
+    f = zarf.File(sys.argv[1], "w")
+    channel = f.create_group("g").create_channel("v", np.float64)
+    for s in range(2):
+        channel = f["g"]["v"]
+        channel.append(np.arange(s * {BLOCK}, (s + 1) * {BLOCK}) * 0.5)
+        channel.properties["segment"] = s
+        f.flush(to_disk=True)
+    print("ready", flush=True)
+    sys.stdin.readline()
+""")
+
+
+def refused_modes(path):
+    return ({}, {"in_place": True}, {"output": path + ".out"})
+
+
+def test_repair_refuses_while_a_writer_has_the_file_open(path):
+    """A writer process has the file open, and it ends inside the start of a
+    third segment: repair refuses in every mode and changes nothing. Killing
+    the writer releases its lock, and the same bytes are then repaired."""
+    writer = subprocess.Popen([sys.executable, "-c", HOLDING_WRITER, path], stdin=subprocess.PIPE,
+                              stdout=subprocess.PIPE, text=True)
+    try:
+        assert writer.stdout.readline().strip() == "ready"
+        third = os.path.getsize(path)
+        with open(path, "rb") as f:
+            lead_in_start = f.read(11)
+        with open(path, "ab") as f:
+            f.write(lead_in_start)
+        held = open(path, "rb").read()
+        for mode in refused_modes(path):
+            with pytest.raises(zarf.ZarfFileInUseError, match="a writer has the file open") as info:
+                zarf.repair(path, **mode)
+            assert info.value.code == 5
+        assert open(path, "rb").read() == held
+        assert not any(os.path.exists(path + suffix) for suffix in (".bak", ".bak_index", ".out"))
+    finally:
+        writer.kill()
+        writer.wait(timeout=30)
+        writer.stdin.close()
+        writer.stdout.close()
+    result = zarf.repair(path, in_place=True)
+    assert result == zarf.RepairResult(path, 2, third, 11, None)
+    with zarf.File(path) as f:
+        np.testing.assert_array_equal(f["g"]["v"][:], np.arange(2 * BLOCK) * 0.5)
+
+
+def test_repair_sees_a_writer_of_this_process(path):
+    record(path)
+    with zarf.File(path, "a"):
+        for mode in refused_modes(path):
+            with pytest.raises(zarf.ZarfFileInUseError):
+                zarf.repair(path, **mode)
+    assert zarf.repair(path).bytes_cut == 0

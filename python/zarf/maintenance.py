@@ -14,6 +14,7 @@ import shutil
 from typing import NamedTuple, Optional, Sequence, Tuple, Union
 
 from ._library import check, lib
+from ._writer_lock import exclusive, writer_holds
 from .errors import ZarfError, error_for_code
 from .file import File
 
@@ -89,6 +90,7 @@ _DATA_TAG = b"ZRFm"
 _TOC_BIG_ENDIAN = 0x40
 _VERSIONS = (4712, 4713)
 _NOT_ZARF = -2503
+_IN_USE = 5
 _INDEX_SUFFIX = "_index"
 _BACKUP_SUFFIX = ".bak"
 
@@ -185,11 +187,26 @@ def repair(path: PathLike, *, in_place: bool = False, output: Optional[PathLike]
     keeps none; ``output`` writes the repaired file there (it must not
     exist) and leaves ``path`` as it is. A file that opens already is left
     alone (``bytes_cut`` is 0); damage anywhere else raises the library's
-    error. Run it only once the file's writer has stopped.
+    error.
+
+    A file that a writer has open (a program that writes it through the
+    library holds a lock on it; a killed writer holds none) raises
+    ZarfFileInUseError (code 5) and is left as it is: its end is a segment
+    on its way. The lock is held exclusive while the file is cut, so that a
+    writer cannot open it meanwhile.
     """
     if in_place and output is not None:
         raise ValueError("give at most one of in_place=True and output=")
     path = os.fspath(path)
+    with exclusive(path) as taken:
+        if not taken:
+            why = ("a writer has the file open; repair it once the writer has stopped" if writer_holds(path)
+                   else "the file is being rewritten; repair it once that has finished")
+            raise error_for_code(_IN_USE, f"repairing {path}: {why}")
+        return _repair(path, in_place, output)
+
+
+def _repair(path: str, in_place: bool, output: Optional[PathLike]) -> RepairResult:
     cut, segments, size = _whole_segments(path)
     if cut is None:
         try:

@@ -7,16 +7,20 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "cli/cli_test_support.h"
 #include "cli/open_code_test_support.h"
 #include "support/io_test_support.h"
+#include "support/killed_child_test_support.h"
 #include "zarf.h"
 
 namespace {
@@ -269,8 +273,9 @@ TEST_F(CheckAndRepair, RepairOfAFileCutInsideItsFirstLeadIn) {
   EXPECT_EQ(0, OsSize(path));
 }
 
-// A recommendation is no problem; an unfinished last segment is described
-// as a writer's, and as a file being written while it grows.
+// A recommendation is no problem. A file whose writer has it open is being
+// written, told at once by the writer's lock, idle or growing; the same
+// bytes without their writer are a writer that stopped without closing.
 TEST_F(CheckAndRepair, CheckTellsRecommendationsAndLiveWritersFromProblems) {
   const std::string many = PathOf("many.zarf");
   {
@@ -298,11 +303,21 @@ TEST_F(CheckAndRepair, CheckTellsRecommendationsAndLiveWritersFromProblems) {
   ASSERT_EQ(0, ZrfObjRawSet_NT(ZRF_TYPE_F64, block.size(), block.data(), file, channel));
   ASSERT_EQ(0, ZrfFileBufFlush_NT(ZRF_FLUSH_ALL, file));
   const ToolRun idle = Run({"check", live});
-  EXPECT_EQ(1, idle.status) << idle.out;
-  EXPECT_NE(std::string::npos, idle.out.find("the last segment is unfinished (segment 1 at byte 0): a writer still "
-                                             "has the file open, or stopped without closing it"))
+  EXPECT_EQ(0, idle.status) << idle.out;
+  EXPECT_NE(std::string::npos, idle.out.find(": sound (version 4713, 1 segment, 1 channel)\n  - the file is being "
+                                             "written: a writer has it open, and its last segment (segment 1 at "
+                                             "byte 0) is not finished yet\n"))
       << idle.out;
-  EXPECT_EQ(std::string::npos, idle.out.find("cut short")) << idle.out;
+  const std::string left = PathOf("left.zarf");
+  WriteFile(left, ReadFile(live));
+  WriteFile(left + "_index", ReadFile(live + "_index"));
+  const ToolRun stopped = Run({"check", left});
+  EXPECT_EQ(1, stopped.status) << stopped.out;
+  EXPECT_NE(std::string::npos, stopped.out.find("the last segment is unfinished (segment 1 at byte 0): its writer "
+                                                "stopped without closing the file (no writer that uses this library "
+                                                "has it open)"))
+      << stopped.out;
+  EXPECT_EQ(std::string::npos, stopped.out.find("cut short")) << stopped.out;
 
   std::atomic<bool> stop{false};
   std::thread writer([&] {
@@ -319,6 +334,70 @@ TEST_F(CheckAndRepair, CheckTellsRecommendationsAndLiveWritersFromProblems) {
   EXPECT_EQ(0, ZrfFileClose_NT(file));
   EXPECT_EQ(0, growing.status) << growing.out;
   EXPECT_NE(std::string::npos, growing.out.find("the file is being written")) << growing.out;
+}
+
+// Child: writes two whole segments, tells the parent, and keeps the file
+// open until it is killed.
+[[noreturn]] void HoldTwoSegmentsOpen(const std::string& path, int reportFd) {
+  uint64_t file = ZRF_FILE_NONE, channel = ZRF_OBJ_NONE;
+  if (ZrfFileOpenExU_NT(path.c_str(), ZRF_OPEN_MODE_CREATE, ZRF_OPEN_FLAG_NO_DEFAULT_EXT, ZRF_FORMAT_VERSION_4713,
+                        &file) != 0) {
+    _exit(2);
+  }
+  for (int s = 0; s < 2; ++s) {
+    std::vector<double> values;
+    for (uint64_t j = 0; j < kValuesPerSegment; ++j) values.push_back(ValueAt(s * kValuesPerSegment + j));
+    if (ZrfObjCreateOrGetU_NT(kChannel, file, &channel) != 0 ||
+        ZrfObjRawSet_NT(ZRF_TYPE_F64, values.size(), values.data(), file, channel) != 0 ||
+        ZrfPropSetU_NT("note", ZRF_TYPE_STRING, MarkOf(s + 1).c_str(), file, channel) != 0 ||
+        ZrfFileBufFlush_NT(ZRF_FLUSH_ALL_TO_DISK, file) != 0) {
+      _exit(3);
+    }
+  }
+  const char ready = 1;
+  if (write(reportFd, &ready, 1) != 1) _exit(4);
+  for (;;) pause();
+}
+
+// A writer process has a file open that ends inside the start of a new
+// segment: check says it is being written, at once, and repair refuses in
+// every mode and changes nothing. Once the writer is killed (which releases
+// its lock) the same bytes are a crashed file, and repair cuts them.
+TEST_F(CheckAndRepair, RepairRefusesAFileThatAWriterHasOpen) {
+  const std::string path = PathOf("held.zarf");
+  KilledChild writer([&](int reportFd) { HoldTwoSegmentsOpen(path, reportFd); });
+  char ready = 0;
+  ASSERT_EQ(1, read(writer.Reports(), &ready, 1)) << "the writer did not start";
+  const uint64_t third = static_cast<uint64_t>(OsSize(path));
+  const std::string leadInStart = ReadFile(path).substr(0, 11);
+  std::ofstream(path, std::ios::binary | std::ios::app) << leadInStart;
+  const std::string held = ReadFile(path);
+
+  const ToolRun check = Run({"check", path});
+  EXPECT_EQ(0, check.status) << check.out;
+  EXPECT_NE(std::string::npos, check.out.find("the file is being written: a writer has it open, and its last "
+                                              "segment (segment 3 at byte " + std::to_string(third) +
+                                              ") is not finished yet"))
+      << check.out;
+  for (const std::vector<std::string>& options :
+       std::vector<std::vector<std::string>>{{}, {"--in-place"}, {"-o", path + ".out"}}) {
+    std::vector<std::string> args = {"repair", path};
+    args.insert(args.end(), options.begin(), options.end());
+    const ToolRun refused = Run(args);
+    EXPECT_EQ(1, refused.status) << refused.out;
+    EXPECT_NE(std::string::npos, refused.err.find("zarf repair: a writer has " + path +
+                                                  " open; repair it once the writer has stopped"))
+        << refused.err;
+  }
+  EXPECT_EQ(held, ReadFile(path));
+  for (const char* suffix : {".bak", ".bak_index", ".out"}) EXPECT_EQ(-1, OsSize(path + suffix)) << suffix;
+
+  ASSERT_TRUE(writer.Kill());
+  EXPECT_EQ(2, Run({"check", path}).status);
+  const ToolRun repair = Run({"repair", path, "--in-place"});
+  EXPECT_EQ(0, repair.status) << repair.out << repair.err;
+  EXPECT_NE(std::string::npos, repair.out.find("kept 2 whole segments")) << repair.out;
+  ExpectValuesOfSegments(path, 2);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 
 #include "cli/cli_test_support.h"
 #include "support/io_test_support.h"
+#include "zarf.h"
 
 extern char** environ;
 
@@ -279,6 +280,22 @@ TEST_F(ZarfView, KeepsServingWhenTheFileIsTruncatedDeletedAndWrittenAgain) {
     return state["notice"].text == "the file was replaced" && state["open"].flag;
   }));
   EXPECT_EQ(1000, view.GetJson(kSine)["count"].number);
+}
+
+// A handle of this process that has the file open for writing holds the
+// library's lock, and the view, another process, says the file is being
+// written until the handle closes.
+TEST_F(ZarfView, TellsAWriterByItsLockOnTheFile) {
+  const std::string path = Demo();
+  const ViewProcess view(path);
+  ASSERT_TRUE(view.Started());
+  EXPECT_TRUE(view.StateBecomes([](const Json& state) { return state["open"].flag && !state["writing"].flag; }));
+  uint64_t writer = ZRF_FILE_NONE;
+  ASSERT_EQ(0, ZrfFileOpenExU_NT(path.c_str(), ZRF_OPEN_MODE_OPEN, ZRF_OPEN_FLAG_NO_DEFAULT_EXT,
+                                 ZRF_FORMAT_VERSION_4713, &writer));
+  EXPECT_TRUE(view.StateBecomes([](const Json& state) { return state["writing"].flag; }));
+  ASSERT_EQ(0, ZrfFileClose_NT(writer));
+  EXPECT_TRUE(view.StateBecomes([](const Json& state) { return !state["writing"].flag; }));
 }
 
 TEST_F(ZarfView, RefusesAWrongCommandLine) {

@@ -1,5 +1,4 @@
 // zarf check: whether a file is sound, in plain words.
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -14,6 +13,7 @@
 #include "maintenance.h"
 #include "read_only_file.h"
 #include "segment_audit.h"
+#include "writer_lock.h"
 #include "zarf.h"
 
 namespace {
@@ -40,16 +40,18 @@ const char kManual[] =
     "      - the file ends inside the start of a segment (a writer stopped\n"
     "        while it began a new segment): the library cannot open it, and\n"
     "        zarf repair cuts the file back to its last whole segment;\n"
-    "      - the last segment is unfinished (a writer still has the file\n"
-    "        open, or stopped without closing it) or the file was cut short:\n"
-    "        its values are read up to the end of the file, and the library\n"
-    "        will not append to it;\n"
+    "      - the last segment is unfinished (its writer stopped without\n"
+    "        closing the file) or the file was cut short: its values are read\n"
+    "        up to the end of the file, and the library will not append to it;\n"
     "      - objects deeper than a channel were skipped;\n"
     "      - a channel's values cannot be read.\n"
     "    The last value of every channel is read to make sure its data is\n"
-    "    there. A file that grows while it is checked (waiting up to 0.3\n"
-    "    seconds when its end is not a whole segment) is being written: its\n"
-    "    unfinished end is described as such and is not a problem.\n"
+    "    there. A file that a writer has open is being written: a program\n"
+    "    that writes it through this library holds a lock on it, which check\n"
+    "    asks for (no waiting, for every user who can read the file). Its\n"
+    "    unfinished end, and an index file a step ahead of the data file or\n"
+    "    behind it, are then described as such and are no problem. A writer\n"
+    "    that does not use the library takes no lock and is not seen.\n"
     "    Defragmenting is recommended for many small segments or a large\n"
     "    index file; a recommendation alone is no problem. Nothing is\n"
     "    written beside the file, not even a missing index file.\n"
@@ -88,8 +90,6 @@ int32_t ReadLast(const ReadOnlyFile& file, uint64_t channel, uint64_t values) {
   return code == 0 && count != 1 ? ZRF_ERR_READ_FAILED : code;
 }
 
-// A file whose end is no whole segment is watched this long for growth.
-constexpr std::chrono::milliseconds kGrowthWait(300);
 // Findings of one kind listed before the rest are counted.
 constexpr size_t kFindingsShown = 10;
 
@@ -118,30 +118,27 @@ std::string RepairAdvice(const std::string& path, const SegmentSurvey& survey) {
          CountText(survey.fileSize - survey.lastStart, "byte", "bytes");
 }
 
-// Whether a writer is appending to the file: its end is no whole segment,
-// and it grows while it is watched.
-bool BeingWritten(const std::string& path, const SegmentSurvey& survey) {
-  return survey.end != SurveyEnd::kWhole && survey.end != SurveyEnd::kNotALeadIn &&
-         GrowsWithin(path, survey.fileSize, kGrowthWait);
-}
-
 // What the end of the data file says, as a problem or, for a file that is
-// being written, as a note.
+// being written, as a note. Bytes that are no lead-in are damage even then:
+// a writer begins every segment with one.
 void DescribeEnd(const SegmentSurvey& survey, bool beingWritten, std::vector<std::string>* problems,
                  std::vector<std::string>* notes, const std::string& path) {
-  if (survey.end == SurveyEnd::kWhole || (survey.end == SurveyEnd::kNotALeadIn && survey.lastStart == 0)) return;
-  const std::string last = SegmentAt(survey.LastNumber(), survey.lastStart);
-  if (beingWritten) {
-    notes->push_back("the file is being written: it grew while it was checked, and its last segment (" + last +
-                     ") is not finished yet");
+  if (survey.end == SurveyEnd::kNotALeadIn && survey.lastStart == 0) return;
+  const bool whole = survey.end == SurveyEnd::kWhole;
+  if (beingWritten && survey.end != SurveyEnd::kNotALeadIn) {
+    notes->push_back(whole ? std::string("the file is being written: a writer has it open")
+                           : "the file is being written: a writer has it open, and its last segment (" +
+                                 SegmentAt(survey.LastNumber(), survey.lastStart) + ") is not finished yet");
     return;
   }
+  if (whole) return;
+  const std::string last = SegmentAt(survey.LastNumber(), survey.lastStart);
   switch (survey.end) {
     case SurveyEnd::kUnfinished:
       problems->push_back("the last segment is unfinished (" + last +
-                          "): a writer still has the file open, or stopped without closing it; its values are read "
-                          "up to the end of the file, and the library will not append to it (zarf defrag rewrites "
-                          "it whole)");
+                          "): its writer stopped without closing the file (no writer that uses this library has it "
+                          "open); its values are read up to the end of the file, and the library will not append to "
+                          "it (zarf defrag rewrites it whole)");
       break;
     case SurveyEnd::kRunsPastEnd:
       problems->push_back("the last segment is incomplete (" + last +
@@ -168,7 +165,7 @@ int ReportUnreadable(const std::string& path, const std::string& error) {
     const SegmentAudit audit = AuditSegments(dataPath, true);
     AddFindings(audit.differences, &problems);
     AddFindings(audit.faults, &problems);
-    DescribeEnd(audit.survey, BeingWritten(dataPath, audit.survey), &problems, &notes, dataPath);
+    DescribeEnd(audit.survey, WriterHoldsFile(dataPath), &problems, &notes, dataPath);
   } catch (const CliError&) {
     // Not even its bytes can be read; the error above says why.
   }
@@ -195,8 +192,8 @@ int Run(const std::vector<std::string>& argv) {
   const SegmentSurvey& survey = audit.survey;
   // While a writer appends, the index file may be a step ahead of the data
   // file or behind it in the last segment.
-  const bool beingWritten = BeingWritten(file->Path(), survey);
-  if (indexIgnored) {
+  const bool beingWritten = WriterHoldsFile(file->Path());
+  if (indexIgnored && !beingWritten) {
     problems.push_back(
         "the index file is out of step with the data file: it was ignored and the data file read instead "
         "(zarf defrag writes a fresh one)");

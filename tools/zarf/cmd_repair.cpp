@@ -19,6 +19,7 @@
 #include "maintenance.h"
 #include "read_only_file.h"
 #include "segment_survey.h"
+#include "writer_lock.h"
 #include "zarf.h"
 
 namespace {
@@ -43,9 +44,15 @@ const char kManual[] =
     "\n"
     "    Only bytes that belong to no whole segment are cut. A file that\n"
     "    opens already is left alone (\"nothing to repair\"), and so is a file\n"
-    "    whose damage lies elsewhere than at its end, or one that grows while\n"
-    "    it is looked at (a writer still has it open). Repair a file only once\n"
-    "    its writer has stopped.\n"
+    "    whose damage lies elsewhere than at its end.\n"
+    "\n"
+    "    A file that a writer has open is refused, and nothing is changed:\n"
+    "    its end is a segment on its way, not a crash. A program that writes\n"
+    "    through this library holds a lock on the file while it has it open\n"
+    "    (a killed writer holds none), and repair holds that lock exclusive\n"
+    "    while it cuts, so that a writer cannot open the file meanwhile. A\n"
+    "    writer that does not use the library is not seen, unless the file\n"
+    "    grows while repair looks at it.\n"
     "\n"
     "OPTIONS\n"
     "    (none)        keep a copy of FILE (and its index file) as FILE.bak\n"
@@ -160,9 +167,16 @@ int Run(const std::vector<std::string>& argv) {
   if (args.Positional().size() != 1) UsageError("needs exactly one FILE");
   if (args.Has("in-place") && args.Has("output")) UsageError("--in-place and -o exclude each other");
   const std::string path = ResolveDataPath(args.Positional()[0]);
+  const ExclusiveFileLock lock(path);
+  if (lock.Refused()) {
+    throw CliError(WriterHoldsFile(path) ? "a writer has " + path + " open; repair it once the writer has stopped"
+                                         : path + " is being rewritten (defragmented, converted or cut); repair it "
+                                                  "once that has finished");
+  }
   const SegmentSurvey survey = SurveySegments(path);
   if (!survey.EndsInSegmentStart()) return NothingToCut(path, survey);
-  // A writer in the middle of a segment start would have written on.
+  // A writer that takes no lock, in the middle of a segment start, would
+  // have written on.
   if (FileBytes(path).CurrentSize() != survey.fileSize) {
     throw CliError(path + " is growing: a writer still has it open; repair it once the writer has stopped");
   }

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <thread>
 
 #include "cli_error.h"
 #include "zarf.h"
@@ -30,17 +29,6 @@ bool FileBytes::ReadAt(uint64_t offset, void* buffer, size_t size) const {
 bool FileBytes::ReadAt(uint64_t offset, size_t size, std::vector<unsigned char>* out) const {
   out->resize(size);
   return ReadAt(offset, out->data(), size);
-}
-
-bool GrowsWithin(const std::string& path, uint64_t size, std::chrono::milliseconds wait) {
-  constexpr auto kPoll = std::chrono::milliseconds(50);
-  const auto until = std::chrono::steady_clock::now() + wait;
-  for (;;) {
-    struct stat status {};
-    if (stat(path.c_str(), &status) == 0 && static_cast<uint64_t>(status.st_size) != size) return true;
-    if (std::chrono::steady_clock::now() >= until) return false;
-    std::this_thread::sleep_for(kPoll);
-  }
 }
 
 bool PathExists(const std::string& path) {

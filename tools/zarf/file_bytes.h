@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -33,7 +32,3 @@ class FileBytes {
 
 // Whether something exists at `path`.
 bool PathExists(const std::string& path);
-
-// Whether the file at `path` changes its size from `size` within `wait`:
-// a writer is appending to it.
-bool GrowsWithin(const std::string& path, uint64_t size, std::chrono::milliseconds wait);

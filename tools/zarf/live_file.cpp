@@ -5,13 +5,12 @@
 
 #include <exception>
 
-#include "writer_probe.h"
+#include "writer_lock.h"
 #include "zarf.h"
 
 namespace {
 
 constexpr auto kPollInterval = std::chrono::milliseconds(50);
-constexpr auto kWriterProbeInterval = std::chrono::milliseconds(500);
 constexpr auto kRetryInterval = std::chrono::milliseconds(1000);
 // The rate is taken over the values added in this many seconds.
 constexpr double kRateWindowSeconds = 5;
@@ -101,12 +100,10 @@ void LiveFile::Publish(const std::function<void(LiveState&)>& change) {
 
 void LiveFile::Poll() {
   const auto now = std::chrono::steady_clock::now();
-  if (now - lastProbe_ >= kWriterProbeInterval) {
-    lastProbe_ = now;
-    const bool writing = OtherProcessWrites(path_);
-    if (writing != State().writing || State().generation == 0) {
-      Publish([&](LiveState& state) { state.writing = writing; });
-    }
+  // Asking for the writer's lock costs a few system calls: every poll does.
+  const bool writing = WriterHoldsFile(path_);
+  if (writing != State().writing || State().generation == 0) {
+    Publish([&](LiveState& state) { state.writing = writing; });
   }
 
   struct stat info {};

@@ -17,7 +17,7 @@
 // What the view knows about the file it follows.
 struct LiveState {
   bool open = false;        // the file is open and its objects can be read
-  bool writing = false;     // another process holds it open for writing
+  bool writing = false;     // a writer holds the library's lock on it (has it open)
   uint64_t generation = 0;  // counts the changes seen, from 1 on
   uint64_t size = 0;        // bytes of the data file when it was last opened
   double modified = 0;      // the data file's last change, in seconds since 1970
@@ -81,7 +81,6 @@ class LiveFile {
   std::condition_variable changed_;
   LiveState state_;
   std::deque<Sample> samples_;
-  std::chrono::steady_clock::time_point lastProbe_{};
   std::chrono::steady_clock::time_point retryAt_{};
   bool stopping_ = false;
   std::thread watcher_;
