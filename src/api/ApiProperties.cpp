@@ -15,6 +15,7 @@
 #include "registry/zrfFileLockGuard.h"
 #include "registry/zrfHandleRegistry.h"
 #include "zarf.h"
+#include "zarf_constants.h"
 
 namespace {
 
@@ -38,11 +39,11 @@ void HandOut(const std::string& utf8, char** out, bool narrow) {
 bool RenameBy(zrfSgmt& sgmt, zrfObj& obj, const std::string& name, const std::string& value,
               bool namesAreVirtual) {
   const bool isName = namesAreVirtual && name == kNameProp;
-  if (obj.level == 1 && (isName || name == kGroupNameProp)) {
+  if (obj.level == ZRF_OBJ_LEVEL_GROUP && (isName || name == kGroupNameProp)) {
     zrfRenameGroup(sgmt, obj, value);
-  } else if (obj.level == 2 && (isName || name == kChannelNameProp)) {
+  } else if (obj.level == ZRF_OBJ_LEVEL_CHANNEL && (isName || name == kChannelNameProp)) {
     zrfRenameChannel(sgmt, obj, value);
-  } else if (obj.level == 2 && name == kGroupNameProp) {
+  } else if (obj.level == ZRF_OBJ_LEVEL_CHANNEL && name == kGroupNameProp) {
     zrfMoveChannel(sgmt, obj, value);
   } else {
     return false;
@@ -65,7 +66,7 @@ void PropSet(const char* property_name, uint32_t data_type, const void* value, u
   const bool reserved = name == kNameProp || name == kGroupNameProp || name == kChannelNameProp;
   if (namesAreVirtual && reserved) {
     if (data_type != zrfTypeString) zrfRaise(ZRF_ERR_NOT_A_STRING_PROPERTY);
-    if ((name == kNameProp || name == kGroupNameProp) && obj.level == 1) {
+    if ((name == kNameProp || name == kGroupNameProp) && obj.level == ZRF_OBJ_LEVEL_GROUP) {
       for (zrfSgmt* h : sgmt.file->handles) h->renameMark = true;
     }
   }

@@ -12,6 +12,7 @@
 #include "format/zrfObjPath.h"
 #include "model/zrfSgmt.h"
 #include "zarf_constants.h"
+#include "model/zrfObj.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ bool TakeInGroup(zrfSgmt& buffer, const std::string& groupPath, const zrfBufRead
   if (TakeInPath(buffer, groupPath, nullptr, step)) return true;
   const std::string name = zrfGroupNameOf(groupPath);
   return TakeInAll(buffer, step, [&name](const zrfObj& obj) {
-    return zrfLevelOf(obj) == 2 && zrfGroupNameOf(obj.Path()) == name;
+    return zrfLevelOf(obj) == ZRF_OBJ_LEVEL_CHANNEL && zrfGroupNameOf(obj.Path()) == name;
   });
 }
 

@@ -3,8 +3,6 @@
 #include "model/zrfObj.h"
 #include "format/zrfObjPath.h"
 
-int zrfLevelOf(const zrfObj& obj) { return obj.level >= 0 ? obj.level : zrfObjLevel(obj.Path()); }
-
 bool zrfBelongsToGroup(const std::string& path, const std::string& groupPath) {
   if (groupPath.empty() || path.compare(0, groupPath.size(), groupPath) != 0) return false;
   return path.size() == groupPath.size() || path[groupPath.size()] == '/';

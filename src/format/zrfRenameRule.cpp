@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "format/zrfObjPath.h"
+#include "zarf_constants.h"
 
 std::optional<zrfRename> zrfRenameOfEntry(std::string_view path,
                                           const std::optional<std::string>& newGroupName,
@@ -14,10 +15,10 @@ std::optional<zrfRename> zrfRenameOfEntry(std::string_view path,
   zrfRename rename;
   rename.oldPath = std::string(path);
   rename.level = zrfObjLevel(path);
-  if (rename.level == 1) {
+  if (rename.level == ZRF_OBJ_LEVEL_GROUP) {
     if (!group) return std::nullopt;
     rename.newPath = zrfMakeObjPath(*newGroupName);
-  } else if (rename.level == 2) {
+  } else if (rename.level == ZRF_OBJ_LEVEL_CHANNEL) {
     rename.newPath = zrfMakeObjPath(group ? *newGroupName : zrfGroupNameOf(path),
                                     channel ? *newChannelName : zrfChannelNameOf(path));
   } else {
@@ -29,13 +30,13 @@ std::optional<zrfRename> zrfRenameOfEntry(std::string_view path,
 
 std::vector<zrfRename> zrfOrderRenames(std::vector<zrfRename> renames) {
   std::stable_partition(renames.begin(), renames.end(),
-                        [](const zrfRename& r) { return r.level == 2; });
+                        [](const zrfRename& r) { return r.level == ZRF_OBJ_LEVEL_CHANNEL; });
   return renames;
 }
 
 std::optional<std::string> zrfApplyRename(const zrfRename& rename, std::string_view path) {
   if (path == rename.oldPath) return rename.newPath;
-  if (rename.level != 1 || zrfObjLevel(path) != 2) return std::nullopt;
+  if (rename.level != ZRF_OBJ_LEVEL_GROUP || zrfObjLevel(path) != ZRF_OBJ_LEVEL_CHANNEL) return std::nullopt;
   if (zrfMakeObjPath(zrfGroupNameOf(path)) != rename.oldPath) return std::nullopt;
   return zrfPathInGroup(path, zrfGroupNameOf(rename.newPath));
 }

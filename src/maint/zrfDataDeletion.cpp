@@ -10,10 +10,10 @@
 #include "format/zrfObjPath.h"
 #include "maint/zrfDeleteRequest.h"
 #include "scaling/zrfWaveformTiming.h"
+#include "zarf_constants.h"
 
 namespace {
 
-constexpr int kChannelLevel = 2;
 
 uint64_t IdOrRaise(const zrfFile& file, const std::string& path) {
   const uint64_t id = file.model.FindId(path);
@@ -22,7 +22,7 @@ uint64_t IdOrRaise(const zrfFile& file, const std::string& path) {
 }
 
 bool IsChannelOf(const zrfObj& obj, const std::string& group) {
-  return zrfObjLevel(obj.Path()) == kChannelLevel && zrfGroupNameOf(obj.Path()) == group;
+  return zrfObjLevel(obj.Path()) == ZRF_OBJ_LEVEL_CHANNEL && zrfGroupNameOf(obj.Path()) == group;
 }
 
 // The ids of the chosen channels.

@@ -32,7 +32,6 @@ namespace {
 const char kIndexSuffix[] = "_index";
 // Share of the progress that the source takes; a second pass takes the rest.
 constexpr double kSourceShare = 0.9;
-constexpr int kChannelLevel = 2;
 
 using zrfCarriedIndexes = std::map<std::string, std::unique_ptr<zrfIdx>>;
 
@@ -145,7 +144,7 @@ void zrfDefragRun::Carry(const zrfFile& piece) {
   // The indexes the piece's metadata stated, as a whole load resolves "same
   // as previous" against them.
   for (const auto& stated : piece.statedIndexes) {
-    if (zrfObjLevel(stated.first) != kChannelLevel || !stated.second) continue;
+    if (zrfObjLevel(stated.first) != ZRF_OBJ_LEVEL_CHANNEL || !stated.second) continue;
     carried_[stated.first] = stated.second->Clone();
   }
 }

@@ -19,8 +19,6 @@ namespace {
 
 const char kName[] = "name";
 const char kFilePath[] = "/";
-constexpr int kGroupLevel = 1;
-constexpr int kChannelLevel = 2;
 
 void PutString(zrfObj& obj, const std::string& name, const std::string& value) {
   obj.PutProp(std::make_unique<zrfPropString>(name, value));
@@ -36,7 +34,7 @@ void AddNames(zrfFile& file) {
     zrfObj* obj = file.model.At(id);
     if (obj == nullptr) continue;
     const int level = zrfObjLevel(obj->Path());
-    if (level != kGroupLevel && level != kChannelLevel) continue;
+    if (level != ZRF_OBJ_LEVEL_GROUP && level != ZRF_OBJ_LEVEL_CHANNEL) continue;
     if (obj->FindProp(kName) == zrfObj::npos) PutString(*obj, kName, obj->ObjName());
   }
 }
@@ -64,7 +62,8 @@ void ApplyNames(zrfFile& file, const std::string& replacement) {
     zrfObj* obj = file.model.At(id);
     if (obj == nullptr) continue;
     const int level = zrfObjLevel(obj->Path());
-    if ((level != kGroupLevel && level != kChannelLevel) || obj->FindProp(kName) == zrfObj::npos) continue;
+    if (level != ZRF_OBJ_LEVEL_GROUP && level != ZRF_OBJ_LEVEL_CHANNEL) continue;
+    if (obj->FindProp(kName) == zrfObj::npos) continue;
     if (!replacement.empty()) {
       RenameProperty(*obj, replacement);
       continue;
@@ -72,9 +71,10 @@ void ApplyNames(zrfFile& file, const std::string& replacement) {
     const zrfPropString* name = NameOf(*obj);
     if (name == nullptr) continue;  // not a name a path can take
     const std::string& value = name->Value();
-    const std::string path = level == kGroupLevel ? zrfMakeObjPath(value) : zrfPathWithChannelName(obj->Path(), value);
+    const std::string path =
+        level == ZRF_OBJ_LEVEL_GROUP ? zrfMakeObjPath(value) : zrfPathWithChannelName(obj->Path(), value);
     if (!value.empty() && path != obj->Path()) renames.push_back({obj->Path(), path, level});
-    if (level == kChannelLevel) obj->RemoveProp(obj->FindProp(kName));
+    if (level == ZRF_OBJ_LEVEL_CHANNEL) obj->RemoveProp(obj->FindProp(kName));
   }
   zrfApplyLoadedRenames(file.model, zrfOrderRenames(std::move(renames)), true);
 }

@@ -111,3 +111,5 @@ void zrfObj::RemoveProp(uint64_t pos) {
   props_.erase(props_.begin() + static_cast<std::ptrdiff_t>(pos));
   RebuildNameIndex();
 }
+
+int zrfLevelOf(const zrfObj& obj) { return obj.level >= 0 ? obj.level : zrfObjLevel(obj.Path()); }

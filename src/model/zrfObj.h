@@ -145,3 +145,7 @@ class zrfObj : public zrfBaseObj {
   std::map<std::string, uint64_t, std::less<>> nameIndex_;
   std::vector<std::unique_ptr<zrfIdx>> indexes_;
 };
+
+// The object's level (ZRF_OBJ_LEVEL_...): the one it stores, else, while it
+// stores none (-1), the level of its path.
+int zrfLevelOf(const zrfObj& obj);

@@ -4,13 +4,16 @@
 #include "base/zrfHandOut.h"
 #include "model/zrfObj.h"
 #include "format/zrfTypeTable.h"
+#include "zarf_constants.h"
 
 namespace {
 constexpr uint32_t kVersionWithNames = 4713;
 }
 
 zrfPropView::zrfPropView(const zrfObj& obj, uint32_t version)
-    : obj_(obj), virtualName_(version >= kVersionWithNames && (obj.level == 1 || obj.level == 2)) {}
+    : obj_(obj),
+      virtualName_(version >= kVersionWithNames &&
+                   (obj.level == ZRF_OBJ_LEVEL_GROUP || obj.level == ZRF_OBJ_LEVEL_CHANNEL)) {}
 
 uint64_t zrfPropView::Count() const { return obj_.PropCount() + (virtualName_ ? 1 : 0); }
 

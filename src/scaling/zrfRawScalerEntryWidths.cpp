@@ -5,10 +5,11 @@
 #include "model/zrfObj.h"
 #include "format/zrfObjPath.h"
 #include "model/zrfSgmt.h"
+#include "zarf_constants.h"
 
 namespace {
 
-bool IsChannel(const zrfObj& obj) { return (obj.level >= 0 ? obj.level : zrfObjLevel(obj.Path())) == 2; }
+bool IsChannel(const zrfObj& obj) { return zrfLevelOf(obj) == ZRF_OBJ_LEVEL_CHANNEL; }
 
 }  // namespace
 

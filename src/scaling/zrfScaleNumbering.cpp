@@ -7,6 +7,7 @@
 #include "format/zrfObjPath.h"
 #include "format/zrfTypeTable.h"
 #include "scaling/zrfScaleProps.h"
+#include "zarf_constants.h"
 
 bool zrfAdmitsScaling(zrfDataType type) {
   switch (type) {
@@ -27,8 +28,8 @@ bool zrfFileDataRefusesScaling(const zrfObj& obj) {
 }
 
 uint32_t zrfNewScaleNumber(zrfSgmt& sgmt, zrfObj& obj) {
-  const int level = obj.level >= 0 ? obj.level : zrfObjLevel(obj.Path());
-  if (level == 2 && zrfFileDataRefusesScaling(obj)) {
+  const int level = zrfLevelOf(obj);
+  if (level == ZRF_OBJ_LEVEL_CHANNEL && zrfFileDataRefusesScaling(obj)) {
     // What the handle collected still reaches the file.
     zrfFlush(sgmt, 1, false);
     zrfRaise(ZRF_ERR_NOT_SCALABLE);

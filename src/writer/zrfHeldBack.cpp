@@ -5,6 +5,7 @@
 #include "writer/zrfMinBufSize.h"
 #include "model/zrfFile.h"
 #include "model/zrfObj.h"
+#include "zarf_constants.h"
 
 bool zrfHasPendingProps(const zrfObj& obj) {
   for (uint64_t i = 0; i < obj.PropCount(); ++i) {
@@ -22,7 +23,7 @@ bool zrfIdxChanged(const zrfObj& obj) {
 
 namespace {
 
-bool IsChannel(const zrfObj& obj) { return obj.level == 2; }
+bool IsChannel(const zrfObj& obj) { return obj.level == ZRF_OBJ_LEVEL_CHANNEL; }
 
 bool BelowMinimum(const zrfFile& file, const zrfObj& obj) {
   if (!IsChannel(obj) || obj.twin == nullptr) return false;

@@ -5,6 +5,7 @@
 #include "base/zrfThrow.h"
 #include "model/zrfFile.h"
 #include "format/zrfObjPath.h"
+#include "zarf_constants.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ uint64_t zrfEffectiveMinBufSize(const zrfFile& file, const zrfObj& modelObj) {
   if (modelObj.minBufSize != zrfObj::npos) return modelObj.minBufSize;
   const std::string& path = modelObj.Path();
   if (path != "/") {
-    if (zrfObjLevel(path) == 2) {
+    if (zrfObjLevel(path) == ZRF_OBJ_LEVEL_CHANNEL) {
       const uint64_t group = OwnValueAt(file, zrfMakeObjPath(zrfGroupNameOf(path)));
       if (group != zrfObj::npos) return group;
     }
@@ -34,7 +35,7 @@ uint64_t zrfEffectiveMinBufSize(const zrfFile& file, const zrfObj& modelObj) {
 }
 
 void zrfSetMinBufSize(zrfFile& file, zrfObj& modelObj, uint64_t size) {
-  if (modelObj.Path() == "/" || zrfObjLevel(modelObj.Path()) == 1) {
+  if (modelObj.Path() == "/" || zrfObjLevel(modelObj.Path()) == ZRF_OBJ_LEVEL_GROUP) {
     if (file.minBufSizeSetCount >= kMaxInheritedSets) zrfRaise(ZRF_ERR_NOT_SUPPORTED);
     ++file.minBufSizeSetCount;
   }

@@ -10,6 +10,7 @@
 #include "format/zrfObjPath.h"
 #include "model/zrfSgmt.h"
 #include "format/zrfTypeTable.h"
+#include "zarf_constants.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ std::vector<zrfMove> ModelMoves(const zrfFile& file, const zrfObj& obj) {
   std::vector<zrfMove> moves;
   const zrfObj* twin = obj.twin;
   if (twin == nullptr || twin->Path() == obj.Path()) return moves;
-  if (obj.level != 1) {
+  if (obj.level != ZRF_OBJ_LEVEL_GROUP) {
     moves.push_back({file.model.FindId(twin->Path()), obj.Path()});
     return moves;
   }
