@@ -13,6 +13,7 @@ import os
 import shutil
 from typing import NamedTuple, Optional, Sequence, Tuple, Union
 
+from ._error_table import ZRF_ERR_NOT_ZARF
 from ._library import check, lib
 from .errors import ZarfError, error_for_code
 from .file import File
@@ -88,7 +89,6 @@ _LEAD_IN = 28
 _DATA_TAG = b"ZRFm"
 _TOC_BIG_ENDIAN = 0x40
 _VERSIONS = (4712, 4713)
-_NOT_ZARF = -2503
 _INDEX_SUFFIX = "_index"
 _BACKUP_SUFFIX = ".bak"
 
@@ -109,7 +109,7 @@ def _whole_segments(path: str) -> Tuple[Optional[int], int, int]:
             lead_in = f.read(_LEAD_IN)
             order = "big" if int.from_bytes(lead_in[4:8], "little") & _TOC_BIG_ENDIAN else "little"
             if lead_in[:4] != _DATA_TAG or int.from_bytes(lead_in[8:12], order) not in _VERSIONS:
-                raise error_for_code(_NOT_ZARF, f"repairing {path}: segment {segments + 1} at byte {position} is no "
+                raise error_for_code(ZRF_ERR_NOT_ZARF, f"repairing {path}: segment {segments + 1} at byte {position} is no "
                                                 "segment lead-in; that is damage, not a cut-off segment start")
             following = int.from_bytes(lead_in[12:20], order)
             metadata = int.from_bytes(lead_in[20:28], order)
@@ -199,7 +199,7 @@ def repair(path: PathLike, *, in_place: bool = False, output: Optional[PathLike]
                                              "end of the file, which is all that repair mends") from error
         return RepairResult(path, segments, size, 0, None)
     if os.path.getsize(path) != size:
-        raise error_for_code(_NOT_ZARF, f"repairing {path}: the file is growing; a writer still has it open")
+        raise error_for_code(ZRF_ERR_NOT_ZARF, f"repairing {path}: the file is growing; a writer still has it open")
     backup = None
     target = path
     if output is not None:

@@ -14,7 +14,8 @@ from . import indexing, paths
 from . import dtypes as t
 from ._library import check, free, lib
 from .conversion import checked_values
-from .errors import ZarfError, ZarfNotSupportedError, ZarfObjectError, ZarfPropertyError, ZarfStateError
+from ._error_table import ZRF_ERR_OBJECT_EXISTS
+from .errors import ZarfError, ZarfNotSupportedError, ZarfObjectError, ZarfPropertyError, ZarfStateError, error_for_code
 from .mapping import MappingMethods
 from .properties import Properties
 
@@ -147,7 +148,7 @@ class Group(MappingMethods):
         """
         path = paths.object_path(self.name, paths.checked_name(name))
         if self.file._has_object(path):
-            raise ZarfObjectError(-2529, "an object with that path exists", f"creating channel {path}")
+            raise error_for_code(ZRF_ERR_OBJECT_EXISTS, f"creating channel {path}")
         return self._make_channel(name, path, dtype)
 
     def to_dataframe(self, channels: Optional[List[str]] = None, time: str = "auto"):
