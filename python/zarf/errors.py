@@ -35,7 +35,7 @@ class ZarfError(Exception):
     """A failure reported by libzarf.
 
     Attributes:
-        code: the library's error code (see ``zarf_errors.h``).
+        code: the library's error code (see ``zarf_errors.inc``).
         description: the code's message, as ``ZrfErrorText`` gives it.
         context: what the binding was doing (function and path), or ``None``.
     """
