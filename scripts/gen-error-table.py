@@ -36,8 +36,8 @@ DOC_END = "<!-- End of the error table. -->\n"
 def rows(text):
     """[(name, code, message, details)] in the table's order."""
     found = [(m[1], int(m[2]), m[3], m[4]) for m in ROW.finditer(text)]
-    if not found:
-        raise SystemExit(f"{TABLE}: no ZRF_ERROR rows")
+    if not found or len(found) != len(re.findall(r"^ZRF_ERROR\(", text, re.M)):
+        raise SystemExit(f"{TABLE}: a ZRF_ERROR row is not of the form NAME, code, \"message\", \"details\"")
     for kind, keys in (("name", [r[0] for r in found]), ("code", [r[1] for r in found])):
         repeated = sorted({k for k in keys if keys.count(k) > 1}, key=str)
         if repeated:
