@@ -16,13 +16,14 @@ install(TARGETS zarf EXPORT zarfTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
-# zarf.h includes its three companions by plain name, so all four go
-# side by side.
+# zarf.h includes its companions by plain name (zarf_errors.h in turn
+# includes zarf_errors.inc), so all five go side by side.
 install(FILES
     ${PROJECT_SOURCE_DIR}/include/zarf.h
     ${PROJECT_SOURCE_DIR}/include/zarf_api.inc
     ${PROJECT_SOURCE_DIR}/include/zarf_constants.h
     ${PROJECT_SOURCE_DIR}/include/zarf_errors.h
+    ${PROJECT_SOURCE_DIR}/include/zarf_errors.inc
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
 # The command-line tool (tools/zarf), once it is part of the build. Its run

@@ -52,7 +52,7 @@ dpkg -L "$package" >"$work/files.all"
 while read -r f; do [ -d "$f" ] || echo "$f"; done <"$work/files.all" >"$work/files"
 
 for f in /usr/bin/zarf /usr/include/zarf.h /usr/include/zarf_api.inc /usr/include/zarf_constants.h \
-  /usr/include/zarf_errors.h /usr/lib/libzarf.so /usr/lib/libzarf.so.0 /usr/lib/pkgconfig/zarf.pc \
+  /usr/include/zarf_errors.h /usr/include/zarf_errors.inc /usr/lib/libzarf.so /usr/lib/libzarf.so.0 /usr/lib/pkgconfig/zarf.pc \
   /usr/lib/cmake/zarf/zarfConfig.cmake /usr/share/man/man1/zarf.1 /usr/share/man/man3/libzarf.3; do
   grep -qx "$f" "$work/files" || fail "the package does not hold $f"
   [ -e "$f" ] || fail "$f is missing after dpkg -i"

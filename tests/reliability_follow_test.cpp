@@ -4,6 +4,7 @@
 // far as its last complete segment, and every value it reads is one the
 // writer wrote, in order.
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,17 +27,21 @@ const char kChannel[] = "/'g'/'c'";
 constexpr auto kFollowFor = std::chrono::milliseconds(1200);
 constexpr useconds_t kPause = 100;  // between two flushes of the writer
 constexpr uint64_t kChecked = 256;  // values compared at each end
+// The writer stops by itself after this long, should nobody kill it.
+constexpr auto kWriterLimit = std::chrono::seconds(60);
 
-// Writes 0, 1, 2, ... in blocks of varied size until killed. Every few
-// flushes a property changes, so that a new segment with its own lead-in
-// and metadata starts; flushes are mostly to the stream buffer, which
+// Writes 0, 1, 2, ... in blocks of varied size until killed (or its parent
+// ends, or kWriterLimit has passed). Every few flushes a property changes,
+// so that a new segment with its own lead-in and metadata starts; flushes are mostly to the stream buffer, which
 // hands the bytes to the system in pieces that may end anywhere.
 [[noreturn]] void WriteForever(const std::string& path, uint32_t version, int started) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  const auto stopAt = std::chrono::steady_clock::now() + kWriterLimit;
   uint64_t file = ZRF_FILE_NONE;
   if (ZrfFileOpenExU_NT(path.c_str(), ZRF_OPEN_MODE_CREATE, 0, version, &file) != 0) _exit(1);
   double next = 0;
   if (write(started, "s", 1) != 1) _exit(2);
-  for (uint32_t step = 0;; ++step) {
+  for (uint32_t step = 0; std::chrono::steady_clock::now() < stopAt; ++step) {
     uint64_t channel = ZRF_OBJ_NONE;
     if (ZrfObjCreateOrGetU_NT(kChannel, file, &channel) != 0) _exit(3);
     if (step % 2 == 0) {
@@ -49,6 +54,7 @@ constexpr uint64_t kChecked = 256;  // values compared at each end
     if (ZrfFileBufFlush_NT(step % 7 == 0 ? ZRF_FLUSH_ALL_TO_DISK : ZRF_FLUSH_ALL, file) != 0) _exit(6);
     usleep(kPause);
   }
+  _exit(0);
 }
 
 struct Seen {

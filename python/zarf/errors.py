@@ -10,6 +10,8 @@ from __future__ import annotations
 
 from typing import Dict, Optional, Tuple, Type
 
+from . import _error_table as _codes
+
 __all__ = [
     "ZarfError",
     "ZarfFileNotFoundError",
@@ -33,8 +35,8 @@ class ZarfError(Exception):
     """A failure reported by libzarf.
 
     Attributes:
-        code: the library's error code (see ``zarf_errors.h``).
-        description: what the code means.
+        code: the library's error code (see ``zarf_errors.inc``).
+        description: the code's message, as ``ZrfErrorText`` gives it.
         context: what the binding was doing (function and path), or ``None``.
     """
 
@@ -111,60 +113,66 @@ class ZarfNotSupportedError(ZarfError, NotImplementedError):
     """The operation is not supported by this build of the library."""
 
 
-# code -> (exception class, description)
-_CODES: Dict[int, Tuple[Type[ZarfError], str]] = {
-    1: (ZarfValueError, "invalid argument"),
-    2: (ZarfError, "out of memory"),
-    4: (ZarfValueError, "position or count beyond the data"),
-    5: (ZarfFileInUseError, "the file is already open"),
-    6: (ZarfAccessError, "the file could not be created, opened, renamed or removed"),
-    7: (ZarfFileNotFoundError, "file not found"),
-    8: (ZarfReadOnlyError, "read-only file system, or space could not be reserved"),
-    10: (ZarfFileExistsError, "the target exists"),
-    11: (ZarfIOError, "too many open files"),
-    53: (ZarfNotSupportedError, "not supported"),
-    118: (ZarfValueError, "invalid path"),
-    -2500: (ZarfError, "unexpected failure in the library"),
-    -2501: (ZarfStateError, "the file handle is not open"),
-    -2503: (NotAZarfFileError, "not a ZARF file"),
-    -2504: (ZarfIOError, "closing the file failed"),
-    -2505: (ZarfIOError, "writing failed"),
-    -2506: (ZarfIOError, "reading failed"),
-    -2507: (ZarfObjectError, "no such object, or a malformed object path"),
-    -2508: (ZarfPropertyError, "no such property"),
-    -2509: (NotAZarfFileError, "format version too old"),
-    -2510: (NotAZarfFileError, "format version not supported"),
-    -2511: (ZarfValueError, "a length, count or size is too large"),
-    -2514: (ZarfTypeError, "the channel does not hold strings"),
-    -2515: (ZarfTypeError, "the values are of another type than the channel's"),
-    -2521: (ZarfStateError, "the iterator could not be prepared"),
-    -2522: (ZarfReadOnlyError, "the file is open read-only"),
-    -2524: (NotAZarfFileError, "the file is a text document, not a ZARF file"),
-    -2529: (ZarfObjectError, "an object with that path exists"),
-    -2530: (ZarfStateError, "a write is pending"),
-    -2532: (ZarfObjectError, "no object with that path"),
-    -2535: (ZarfScalingError, "the channel's data cannot be scaled"),
-    -2536: (ZarfScalingError, "a scale parameter is missing or not convertible"),
-    -2537: (ZarfTypeError, "the property must be a string"),
-    -2538: (ZarfScalingError, "the channel already holds scaled values"),
-    -2539: (ZarfStateError, "conflict with the file's advanced handle"),
-    -2540: (ZarfTypeError, "acquisition-device and ordinary data mixed in one read"),
-    -2541: (ZarfScalingError, "unknown scale type"),
-    -2542: (ZarfNotSupportedError, "acquisition-device raw data cannot be rewritten"),
-    -2587: (ZarfStateError, "needs format version 4713, or another index kind is in use"),
-    -68000: (ZarfStateError, "storage kind differs from the open file's"),
-    -68005: (ZarfStateError, "another handle holds unwritten renames"),
-    -68007: (ZarfTypeError, "unknown data type"),
-    -68013: (ZarfObjectError, "the path lies among skipped objects"),
-    -68014: (ZarfTypeError, "the values have another dimension than the channel's"),
-    -68015: (ZarfNotSupportedError, "multidimensional data is not supported"),
-    -68017: (ZarfNotSupportedError, "the file was loaded with skipped objects"),
-    -68018: (ZarfStateError, "the file's last segment is incomplete"),
-    -68024: (ZarfTypeError, "extended-precision floating point is not supported"),
+# The exception class of each code; the codes not listed raise ZarfError.
+_CLASSES: Dict[int, Type[ZarfError]] = {
+    _codes.ZRF_ERR_INVALID_ARGUMENT: ZarfValueError,
+    _codes.ZRF_ERR_OUT_OF_MEMORY: ZarfError,
+    _codes.ZRF_ERR_BAD_POSITION: ZarfValueError,
+    _codes.ZRF_ERR_FILE_IN_USE: ZarfFileInUseError,
+    _codes.ZRF_ERR_FILE_ACCESS: ZarfAccessError,
+    _codes.ZRF_ERR_NOT_FOUND: ZarfFileNotFoundError,
+    _codes.ZRF_ERR_READ_ONLY_FS: ZarfReadOnlyError,
+    _codes.ZRF_ERR_TARGET_EXISTS: ZarfFileExistsError,
+    _codes.ZRF_ERR_TOO_MANY_OPEN_FILES: ZarfIOError,
+    _codes.ZRF_ERR_NOT_SUPPORTED: ZarfNotSupportedError,
+    _codes.ZRF_ERR_INVALID_PATH: ZarfValueError,
+    _codes.ZRF_ERR_GENERIC: ZarfError,
+    _codes.ZRF_ERR_BAD_HANDLE: ZarfStateError,
+    _codes.ZRF_ERR_NOT_ZARF: NotAZarfFileError,
+    _codes.ZRF_ERR_CLOSE_FAILED: ZarfIOError,
+    _codes.ZRF_ERR_WRITE_FAILED: ZarfIOError,
+    _codes.ZRF_ERR_READ_FAILED: ZarfIOError,
+    _codes.ZRF_ERR_INVALID_OBJECT: ZarfObjectError,
+    _codes.ZRF_ERR_INVALID_PROPERTY: ZarfPropertyError,
+    _codes.ZRF_ERR_VERSION_TOO_OLD: NotAZarfFileError,
+    _codes.ZRF_ERR_VERSION_TOO_NEW: NotAZarfFileError,
+    _codes.ZRF_ERR_TOO_LARGE: ZarfValueError,
+    _codes.ZRF_ERR_NOT_STRING: ZarfTypeError,
+    _codes.ZRF_ERR_TYPE_MISMATCH: ZarfTypeError,
+    _codes.ZRF_ERR_ITERATOR_PREPARE: ZarfStateError,
+    _codes.ZRF_ERR_READ_ONLY: ZarfReadOnlyError,
+    _codes.ZRF_ERR_XML_DOCUMENT: NotAZarfFileError,
+    _codes.ZRF_ERR_OBJECT_EXISTS: ZarfObjectError,
+    _codes.ZRF_ERR_WRITE_PENDING: ZarfStateError,
+    _codes.ZRF_ERR_OBJECT_NOT_FOUND: ZarfObjectError,
+    _codes.ZRF_ERR_NOT_SCALABLE: ZarfScalingError,
+    _codes.ZRF_ERR_NOT_CONVERTIBLE: ZarfScalingError,
+    _codes.ZRF_ERR_NOT_A_STRING_PROPERTY: ZarfTypeError,
+    _codes.ZRF_ERR_ALREADY_SCALED: ZarfScalingError,
+    _codes.ZRF_ERR_ADVANCED_HANDLE: ZarfStateError,
+    _codes.ZRF_ERR_MIXED_RAW_DATA: ZarfTypeError,
+    _codes.ZRF_ERR_UNKNOWN_SCALE: ZarfScalingError,
+    _codes.ZRF_ERR_VOREX_REWRITE: ZarfNotSupportedError,
+    _codes.ZRF_ERR_NEEDS_4713: ZarfStateError,
+    _codes.ZRF_ERR_STORAGE_MISMATCH: ZarfStateError,
+    _codes.ZRF_ERR_RENAME_PENDING: ZarfStateError,
+    _codes.ZRF_ERR_UNKNOWN_TYPE: ZarfTypeError,
+    _codes.ZRF_ERR_SKIPPED_PATH: ZarfObjectError,
+    _codes.ZRF_ERR_DIMENSION_MISMATCH: ZarfTypeError,
+    _codes.ZRF_ERR_MULTIDIMENSIONAL: ZarfNotSupportedError,
+    _codes.ZRF_ERR_HAS_SKIPPED: ZarfNotSupportedError,
+    _codes.ZRF_ERR_INCOMPLETE_SEGMENT: ZarfStateError,
+    _codes.ZRF_ERR_EXTENDED_FLOAT: ZarfTypeError,
 }
+
+# code -> (exception class, message), from the library's table.
+_CODES: Dict[int, Tuple[Type[ZarfError], str]] = {
+    code: (_CLASSES.get(code, ZarfError), message) for code, (_, message) in _codes.CODES.items()
+}
+UNKNOWN_MESSAGE = "unknown error"
 
 
 def error_for_code(code: int, context: Optional[str] = None) -> ZarfError:
     """Builds the exception for a library error code (not 0)."""
-    cls, description = _CODES.get(code, (ZarfError, "libzarf error"))
+    cls, description = _CODES.get(code, (ZarfError, UNKNOWN_MESSAGE))
     return cls(code, description, context)

@@ -8,7 +8,9 @@ from typing import Dict, Iterator, List, Optional, Set, Tuple, Union
 
 from . import paths
 from ._library import check, lib, take_string
-from .errors import ZarfError, ZarfFileExistsError, ZarfObjectError, ZarfStateError
+from ._error_table import (ZRF_ERR_BAD_HANDLE, ZRF_ERR_INVALID_OBJECT, ZRF_ERR_OBJECT_EXISTS, ZRF_ERR_OBJECT_NOT_FOUND,
+                           ZRF_ERR_TARGET_EXISTS)
+from .errors import ZarfError, ZarfFileExistsError, error_for_code
 from .mapping import MappingMethods
 from .properties import Properties
 
@@ -26,7 +28,6 @@ _FLAG_BIG_ENDIAN = 0x80
 
 # The create modes add this to a name that does not end in it.
 _DEFAULT_EXTENSION = ".zarf"
-_TARGET_EXISTS = 10
 
 _FLUSH_ALL = 1
 _FLUSH_ALL_TO_DISK = 2
@@ -59,7 +60,7 @@ def _refuse_existing(path: str) -> None:
     only that it could not create it)."""
     target = path if path.endswith(_DEFAULT_EXTENSION) else path + _DEFAULT_EXTENSION
     if os.path.lexists(target):
-        raise ZarfFileExistsError(_TARGET_EXISTS, "the file exists", f"creating {target} (mode 'x')")
+        raise ZarfFileExistsError(ZRF_ERR_TARGET_EXISTS, "the file exists", f"creating {target} (mode 'x')")
 
 
 class File(MappingMethods):
@@ -183,7 +184,7 @@ class File(MappingMethods):
         if self._writable:
             return
         if self._reopen_pending is None:
-            raise ZarfStateError(-2501, "the file handle is not open", "closed file")
+            raise error_for_code(ZRF_ERR_BAD_HANDLE, "closed file")
         # Any handle left open would keep the file loaded as it was.
         self._close_raw()
         if self._handle is not None:
@@ -261,7 +262,7 @@ class File(MappingMethods):
         """Creates a group; fails when the file has one of that name."""
         path = paths.object_path(paths.checked_name(name))
         if self._has_object(path):
-            raise ZarfObjectError(-2529, "an object with that path exists", f"creating group {name!r}")
+            raise error_for_code(ZRF_ERR_OBJECT_EXISTS, f"creating group {name!r}")
         self._write_id(path)
         return Group(self, name)
 
@@ -283,7 +284,7 @@ class File(MappingMethods):
     def _h(self) -> int:
         if self._handle is None:
             context = "closed file" if self.closed else "file not open again after refresh()"
-            raise ZarfStateError(-2501, "the file handle is not open", context)
+            raise error_for_code(ZRF_ERR_BAD_HANDLE, context)
         return self._handle
 
     def _model_id(self, path: str) -> int:
@@ -331,7 +332,7 @@ class File(MappingMethods):
         if obj == _NONE:
             if missing_ok:
                 return None
-            raise ZarfObjectError(-2532, "no object with that path", path)
+            raise error_for_code(ZRF_ERR_OBJECT_NOT_FOUND, path)
         return obj
 
     def _write_id(self, path: str) -> int:
@@ -351,7 +352,7 @@ class File(MappingMethods):
             self._take_in(self._raw_handle, path, with_properties=False)
             obj = self._view_id(self._raw_handle, path)
         if obj == _NONE:
-            raise ZarfObjectError(-2532, "no object with that path", path)
+            raise error_for_code(ZRF_ERR_OBJECT_NOT_FOUND, path)
         return self._raw_handle, obj
 
     def _close_raw(self) -> None:
@@ -370,7 +371,7 @@ class File(MappingMethods):
             try:
                 check(lib.ZrfFileGetObjPathU(byref(text), self._h, obj))
             except ZarfError as exc:
-                if exc.code == -2507:  # an empty slot
+                if exc.code == ZRF_ERR_INVALID_OBJECT:  # an empty slot
                     continue
                 raise
             out.append(take_string(text))

@@ -13,6 +13,7 @@ import os
 import shutil
 from typing import NamedTuple, Optional, Sequence, Tuple, Union
 
+from ._error_table import ZRF_ERR_FILE_IN_USE, ZRF_ERR_NOT_ZARF
 from ._library import check, lib
 from ._writer_lock import exclusive, writer_holds
 from .errors import ZarfError, error_for_code
@@ -89,8 +90,6 @@ _LEAD_IN = 28
 _DATA_TAG = b"ZRFm"
 _TOC_BIG_ENDIAN = 0x40
 _VERSIONS = (4712, 4713)
-_NOT_ZARF = -2503
-_IN_USE = 5
 _INDEX_SUFFIX = "_index"
 _BACKUP_SUFFIX = ".bak"
 
@@ -111,7 +110,7 @@ def _whole_segments(path: str) -> Tuple[Optional[int], int, int]:
             lead_in = f.read(_LEAD_IN)
             order = "big" if int.from_bytes(lead_in[4:8], "little") & _TOC_BIG_ENDIAN else "little"
             if lead_in[:4] != _DATA_TAG or int.from_bytes(lead_in[8:12], order) not in _VERSIONS:
-                raise error_for_code(_NOT_ZARF, f"repairing {path}: segment {segments + 1} at byte {position} is no "
+                raise error_for_code(ZRF_ERR_NOT_ZARF, f"repairing {path}: segment {segments + 1} at byte {position} is no "
                                                 "segment lead-in; that is damage, not a cut-off segment start")
             following = int.from_bytes(lead_in[12:20], order)
             metadata = int.from_bytes(lead_in[20:28], order)
@@ -202,7 +201,7 @@ def repair(path: PathLike, *, in_place: bool = False, output: Optional[PathLike]
         if not taken:
             why = ("a writer has the file open; repair it once the writer has stopped" if writer_holds(path)
                    else "the file is being rewritten; repair it once that has finished")
-            raise error_for_code(_IN_USE, f"repairing {path}: {why}")
+            raise error_for_code(ZRF_ERR_FILE_IN_USE, f"repairing {path}: {why}")
         return _repair(path, in_place, output)
 
 
@@ -216,7 +215,7 @@ def _repair(path: str, in_place: bool, output: Optional[PathLike]) -> RepairResu
                                              "end of the file, which is all that repair mends") from error
         return RepairResult(path, segments, size, 0, None)
     if os.path.getsize(path) != size:
-        raise error_for_code(_NOT_ZARF, f"repairing {path}: the file is growing; a writer still has it open")
+        raise error_for_code(ZRF_ERR_NOT_ZARF, f"repairing {path}: the file is growing; a writer still has it open")
     backup = None
     target = path
     if output is not None:

@@ -12,9 +12,10 @@ import numpy as np
 
 from . import indexing, paths
 from . import dtypes as t
+from ._error_table import ZRF_ERR_INVALID_PROPERTY, ZRF_ERR_NOT_SUPPORTED, ZRF_ERR_OBJECT_EXISTS
 from ._library import check, free, lib
 from .conversion import checked_values
-from .errors import ZarfError, ZarfNotSupportedError, ZarfObjectError, ZarfPropertyError, ZarfStateError
+from .errors import ZarfError, ZarfNotSupportedError, ZarfObjectError, ZarfPropertyError, ZarfStateError, error_for_code
 from .mapping import MappingMethods
 from .properties import Properties
 
@@ -147,7 +148,7 @@ class Group(MappingMethods):
         """
         path = paths.object_path(self.name, paths.checked_name(name))
         if self.file._has_object(path):
-            raise ZarfObjectError(-2529, "an object with that path exists", f"creating channel {path}")
+            raise error_for_code(ZRF_ERR_OBJECT_EXISTS, f"creating channel {path}")
         return self._make_channel(name, path, dtype)
 
     def to_dataframe(self, channels: Optional[List[str]] = None, time: str = "auto"):
@@ -254,7 +255,7 @@ class Channel:
         if scaled or not self._scaled_by((self.path,) + inherited):
             return self.file._h, self.file._read_id(self.path), True
         if self._scaled_by(inherited):
-            raise ZarfNotSupportedError(53, "raw values of a channel scaled by its group or file cannot be read",
+            raise ZarfNotSupportedError(ZRF_ERR_NOT_SUPPORTED, "raw values of a channel scaled by its group or file cannot be read",
                                         self.path)
         handle, obj = self.file._raw_read_id(self.path)
         return handle, obj, False
@@ -339,7 +340,7 @@ class Channel:
             return self._read_strings(handle, obj, start, count)
         dtype = t.dtype_of_code(code)
         if dtype is None:
-            raise ZarfNotSupportedError(53, f"values of data type {code:#x} cannot be read as an array", self.path)
+            raise ZarfNotSupportedError(ZRF_ERR_NOT_SUPPORTED, f"values of data type {code:#x} cannot be read as an array", self.path)
         out = np.empty(count, dtype)
         done = 0
         while done < count:
@@ -425,7 +426,7 @@ class Channel:
         needed = ("wf_increment", "wf_start_time") if absolute else ("wf_increment",)
         for name in needed:
             if name not in props:
-                raise ZarfPropertyError(-2508, f"no property {name!r}, which time() needs "
+                raise ZarfPropertyError(ZRF_ERR_INVALID_PROPERTY, f"no property {name!r}, which time() needs "
                                         f"({' and '.join(needed)})", self.path)
         increment = float(props["wf_increment"])
         offset = float(props.get("wf_start_offset", 0.0))
@@ -513,7 +514,7 @@ def _as_values(values: Any, code: int, path: str) -> np.ndarray:
     else:
         dtype = t.dtype_of_code(code)
         if dtype is None:
-            raise ZarfNotSupportedError(53, f"values of data type {code:#x} cannot be written", "append")
+            raise ZarfNotSupportedError(ZRF_ERR_NOT_SUPPORTED, f"values of data type {code:#x} cannot be written", "append")
         array = checked_values(values, np.dtype(dtype), path)
     if array.ndim > 1:
         raise ValueError("channel values must be one-dimensional")

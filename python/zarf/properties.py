@@ -13,7 +13,8 @@ import numpy as np
 from . import dtypes as t
 from ._library import check, lib, take_string
 from .conversion import checked_values
-from .errors import ZarfReadOnlyError
+from ._error_table import ZRF_ERR_READ_ONLY
+from .errors import error_for_code
 from .paths import FILE_PATH
 
 if TYPE_CHECKING:  # pragma: no cover
@@ -193,7 +194,7 @@ class Properties(Mapping):
     def __delitem__(self, name: str) -> None:
         context = f"removing property {name!r} of {self._path}"
         if not self._file.writable:
-            raise ZarfReadOnlyError(-2522, "the file is open read-only", context)
+            raise error_for_code(ZRF_ERR_READ_ONLY, context)
         if name not in self:
             raise KeyError(name)
         if name == "name" and self._path != FILE_PATH and self._file.version != 4712:

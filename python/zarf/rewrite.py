@@ -19,6 +19,7 @@ import numpy as np
 
 from . import dtypes as t
 from . import paths
+from ._error_table import ZRF_ERR_NOT_SUPPORTED
 from .errors import ZarfNotSupportedError
 
 __all__ = ["rewrite_without"]
@@ -56,7 +57,7 @@ def _copy_properties(source, target, removed: Set[str]) -> None:
 def _property_dtype(code: int):
     dtype = t.dtype_of_code(code)
     if dtype is None:
-        raise ZarfNotSupportedError(53, f"properties of data type {code:#x} cannot be copied", "rewriting")
+        raise ZarfNotSupportedError(ZRF_ERR_NOT_SUPPORTED, f"properties of data type {code:#x} cannot be copied", "rewriting")
     return dtype
 
 
@@ -68,7 +69,7 @@ def _copy_values(channel, target, out) -> None:
         return
     dtype = t.dtype_of_code(stored)
     if dtype is None:
-        raise ZarfNotSupportedError(53, f"values of data type {stored:#x} cannot be copied", channel.path)
+        raise ZarfNotSupportedError(ZRF_ERR_NOT_SUPPORTED, f"values of data type {stored:#x} cannot be copied", channel.path)
     n = len(channel)
     for start in range(0, n, _BLOCK):
         target.append(channel.read(start, _BLOCK, scaled=False, exact_timestamps=True))

@@ -182,6 +182,29 @@ TEST_F(ZarfTool, FailuresNameTheProblemAndTheCode) {
   }
 }
 
+// The words come from the library's table of codes, also for codes that
+// only turn up in a listing.
+TEST_F(ZarfTool, InfoNamesWhyScalingCannotBeUsed) {
+  const std::string path = PathOf("scaled.zarf");
+  {
+    Writer w(path);
+    uint64_t scale = 0;
+    w.Values("/'g'/'self'", ZRF_TYPE_I16, std::vector<int16_t>{1, 2});
+    EXPECT_EQ(0, ZrfScaleCreateLinear_NT(0, w.Handle(), w.Obj("/'g'/'self'"), &scale, 2, 0));
+    w.Values("/'g'/'odd'", ZRF_TYPE_I16, std::vector<int16_t>{1, 2});
+    EXPECT_EQ(0, ZrfScaleCreateLinear_NT(ZRF_SCALE_INPUT_RAW, w.Handle(), w.Obj("/'g'/'odd'"), &scale, 2, 0));
+    w.Text("/'g'/'odd'", "KX_Scale[0]_Scale_Type", "Cubic");
+    w.Flush();
+  }
+  const ToolRun run = Run({"info", path});
+  ASSERT_EQ(0, run.status) << run.err;
+  for (const int32_t code : {ZRF_ERR_NOT_CONVERTIBLE, ZRF_ERR_UNKNOWN_SCALE}) {
+    const std::string words =
+        std::string("scaling information unusable: ") + ZrfErrorText(code) + " (code " + std::to_string(code) + ")";
+    EXPECT_NE(std::string::npos, run.out.find(words)) << words << "\n" << run.out;
+  }
+}
+
 TEST_F(ZarfTool, DemoRecordsWhatInfoReports) {
   const std::string path = PathOf("demo.zarf");
   const ToolRun demo = Run({"demo", path, "--seconds", "2", "--rate", "250"});

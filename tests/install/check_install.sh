@@ -31,7 +31,7 @@ libdir=$(PKG_CONFIG_LIBDIR= PKG_CONFIG_PATH= pkg-config --variable=libdir \
   "$(find "$prefix" -name zarf.pc -print -quit)")
 for f in "$libdir/libzarf.so" "$libdir/libzarf.so.0" "$prefix/include/zarf.h" \
   "$prefix/include/zarf_api.inc" "$prefix/include/zarf_constants.h" \
-  "$prefix/include/zarf_errors.h" "$libdir/cmake/zarf/zarfConfig.cmake" \
+  "$prefix/include/zarf_errors.h" "$prefix/include/zarf_errors.inc" "$libdir/cmake/zarf/zarfConfig.cmake" \
   "$prefix/share/man/man1/zarf.1" "$prefix/share/man/man3/libzarf.3"; do
   [ -e "$f" ] || fail "missing $f"
 done

@@ -14,7 +14,8 @@
   do {                                                                  \
     int32_t status_ = (call);                                           \
     if (status_ != 0) {                                                 \
-      fprintf(stderr, "%s failed with code %d\n", #call, (int)status_); \
+      fprintf(stderr, "%s failed: %s (code %d)\n", #call,              \
+              ZrfErrorText(status_), (int)status_);                     \
       return 1;                                                         \
     }                                                                   \
   } while (0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,10 @@ class KilledChild {
     }
     pid_ = fork();
     if (pid_ == 0) {
+      // A child that outlives its parent (a crashed or timed-out test)
+      // would go on writing until the disk is full.
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (getppid() == 1) _exit(98);
       close(fds[0]);
       body(fds[1]);
       _exit(99);

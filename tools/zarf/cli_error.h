@@ -18,7 +18,7 @@ class CliError : public std::runtime_error {
   int exitStatus;
 };
 
-// A library code in plain words, e.g. "not a ZARF file".
+// A library code in plain words, e.g. "not a ZARF file" (ZrfErrorText).
 std::string CodeWords(int32_t code);
 
 // The words with the code: "not a ZARF file (code -2503)".
