@@ -31,7 +31,7 @@ uint32_t zrfNewScaleNumber(zrfSgmt& sgmt, zrfObj& obj) {
   const int level = zrfLevelOf(obj);
   if (level == ZRF_OBJ_LEVEL_CHANNEL && zrfFileDataRefusesScaling(obj)) {
     // What the handle collected still reaches the file.
-    zrfFlush(sgmt, 1, false);
+    zrfFlush(sgmt, ZRF_FLUSH_ALL, false);
     zrfRaise(ZRF_ERR_NOT_SCALABLE);
   }
   if (zrfHoldsScaledValues(obj)) zrfRaise(ZRF_ERR_ALREADY_SCALED);

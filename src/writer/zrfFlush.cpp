@@ -190,7 +190,7 @@ std::vector<zrfChunkPlacement> Placements(const zrfWalk& walk, bool interleaved,
 
 void WriteSegment(zrfSgmt& sgmt, uint32_t mode, bool aligned, zrfRawFollows rawFollows) {
   zrfFile& file = *sgmt.file;
-  const zrfForceScope forceScope(sgmt, mode > 0 || (sgmt.pendingToc & TOC_INTERLEAVED) != 0);
+  const zrfForceScope forceScope(sgmt, mode != ZRF_FLUSH_NORMAL || (sgmt.pendingToc & TOC_INTERLEAVED) != 0);
   const bool bigEndian = !file.littleEndian;
   uint32_t toc = sgmt.pendingToc & ~(TOC_NEW_OBJECT_LIST | TOC_HAS_METADATA | TOC_BIG_ENDIAN);
   if (bigEndian) toc |= TOC_BIG_ENDIAN;
@@ -315,6 +315,6 @@ void zrfFlush(zrfSgmt& sgmt, uint32_t mode, bool aligned, zrfRawFollows rawFollo
     zrfRaise(ZRF_ERR_READ_ONLY);
   }
   if (sgmt.writeMode) WriteSegment(sgmt, mode, aligned, rawFollows);
-  if (mode >= 2) ForceToDisk(*sgmt.file);
+  if (mode >= ZRF_FLUSH_ALL_TO_DISK) ForceToDisk(*sgmt.file);
   if (!sgmt.advanced && !zrfHasPendingChanges(sgmt)) sgmt.writeMode = false;
 }

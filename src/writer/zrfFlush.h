@@ -9,9 +9,10 @@ enum class zrfRawFollows { No, Yes };
 
 // Writes one segment from what the handle holds pending and hands what it
 // wrote over to the file model; then resets the handle's buffer.
-//  - mode 0 holds back channels below their minimum buffer size; modes 1
-//    to 3 write every channel; modes 2 and 3 then patch the last segment's
-//    next segment offset and force both files to disk (-2505 on failure).
+//  - `mode` is a ZRF_FLUSH_... value: ZRF_FLUSH_NORMAL holds back channels
+//    below their minimum buffer size, the others write every channel;
+//    ZRF_FLUSH_ALL_TO_DISK and _ALT then patch the last segment's next
+//    segment offset and force both files to disk (-2505 on failure).
 //  - `aligned` pads a new segment's metadata so that its raw data starts on
 //    a 4096-byte boundary (extendable storage always does).
 //  - with raw data following (written directly afterwards) the segment is
