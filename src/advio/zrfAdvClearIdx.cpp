@@ -6,8 +6,8 @@
 #include "model/zrfObj.h"
 
 void zrfAdvClearDeclaredIdx(zrfObj& obj) {
-  if (obj.declaredIdxState != 1) return;
+  if (obj.declaredIdxState != zrfDeclaredIdx::Declared) return;
   if (!obj.Indexes().empty()) obj.Indexes().pop_back();
   if (obj.Indexes().empty()) std::vector<uint8_t>().swap(obj.pendingRaw);
-  obj.declaredIdxState = 2;
+  obj.declaredIdxState = zrfDeclaredIdx::Dropped;
 }

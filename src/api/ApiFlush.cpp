@@ -29,7 +29,7 @@ void ZrfFileBufFlush(uint32_t mode, uint64_t file) {
 void ZrfFileBufClear(uint64_t file) {
   zrfFileLockGuard guard(file);
   zrfSgmt& sgmt = *zrfRegistry().Find(file);
-  if (sgmt.file->extendable && sgmt.indexLayoutMode != 0) {
+  if (sgmt.file->extendable && sgmt.indexLayoutMode != zrfIndexLayout::NotSet) {
     // Declared layouts of extendable storage outlive a clear.
     for (uint64_t id = 0; id < sgmt.objects.IdLimit(); ++id) {
       if (zrfObj* obj = sgmt.objects.At(id)) obj->selected = false;

@@ -22,8 +22,6 @@
 namespace {
 
 constexpr uint32_t kVersionWithDirectLayouts = 4713;
-constexpr uint32_t kLayoutInterleaved = 1;
-constexpr uint32_t kLayoutContiguous = 2;
 
 // The text of one string argument: cut at `limit` bytes when given.
 std::string StringArg(const char* s, const uint32_t* lengths, uint64_t i, bool narrow) {
@@ -117,17 +115,20 @@ void ZrfObjSetIdx(uint32_t data_type, uint32_t /*reserved*/, uint32_t dimension,
   if (zrfVersionOf(*sgmt.file) < kVersionWithDirectLayouts) zrfRaise(ZRF_ERR_NEEDS_4713);
   zrfCheckType(data_type, true);
   zrfRaiseIfMultiDim(dimension);
-  const uint32_t layout = (interleaved & 0xFF) != 0 ? kLayoutInterleaved : kLayoutContiguous;
-  if (sgmt.indexLayoutMode != 0 && sgmt.indexLayoutMode != layout) zrfRaise(ZRF_ERR_NEEDS_4713);
+  const zrfIndexLayout layout =
+      (interleaved & 0xFF) != 0 ? zrfIndexLayout::Interleaved : zrfIndexLayout::Contiguous;
+  if (sgmt.indexLayoutMode != zrfIndexLayout::NotSet && sgmt.indexLayoutMode != layout) {
+    zrfRaise(ZRF_ERR_NEEDS_4713);
+  }
   zrfEnterWriteMode(sgmt);
 
   zrfIdx idx(data_type, values_per_chunk);
   idx.dimension = dimension;
-  idx.interleaved = layout == kLayoutInterleaved;
+  idx.interleaved = layout == zrfIndexLayout::Interleaved;
   zrfAddIdx(obj, idx, true);
-  obj.declaredIdxState = 1;
+  obj.declaredIdxState = zrfDeclaredIdx::Declared;
   sgmt.indexLayoutMode = layout;
-  if (layout == kLayoutInterleaved) sgmt.pendingToc |= TOC_INTERLEAVED;
+  if (layout == zrfIndexLayout::Interleaved) sgmt.pendingToc |= TOC_INTERLEAVED;
 }
 
 void ZrfObjRawMinBufSizeGet(uint64_t* out_size, uint64_t file, uint64_t object) {

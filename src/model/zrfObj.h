@@ -18,6 +18,9 @@ class zrfFile;
 class zrfIdx;
 class zrfSgmt;
 
+// Where a write-side object stands with an index declared by ZrfObjSetIdx.
+enum class zrfDeclaredIdx : uint8_t { None, Declared, Dropped };
+
 // One object of a file (the file itself, a group or a channel), named by its
 // path: its ordered properties and, for a channel, its raw data indexes.
 //
@@ -125,9 +128,9 @@ class zrfObj : public zrfBaseObj {
   bool writtenInLastSegment = false;
   uint64_t lastPlace = npos;
   bool lastHadRawData = false;
-  // Write side: 1 after ZrfObjSetIdx declared the index, 2 after the
+  // Write side: whether ZrfObjSetIdx declared the index, and whether the
   // declaration was dropped again.
-  uint32_t declaredIdxState = 0;
+  zrfDeclaredIdx declaredIdxState = zrfDeclaredIdx::None;
 
  protected:
   zrfObj* DoClone() const override;

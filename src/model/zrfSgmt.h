@@ -12,6 +12,9 @@
 
 class zrfFile;
 
+// The raw data layout that ZrfObjSetIdx declared for a handle's indexes.
+enum class zrfIndexLayout : uint32_t { NotSet, Interleaved, Contiguous };
+
 // The state of one handle: its write-side view of the file's objects, what
 // it has set but not yet written, and how it was opened.
 class zrfSgmt {
@@ -55,9 +58,8 @@ class zrfSgmt {
   const uint8_t* interleavedBlock = nullptr;
   uint64_t interleavedLength = 0;
   std::vector<uint8_t> ownedInterleavedBlock;
-  // 0 not set, 1 interleaved, 2 contiguous: the layout declared with
-  // ZrfObjSetIdx.
-  uint32_t indexLayoutMode = 0;
+  // The layout declared with ZrfObjSetIdx.
+  zrfIndexLayout indexLayoutMode = zrfIndexLayout::NotSet;
   // Set for the duration of a flush that must write every channel.
   bool force = false;
   // Set once this handle wrote to the file; extendable storage starts a new

@@ -50,7 +50,7 @@ void zrfHandOver(zrfFile& file, zrfObj& obj, uint64_t place, const zrfChunkPlace
   if (placement != nullptr && obj.LastIdx() != nullptr) AddPlacedIdx(twin, *obj.LastIdx(), *placement);
   obj.Indexes().clear();
   std::vector<uint8_t>().swap(obj.pendingRaw);
-  obj.declaredIdxState = 0;
+  obj.declaredIdxState = zrfDeclaredIdx::None;
 
   if (twin.level < 0) twin.level = obj.level;
   twin.inFile = true;

@@ -36,7 +36,7 @@ bool BelowMinimum(const zrfFile& file, const zrfObj& obj) {
 bool zrfIsHeldBack(const zrfFile& file, const zrfObj& obj, bool force) {
   const bool unchanged = obj.twin != nullptr && obj.twin->inFile && !zrfIdxChanged(obj) &&
                          obj.pendingRaw.empty() && obj.renameFlags == 0 &&
-                         obj.declaredIdxState != 1 && !zrfHasPendingProps(obj);
+                         obj.declaredIdxState != zrfDeclaredIdx::Declared && !zrfHasPendingProps(obj);
   if (unchanged) return true;
   return !force && BelowMinimum(file, obj);
 }
