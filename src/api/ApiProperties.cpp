@@ -16,10 +16,10 @@
 #include "registry/zrfHandleRegistry.h"
 #include "zarf.h"
 #include "zarf_constants.h"
+#include "format/zrfFormatConstants.h"
 
 namespace {
 
-constexpr uint32_t kVersionWithNames = 4713;
 const char kNameProp[] = "name";
 const char kGroupNameProp[] = "KX_UpdateGroupName";
 const char kChannelNameProp[] = "KX_UpdateChannelName";

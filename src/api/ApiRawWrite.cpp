@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr uint32_t kVersionWithDirectLayouts = 4713;
-
 // The text of one string argument: cut at `limit` bytes when given.
 std::string StringArg(const char* s, const uint32_t* lengths, uint64_t i, bool narrow) {
   if (s == nullptr) return {};

@@ -3,8 +3,18 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "zarf_constants.h"
+
 // Fixed numbers of the segment layout shared by the writer, the loader and
 // the readers.
+
+// The first format version (ZRF_FORMAT_VERSION_...) that has a feature.
+// Objects have the virtual property "name":
+constexpr uint32_t kVersionWithNames = ZRF_FORMAT_VERSION_4713;
+// A flush may append raw data to the last segment without a new lead-in:
+constexpr uint32_t kVersionWithAppend = ZRF_FORMAT_VERSION_4713;
+// Indexes may be declared with a layout (ZrfObjSetIdx):
+constexpr uint32_t kVersionWithDirectLayouts = ZRF_FORMAT_VERSION_4713;
 
 // Every segment starts with a lead-in of this size; its next segment offset
 // sits at byte 12 and its raw data offset at byte 20.

@@ -5,10 +5,7 @@
 #include "model/zrfObj.h"
 #include "format/zrfTypeTable.h"
 #include "zarf_constants.h"
-
-namespace {
-constexpr uint32_t kVersionWithNames = 4713;
-}
+#include "format/zrfFormatConstants.h"
 
 zrfPropView::zrfPropView(const zrfObj& obj, uint32_t version)
     : obj_(obj),

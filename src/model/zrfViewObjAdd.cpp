@@ -5,10 +5,9 @@
 #include "base/zrfThrow.h"
 #include "model/zrfObjLookUp.h"
 #include "format/zrfTypeTable.h"
+#include "format/zrfFormatConstants.h"
 
 namespace {
-
-constexpr uint32_t kVersionWithNames = 4713;
 
 zrfObj& TwinFor(const zrfViewFileFacts& facts, const std::string& path) {
   zrfObjLookUp& model = *facts.model;

@@ -28,8 +28,6 @@
 
 namespace {
 
-constexpr uint32_t kVersionWithAppend = 4713;
-
 // Keeps the handle's force flag set for the duration of one flush.
 class zrfForceScope {
  public:
