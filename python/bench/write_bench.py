@@ -1,37 +1,36 @@
-"""Writing in small flushes from Python: the binding against the C calls.
+"""Writing in small flushes from Python: the binding against a C program.
 
 Writes one float64 channel in blocks of 1000 values, one flush per block,
 two ways, in alternating rounds, and prints the median of each:
 
-- the binding: ``channel.append(block)`` and ``f.flush()``;
-- the C calls a C program makes per block: ``ZrfObjCreateOrGetU``,
-  ``ZrfObjRawSet`` and ``ZrfFileBufFlush`` on the same block (made through
-  ctypes, whose overhead is one call each).
+- the binding: ``channel.append(block)`` and ``f.flush()`` on one block
+  array filled in place;
+- the C program ``bench/flush_loop`` (built with the library, path from
+  ``--c-program``), which makes the calls a C program makes per block:
+  ``ZrfObjCreateOrGetU``, ``ZrfObjRawSet`` and ``ZrfFileBufFlush``, and
+  reports its own time.
 
-Both fill the same block array in place before each append, so the figures
-differ only by what the binding adds.
+Both times include creating and closing the file.
 
-    ZARF_LIBRARY=build/libzarf.so /usr/bin/python3 python/bench/write_bench.py [--blocks N] [--quick]
+    ZARF_LIBRARY=build-bench/libzarf.so /usr/bin/python3 python/bench/write_bench.py \
+        [--c-program build-bench/bench/flush_loop] [--blocks N] [--quick]
 """
 
 import argparse
-import ctypes
 import os
 import statistics
+import subprocess
 import sys
 import tempfile
 import time
 
 import numpy as np
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+sys.path.insert(0, os.path.join(ROOT, "python"))
 import zarf  # noqa: E402
-from zarf._library import lib  # noqa: E402
 
 BLOCK = 1000
-FLUSH_ALL = 1
-TYPE_F64 = 10
-PATH = b"/'bench'/'values'"
 
 
 def remove(path):
@@ -52,20 +51,9 @@ def write_binding(path, blocks, block):
     return time.perf_counter() - start
 
 
-def write_c(path, blocks, block):
-    remove(path)
-    start = time.perf_counter()
-    with zarf.File(path, "w") as f:
-        f.create_group("bench").create_channel("values", np.float64)
-        handle, obj = ctypes.c_uint64(f._h), ctypes.c_uint64()
-        address = ctypes.c_void_p(block.ctypes.data)
-        for i in range(blocks):
-            block[0] = i
-            code = lib.cdll.ZrfObjCreateOrGetU_NT(PATH, handle, ctypes.byref(obj))
-            code = code or lib.cdll.ZrfObjRawSet_NT(TYPE_F64, ctypes.c_uint64(BLOCK), address, handle, obj)
-            code = code or lib.cdll.ZrfFileBufFlush_NT(FLUSH_ALL, handle)
-            assert code == 0, code
-    return time.perf_counter() - start
+def write_c(program, path, blocks):
+    result = subprocess.run([program, path, str(blocks), str(BLOCK)], check=True, capture_output=True, text=True)
+    return float(result.stdout)
 
 
 def main():
@@ -73,6 +61,7 @@ def main():
     parser.add_argument("--blocks", type=int, default=20_000)
     parser.add_argument("--rounds", type=int, default=7)
     parser.add_argument("--dir", default=os.environ.get("TMPDIR", tempfile.gettempdir()))
+    parser.add_argument("--c-program", default=os.path.join(ROOT, "build-bench", "bench", "flush_loop"))
     parser.add_argument("--quick", action="store_true", help="a few blocks, one round: only checks that it runs")
     args = parser.parse_args()
     if args.quick:
@@ -85,9 +74,9 @@ def main():
         for r in range(args.rounds):
             if r % 2 == 0:
                 binding.append(write_binding(path, args.blocks, block))
-                c.append(write_c(path, args.blocks, block))
+                c.append(write_c(args.c_program, path, args.blocks))
             else:
-                c.append(write_c(path, args.blocks, block))
+                c.append(write_c(args.c_program, path, args.blocks))
                 binding.append(write_binding(path, args.blocks, block))
         with zarf.File(path) as f:
             assert len(f["bench"]["values"]) == args.blocks * BLOCK
@@ -97,7 +86,7 @@ def main():
     t_binding, t_c = statistics.median(binding), statistics.median(c)
     print(f"{args.blocks} flushes of {BLOCK} float64 values ({args.rounds} rounds, medians)")
     print(f"  binding append + flush : {mb / t_binding:8.1f} MB/s")
-    print(f"  C calls                : {mb / t_c:8.1f} MB/s")
+    print(f"  C program              : {mb / t_c:8.1f} MB/s")
     print(f"  binding / C            : {t_c / t_binding:8.2f}  (throughput)")
 
 

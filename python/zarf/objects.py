@@ -236,7 +236,9 @@ class Channel:
 
     def _type_of(self, handle: int, obj: int) -> int:
         out = c_uint32()
-        check(lib.ZrfObjRawGetType(byref(out), handle, obj), f"data type of {self.path}")
+        status = lib.ZrfObjRawGetType(byref(out), handle, obj)
+        if status:
+            check(status, f"data type of {self.path}")
         return out.value
 
     def _scaled_by(self, paths_to_check: Tuple[str, ...]) -> bool:
@@ -250,8 +252,10 @@ class Channel:
         type does). Raw values of a channel with scales of its own are read
         through a second handle that holds the channel without them.
         """
+        if scaled:
+            return self.file._h, self.file._read_id(self.path), True
         inherited = (paths.object_path(self.group), paths.FILE_PATH)
-        if scaled or not self._scaled_by((self.path,) + inherited):
+        if not self._scaled_by((self.path,) + inherited):
             return self.file._h, self.file._read_id(self.path), True
         if self._scaled_by(inherited):
             raise ZarfNotSupportedError(53, "raw values of a channel scaled by its group or file cannot be read",
@@ -343,11 +347,15 @@ class Channel:
         code = self._type_of(handle, obj) or self.file._declared.get(self.path, t.TYPE_F64)
         if out is not None:
             _check_out(out, code, exact_timestamps, count, self.path)
-            count = len(out) if count is None else count
-        available = c_uint64()
-        check(lib.ZrfObjRawGetCntAll(byref(available), handle, obj), f"value count of {self.path}")
-        total = max(0, available.value - start)
-        count = total if count is None else max(0, min(int(count), total))
+            # The reads stop where the values end: no count is needed.
+            count = len(out) if count is None else max(0, int(count))
+        else:
+            available = c_uint64()
+            status = lib.ZrfObjRawGetCntAll(byref(available), handle, obj)
+            if status:
+                check(status, f"value count of {self.path}")
+            total = max(0, available.value - start)
+            count = total if count is None else max(0, min(int(count), total))
         if code == t.TYPE_STRING:
             return self._read_strings(handle, obj, start, count)
         dtype = t.dtype_of_code(code)
@@ -359,8 +367,9 @@ class Channel:
         while done < count:
             got = c_uint64(min(_BLOCK, count - done))
             address = out.ctypes.data + done * out.itemsize
-            check(lib.ZrfObjRawGetIM(address, start + done, byref(got), handle, obj, 1, 1 if pending else 0),
-                  f"reading {self.path}")
+            status = lib.ZrfObjRawGetIM(address, start + done, byref(got), handle, obj, 1, 1 if pending else 0)
+            if status:
+                check(status, f"reading {self.path}")
             if got.value == 0:
                 break
             done += got.value
