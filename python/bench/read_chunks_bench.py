@@ -29,17 +29,7 @@ import numpy as np
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import zarf  # noqa: E402
 from zarf._library import lib  # noqa: E402
-
-FLUSH = 1_000_000
-
-
-def write(path, total):
-    with zarf.File(path, "w") as f:
-        channel = f.create_group("bench").create_channel("values", np.float64)
-        for first in range(0, total, FLUSH):
-            channel.append(np.arange(first, min(first + FLUSH, total), dtype=np.float64))
-            f.flush()
-
+from read_bench import write  # noqa: E402  (one flush per million values)
 
 def read_fresh(channel, total, chunk, buffer):
     start = time.perf_counter()
