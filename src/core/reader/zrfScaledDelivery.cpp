@@ -11,6 +11,7 @@
 #include "scaling/zrfBuildScalerChain.h"
 #include "scaling/zrfEvaluateScalers.h"
 #include "scaling/zrfLocateScales.h"
+#include "scaling/zrfRawTypeCode.h"
 #include "scaling/zrfScaleProps.h"
 
 namespace {
@@ -25,6 +26,15 @@ bool UsesTypedFormatChanging(const zrfObj& obj) {
 }
 
 uint32_t SampleSize(zrfDataType type) { return type == 0 ? 0 : zrfTypeSize(type); }
+
+// Whether the scalers read records of exactly `rawWidth` bytes, one value
+// each, so that a block of raw values can be handed to them as it is.
+bool ReadsValuesOf(const zrfObj& obj, uint32_t rawWidth) {
+  const zrfIdx* last = obj.twin != nullptr ? obj.twin->LastIdx() : nullptr;
+  if (last != nullptr && last->dataType == zrfTypeVorexRaw) return false;
+  const zrfDataType type = zrfChannelDataType(obj);
+  return rawWidth != 0 && type != 0 && zrfTypeSize(type) == rawWidth;
+}
 
 bool ScalesOnDelivery(zrfObj& obj) {
   return !obj.builtScalers.Empty() && !zrfHoldsScaledValues(obj) && !UsesTypedFormatChanging(obj) &&
@@ -97,7 +107,7 @@ void zrfDeliverScaled(zrfObj& obj, void* values, uint64_t count) {
 uint64_t zrfReadScaled(zrfObj& obj, void* out, uint64_t first, uint64_t count, uint32_t rawWidth,
                        const zrfRawReader& readRaw) {
   const uint32_t sample = ScalesOnDelivery(obj) ? SampleSize(zrfScaledOutputType(obj)) : 0;
-  if (sample == 0 || rawWidth == 0) {
+  if (sample == 0 || !ReadsValuesOf(obj, rawWidth)) {
     const uint64_t n = readRaw(out, first, count);
     zrfDeliverScaled(obj, out, n);
     return n;
