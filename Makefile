@@ -59,6 +59,10 @@ bench: bootstrap
 	@build-bench/bench/write_bench $(BENCH_ARGS)
 	@build-bench/bench/read_bench $(BENCH_ARGS)
 	@build-bench/bench/open_bench
+	@build-bench/bench/append_bench
+	@build-bench/bench/scale_bench
+	@ZARF_LIBRARY=build-bench/libzarf.so /usr/bin/python3 python/bench/write_bench.py --c-program build-bench/bench/flush_loop
+	@ZARF_LIBRARY=build-bench/libzarf.so /usr/bin/python3 python/bench/read_chunks_bench.py
 	@ZARF_CLI=build-bench/tools/zarf/zarf ZARF_WRITER=build-bench/tools/zarf/zarf_scripted_writer \
 		ZARF_PLOT_BENCH=build-bench/tools/zarf/zarf_plot_bench NODE_PATH=build-bench/tools/zarf/view/node_modules \
 		node bench/view_bench.cjs $(VIEW_BENCH_ARGS)

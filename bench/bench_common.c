@@ -53,3 +53,13 @@ void bench_remove_file(const char* path) {
 void bench_channel_path(char* out, size_t size, int c) {
   snprintf(out, size, "/'bench'/'ch%d'", c);
 }
+
+static int compare_doubles(const void* a, const void* b) {
+  const double x = *(const double*)a, y = *(const double*)b;
+  return (x > y) - (x < y);
+}
+
+double bench_median(double* values, int n) {
+  qsort(values, (size_t)n, sizeof *values, compare_doubles);
+  return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}

@@ -46,4 +46,7 @@ void bench_remove_file(const char* path);
 /* The path of channel c of the benchmark files' one group. */
 void bench_channel_path(char* out, size_t size, int c);
 
+/* The median of n values (sorts them in place). */
+double bench_median(double* values, int n);
+
 #endif

@@ -192,6 +192,57 @@ TEST_F(Threads, ThreadsOnFilesOfTheirOwn) {
   EXPECT_EQ(0u, open);
 }
 
+// Threads reading scaled values of different channels through one handle
+// at once: each thread scales in a work buffer of its own, and each gets
+// its own channel's values, read in pieces larger than the reader's blocks.
+TEST_F(Threads, ScaledReadersOfOneHandleEachGetTheirChannel) {
+  const Watchdog watchdog(120);
+  constexpr int kThreads = 4;
+  constexpr uint64_t kValues = 150000, kPiece = 70001;
+  const std::string path = PathOf("scaled.zarf");
+  std::vector<int16_t> raw(kValues);
+  for (uint64_t j = 0; j < kValues; ++j) raw[j] = static_cast<int16_t>(j % 30011 - 15000);
+  const uint64_t writer = Open(path, ZRF_OPEN_MODE_CREATE);
+  for (int c = 0; c < kThreads; ++c) {
+    uint64_t id = ZRF_OBJ_NONE, scale = 0;
+    ASSERT_EQ(0, ZrfObjCreateOrGetU_NT(ChannelPath(c).c_str(), writer, &id));
+    ASSERT_EQ(0, ZrfScaleCreateLinear_NT(ZRF_SCALE_INPUT_RAW, writer, id, &scale, c + 1.0, -c * 0.5));
+    ASSERT_EQ(0, ZrfObjRawSet_NT(ZRF_TYPE_I16, kValues, raw.data(), writer, id));
+  }
+  ASSERT_EQ(0, ZrfFileBufFlush_NT(ZRF_FLUSH_ALL, writer));
+  ASSERT_EQ(0, ZrfFileClose_NT(writer));
+
+  const uint64_t reader = Open(path, ZRF_OPEN_MODE_READ_ONLY);
+  uint32_t status = 0;
+  ASSERT_EQ(0, ZrfFileBufRead_NT(0, &status, reader));
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int c = 0; c < kThreads; ++c) {
+    threads.emplace_back([&, c] {
+      uint64_t id = ZRF_OBJ_NONE;
+      uint32_t type = 0;
+      if (ZrfFileBufGetObjIdFromPathU_NT(ChannelPath(c).c_str(), reader, &id) != 0 ||
+          ZrfObjRawGetType_NT(&type, reader, id) != 0 || type != ZRF_TYPE_F64) {
+        ++failures;
+        return;
+      }
+      std::vector<double> piece(kPiece);
+      for (int again = 0; again < 3; ++again) {
+        for (uint64_t first = 0; first < kValues; first += kPiece) {
+          uint64_t count = kPiece;
+          if (ZrfObjRawGet_NT(piece.data(), first, &count, reader, id, 1) != 0) ++failures;
+          for (uint64_t j = 0; j < count; ++j) {
+            if (piece[j] != (c + 1.0) * raw[first + j] + -c * 0.5) ++failures;
+          }
+        }
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(0, failures.load());
+  EXPECT_EQ(0, ZrfFileClose_NT(reader));
+}
+
 // The file's I/O lock, taken through ZrfFileLock by one thread, holds off a
 // flush and ZrfFileWaitIOCompleted of other threads until it is released.
 TEST_F(Threads, ExplicitIoLockHoldsOffOtherThreads) {

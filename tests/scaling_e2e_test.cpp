@@ -311,3 +311,96 @@ TEST_F(ScalingEndToEnd, AMaskThatCannotBeDeliveredFailsTheRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// A raw value of the given type, held exactly by it: the long channels'
+// value `i`.
+double LongChannelValue(uint32_t type, size_t i) {
+  const double v = static_cast<double>(static_cast<int>(i * 37 % 251) - 100);
+  return type == ZRF_TYPE_U8 ? v + 100 : type == ZRF_TYPE_F32 || type == ZRF_TYPE_F64 ? v / 8 : v;
+}
+
+template <typename T>
+void AppendValue(std::vector<uint8_t>& bytes, double v) {
+  const T value = static_cast<T>(v);
+  const auto* p = reinterpret_cast<const uint8_t*>(&value);
+  bytes.insert(bytes.end(), p, p + sizeof value);
+}
+
+void AppendAs(std::vector<uint8_t>& bytes, uint32_t type, double v) {
+  switch (type) {
+    case ZRF_TYPE_I16: AppendValue<int16_t>(bytes, v); break;
+    case ZRF_TYPE_U8: AppendValue<uint8_t>(bytes, v); break;
+    case ZRF_TYPE_I32: AppendValue<int32_t>(bytes, v); break;
+    case ZRF_TYPE_F32: AppendValue<float>(bytes, v); break;
+    default: AppendValue<double>(bytes, v); break;
+  }
+}
+
+// Long reads go through the scalers block by block: every value of a long
+// channel, read whole and in uneven pieces, is the scale's value of its raw
+// value alone, for the common scales over raw values of several types.
+TEST_F(ScalingEndToEnd, LongReadsScaleEveryValueAsOneValueAlone) {
+  constexpr size_t kValues = 70000;  // more than one block of the reader
+  struct Case {
+    const char* label;
+    uint32_t rawType;
+    std::vector<double> coefficients;  // none: linear, slope 2.5, intercept -1
+  };
+  const std::vector<Case> cases = {
+      {"linear on int16", ZRF_TYPE_I16, {}},
+      {"cubic on int16", ZRF_TYPE_I16, {0.25, 1e-3, -2e-8, 3e-13}},
+      {"constant on uint8", ZRF_TYPE_U8, {4}},
+      {"quadratic on int32", ZRF_TYPE_I32, {1, -2, 0.5}},
+      {"degree 7 on float", ZRF_TYPE_F32, {1, 0.5, 0.25, 0.125, -1, 2, -3, 1e-3}},
+      {"quintic on double", ZRF_TYPE_F64, {-1, 1, -1, 1, -1, 1}},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<uint8_t> bytes;
+    std::vector<double> expected;
+    for (size_t i = 0; i < kValues; ++i) {
+      const double v = LongChannelValue(c.rawType, i);
+      AppendAs(bytes, c.rawType, v);
+      // Horner's rule, value by value.
+      double y = c.coefficients.empty() ? 2.5 * v + -1 : c.coefficients.back();
+      for (size_t k = c.coefficients.size(); k-- > 1;) y = y * v + c.coefficients[k - 1];
+      expected.push_back(y);
+    }
+
+    const std::string name = "long" + std::to_string(index++) + ".zarf";
+    uint64_t w = ZRF_FILE_NONE, ch = ZRF_OBJ_NONE, n = 0;
+    ASSERT_NO_FATAL_FAILURE(CreateChannel(name, &w, &ch));
+    ASSERT_EQ(0, ZrfObjRawSet_NT(c.rawType, kValues, bytes.data(), w, ch));
+    const uint32_t terms = static_cast<uint32_t>(c.coefficients.size());
+    ASSERT_EQ(0, terms == 0 ? ZrfScaleCreateLinear_NT(kRaw, w, ch, &n, 2.5, -1)
+                            : ZrfScaleCreatePolynomial_NT(c.coefficients.data(), terms, kRaw, w, ch, &n));
+    ASSERT_EQ(0, ZrfFileBufFlush_NT(1, w));
+    Close(w);
+
+    uint64_t r = ZRF_FILE_NONE, id = ZRF_OBJ_NONE;
+    uint32_t type = 0;
+    ASSERT_NO_FATAL_FAILURE(ReopenChannel(name, &r, &id, &type));
+    ASSERT_EQ(uint32_t(ZRF_TYPE_F64), type);
+    std::vector<double> whole(kValues + 5, -7.0);
+    uint64_t count = whole.size();
+    ASSERT_EQ(0, ZrfObjRawGet_NT(whole.data(), 0, &count, r, id, 1));
+    ASSERT_EQ(kValues, count);
+    whole.resize(count);
+    EXPECT_EQ(expected, whole);
+
+    // Pieces that start and end inside blocks; the last runs past the end.
+    std::vector<double> pieces;
+    for (uint64_t first = 3, size = 30001; first < kValues; first += size) {
+      std::vector<double> piece(size);
+      uint64_t got = size;
+      ASSERT_EQ(0, ZrfObjRawGet_NT(piece.data(), first, &got, r, id, 1));
+      pieces.insert(pieces.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(got));
+    }
+    EXPECT_EQ(std::vector<double>(expected.begin() + 3, expected.end()), pieces);
+  }
+}
+
+}  // namespace

@@ -85,6 +85,37 @@ TEST_F(WriterSegmentTest, UnchangedLayoutAppendsOnlyIn4713) {
   }
 }
 
+// Values appended one at a time land in order, in one segment per flush,
+// also when a flush lends the emptied buffer to the next segment's values
+// (after a short segment and after a long one), in both versions.
+TEST_F(WriterSegmentTest, SingleValueAppendsAcrossFlushesReadBackInOrder) {
+  const std::vector<int32_t> appendsPerFlush = {3000, 1, 5000, 2, 700};
+  for (const uint32_t version : {4713u, 4712u}) {
+    SCOPED_TRACE(version);
+    const std::string name = "one_by_one" + std::to_string(version) + ".zarf";
+    const uint64_t h = Open(name, ZRF_OPEN_MODE_CREATE, version);
+    Channel(h);
+    std::vector<int32_t> expected;
+    for (const int32_t appends : appendsPerFlush) {
+      const uint64_t c = Create(h, "/'g'/'c'");
+      for (int32_t k = 0; k < appends; ++k) {
+        const int32_t v = static_cast<int32_t>(expected.size()) * 7 + 1;
+        ASSERT_EQ(ZrfObjRawSet_NT(ZRF_TYPE_I32, 1, &v, h, c), 0);
+        expected.push_back(v);
+      }
+      ASSERT_EQ(ZrfFileBufFlush_NT(1, h), 0);
+    }
+    Close(h);
+
+    const uint64_t again = Open(name, ZRF_OPEN_MODE_OPEN, version);
+    std::vector<int32_t> back(expected.size() + 1);
+    uint64_t count = back.size();
+    ASSERT_EQ(ZrfObjRawGet_NT(back.data(), 0, &count, again, Create(again, "/'g'/'c'"), 1), 0);
+    back.resize(count);
+    EXPECT_EQ(back, expected);
+  }
+}
+
 TEST_F(WriterSegmentTest, PropertySetToItsFileValueGivesNoEntry) {
   const uint64_t h = Open("x.zarf");
   const int32_t gain = 5;

@@ -129,3 +129,16 @@ def test_a_rewrite_that_cannot_be_done_leaves_the_file(path):
     assert f.closed
     assert snapshot(path) == before
     assert sorted(os.listdir(os.path.dirname(path))) == ["run.zarf", "run.zarf_index"]
+
+
+def test_a_file_another_writer_holds_is_not_rewritten(path):
+    with zarf.File(path, "w") as f:
+        f.properties.update(drop=1, keep=2)
+    before = snapshot(path)
+    f = zarf.File(path, "r+")
+    del f.properties["drop"]
+    with zarf.File(path, "a") as writer:  # a second writing handle holds the lock
+        with pytest.raises(zarf.ZarfFileInUseError):
+            f.close()
+        assert f.closed
+    assert snapshot(path) == before

@@ -166,8 +166,9 @@ class File(MappingMethods):
     def flush(self, to_disk: bool = False) -> None:
         """Writes everything pending as one segment; with ``to_disk`` both
         files are then forced to disk."""
-        check(lib.ZrfFileBufFlush(_FLUSH_ALL_TO_DISK if to_disk else _FLUSH_ALL, self._h),
-              f"flushing {self.path}")
+        status = lib.ZrfFileBufFlush(_FLUSH_ALL_TO_DISK if to_disk else _FLUSH_ALL, self._h)
+        if status:
+            check(status, f"flushing {self.path}")
 
     def refresh(self) -> None:
         """Sees what other processes appended since the file was opened.

@@ -237,7 +237,9 @@ class Channel:
 
     def _type_of(self, handle: int, obj: int) -> int:
         out = c_uint32()
-        check(lib.ZrfObjRawGetType(byref(out), handle, obj), f"data type of {self.path}")
+        status = lib.ZrfObjRawGetType(byref(out), handle, obj)
+        if status:
+            check(status, f"data type of {self.path}")
         return out.value
 
     def _scaled_by(self, paths_to_check: Tuple[str, ...]) -> bool:
@@ -251,8 +253,10 @@ class Channel:
         type does). Raw values of a channel with scales of its own are read
         through a second handle that holds the channel without them.
         """
+        if scaled:
+            return self.file._h, self.file._read_id(self.path), True
         inherited = (paths.object_path(self.group), paths.FILE_PATH)
-        if scaled or not self._scaled_by((self.path,) + inherited):
+        if not self._scaled_by((self.path,) + inherited):
             return self.file._h, self.file._read_id(self.path), True
         if self._scaled_by(inherited):
             raise ZarfNotSupportedError(ZRF_ERR_NOT_SUPPORTED, "raw values of a channel scaled by its group or file cannot be read",
@@ -319,7 +323,7 @@ class Channel:
         return iter(self.read())
 
     def read(self, start: int = 0, count: Optional[int] = None, scaled: bool = True, *,
-             exact_timestamps: bool = False) -> np.ndarray:
+             exact_timestamps: bool = False, out: Optional[np.ndarray] = None) -> np.ndarray:
         """Reads ``count`` values (all to the end when ``None``) from value ``start``.
 
         Returns an array of the channel's dtype: doubles for a scaled channel
@@ -327,27 +331,46 @@ class Channel:
         ``str`` for strings, and ``datetime64[ns]`` for timestamps
         (``exact_timestamps=True`` gives :data:`~zarf.TIMESTAMP_DTYPE`
         pairs instead).
+
+        With ``out``, a writeable C-contiguous one-dimensional array of
+        exactly that dtype, the values go into ``out`` instead of a new
+        array: at most ``len(out)`` of them when ``count`` is ``None``, else
+        ``count``, which must not exceed ``len(out)``. The result is then the
+        view ``out[:n]`` of the ``n`` values read. Reading chunks of a long
+        channel into one array this way spares a fresh array per chunk. Any
+        other ``out``, and ``out`` for strings or for timestamps without
+        ``exact_timestamps``, raises ``TypeError`` or ``ValueError`` before
+        anything is read.
         """
         if start < 0:
             raise ValueError("start must not be negative")
         handle, obj, pending = self._source(scaled)
         code = self._type_of(handle, obj) or self.file._declared.get(self.path, t.TYPE_F64)
-        available = c_uint64()
-        check(lib.ZrfObjRawGetCntAll(byref(available), handle, obj), f"value count of {self.path}")
-        total = max(0, available.value - start)
-        count = total if count is None else max(0, min(int(count), total))
+        if out is not None:
+            _check_out(out, code, exact_timestamps, count, self.path)
+            # The reads stop where the values end: no count is needed.
+            count = len(out) if count is None else max(0, int(count))
+        else:
+            available = c_uint64()
+            status = lib.ZrfObjRawGetCntAll(byref(available), handle, obj)
+            if status:
+                check(status, f"value count of {self.path}")
+            total = max(0, available.value - start)
+            count = total if count is None else max(0, min(int(count), total))
         if code == t.TYPE_STRING:
             return self._read_strings(handle, obj, start, count)
         dtype = t.dtype_of_code(code)
         if dtype is None:
             raise ZarfNotSupportedError(ZRF_ERR_NOT_SUPPORTED, f"values of data type {code:#x} cannot be read as an array", self.path)
-        out = np.empty(count, dtype)
+        if out is None:
+            out = np.empty(count, dtype)
         done = 0
         while done < count:
             got = c_uint64(min(_BLOCK, count - done))
             address = out.ctypes.data + done * out.itemsize
-            check(lib.ZrfObjRawGetIM(address, start + done, byref(got), handle, obj, 1, 1 if pending else 0),
-                  f"reading {self.path}")
+            status = lib.ZrfObjRawGetIM(address, start + done, byref(got), handle, obj, 1, 1 if pending else 0)
+            if status:
+                check(status, f"reading {self.path}")
             if got.value == 0:
                 break
             done += got.value
@@ -355,6 +378,13 @@ class Channel:
         if code == t.TYPE_TIMESTAMP and not exact_timestamps:
             return t.timestamps_to_datetime64(out)
         return out
+
+    def read_into(self, out: np.ndarray, start: int = 0, scaled: bool = True, *,
+                  exact_timestamps: bool = False) -> int:
+        """Reads up to ``len(out)`` values from value ``start`` into ``out``
+        and returns how many it read: ``read(start, scaled=scaled,
+        exact_timestamps=exact_timestamps, out=out)``, counted."""
+        return len(self.read(start, None, scaled, exact_timestamps=exact_timestamps, out=out))
 
     def _read_strings(self, handle: int, obj: int, start: int, count: int) -> np.ndarray:
         out = np.empty(count, dtype=object)
@@ -395,9 +425,11 @@ class Channel:
         if code == t.TYPE_STRING:
             self._append_strings(values, obj)
         else:
-            array = _as_values(values, code, self.path)
-            check(lib.ZrfObjRawSet(code, array.size, array.ctypes.data, self.file._h, obj),
-                  f"appending to {self.path}")
+            # The caller's own array when it already has the layout: no copy.
+            array = values if _has_layout(values, code) else _as_values(values, code, self.path)
+            status = lib.ZrfObjRawSet(code, array.size, array.ctypes.data, self.file._h, obj)
+            if status:
+                check(status, f"appending to {self.path}")
         self.file._declared[self.path] = code
 
     def _append_strings(self, values: Any, obj: int) -> None:
@@ -500,6 +532,30 @@ def _infer_code(values: Any) -> int:
         if isinstance(sample, (t.Timestamp,)) or hasattr(sample, "timetuple"):
             return t.TYPE_TIMESTAMP
     return t.code_of_dtype(array.dtype)
+
+
+def _check_out(out: Any, code: int, exact_timestamps: bool, count: Optional[int], path: str) -> None:
+    """Refuses an ``out`` that read() cannot fill in place."""
+    if not isinstance(out, np.ndarray):
+        raise TypeError(f"out must be a NumPy array, not {type(out).__name__}")
+    if code == t.TYPE_STRING or (code == t.TYPE_TIMESTAMP and not exact_timestamps):
+        raise TypeError(f"{path} reads as new {_array_dtype(code)} objects, not into out")
+    dtype = t.dtype_of_code(code)
+    if dtype is None or out.dtype != np.dtype(dtype):
+        raise TypeError(f"out has dtype {out.dtype}; {path} reads as {dtype}")
+    if out.ndim != 1 or not out.flags.c_contiguous:
+        raise ValueError("out must be one-dimensional and C-contiguous")
+    if not out.flags.writeable:
+        raise ValueError("out must be writeable")
+    if count is not None and count > len(out):
+        raise ValueError(f"count {count} exceeds the {len(out)} values out holds")
+
+
+def _has_layout(values: Any, code: int) -> bool:
+    """Whether values already are a contiguous one-dimensional array of the
+    type's layout, to be handed to the library as they are."""
+    return (type(values) is np.ndarray and values.ndim == 1 and values.flags.c_contiguous
+            and code != t.TYPE_TIMESTAMP and values.dtype == t.dtype_of_code(code))
 
 
 def _as_values(values: Any, code: int, path: str) -> np.ndarray:

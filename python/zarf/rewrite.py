@@ -19,8 +19,9 @@ import numpy as np
 
 from . import dtypes as t
 from . import paths
-from ._error_table import ZRF_ERR_NOT_SUPPORTED
-from .errors import ZarfNotSupportedError
+from ._error_table import ZRF_ERR_FILE_IN_USE, ZRF_ERR_NOT_SUPPORTED
+from ._writer_lock import exclusive
+from .errors import ZarfNotSupportedError, error_for_code
 
 __all__ = ["rewrite_without"]
 
@@ -89,7 +90,15 @@ def _remove(path: str) -> None:
 
 def rewrite_without(path: str, removed: Dict[str, Set[str]], version: int) -> None:
     """Rewrites the closed file at path without the properties named in
-    ``removed`` (object path -> property names)."""
+    ``removed`` (object path -> property names). Refused while a writer has
+    the file open: its later values would be lost with the old file."""
+    with exclusive(path) as taken:
+        if not taken:
+            raise error_for_code(ZRF_ERR_FILE_IN_USE, f"removing properties from {path}: a writer has it open")
+        _rewrite(path, removed, version)
+
+
+def _rewrite(path: str, removed: Dict[str, Set[str]], version: int) -> None:
     from .file import File
 
     work = _work_path(path)

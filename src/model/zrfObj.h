@@ -111,6 +111,10 @@ class zrfObj : public zrfBaseObj {
   // (string blocks with their offsets in the file's byte order); their
   // count is the values per chunk of the last index.
   std::vector<uint8_t> pendingRaw;
+  // File model: the emptied pending buffer of the last segment written, lent
+  // to the next write-side object of the path, so steady flushes do not
+  // allocate and fault in a fresh buffer each time.
+  std::vector<uint8_t> spareRaw;
   // Write side: picked by a buffered read or created through the interface;
   // the buffered listing walks these. Cleared by the buffer reset.
   bool selected = false;

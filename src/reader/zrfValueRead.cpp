@@ -51,11 +51,19 @@ uint64_t ReadFromFile(zrfSgmt& sgmt, zrfObj& obj, void* out, uint64_t first, uin
 
   CheckReadable(*reading);
   if (fileObj == nullptr) zrfRaise(ZRF_ERR_INVALID_OBJECT);
-  uint64_t delivered = zrfGetRawDataAll(file, *fileObj, out, first, count);
-
   const zrfIdx* pending = obj.LastIdx();
   // Pending values of another type would not fit the file's values.
-  if (withPending && delivered < count && pending != nullptr && pending->dataType == reading->dataType) {
+  const bool pendingJoins = withPending && pending != nullptr && pending->dataType == reading->dataType &&
+                            !obj.pendingRaw.empty();
+  if (!pendingJoins) {
+    const zrfRawReader fromFile = [&](void* buffer, uint64_t at, uint64_t n) {
+      return zrfGetRawDataAll(file, *fileObj, buffer, at, n);
+    };
+    return zrfReadScaled(obj, out, first, count, reading->elementSize, fromFile);
+  }
+
+  uint64_t delivered = zrfGetRawDataAll(file, *fileObj, out, first, count);
+  if (delivered < count) {
     uint8_t* next = static_cast<uint8_t*>(out) + delivered * reading->elementSize;
     delivered += zrfCopyPending(obj, next, zrfPendingStart(obj, first), count - delivered);
   }

@@ -36,6 +36,18 @@ void AddPlacedIdx(zrfObj& twin, const zrfIdx& pending, const zrfChunkPlacement& 
   zrfAddIdx(twin, *placed, false);
 }
 
+// Buffers beyond this are given back to the system rather than kept.
+constexpr size_t kLargestKeptSpare = size_t(16) << 20;
+
+// Keeps the larger of the two emptied buffers for the path's next values.
+void KeepSpare(zrfObj& twin, std::vector<uint8_t>& written) {
+  written.clear();
+  if (written.capacity() > twin.spareRaw.capacity() && written.capacity() <= kLargestKeptSpare) {
+    twin.spareRaw.swap(written);
+  }
+  std::vector<uint8_t>().swap(written);
+}
+
 }  // namespace
 
 void zrfHandOver(zrfFile& file, zrfObj& obj, uint64_t place, const zrfChunkPlacement* placement) {
@@ -49,7 +61,7 @@ void zrfHandOver(zrfFile& file, zrfObj& obj, uint64_t place, const zrfChunkPlace
 
   if (placement != nullptr && obj.LastIdx() != nullptr) AddPlacedIdx(twin, *obj.LastIdx(), *placement);
   obj.Indexes().clear();
-  std::vector<uint8_t>().swap(obj.pendingRaw);
+  KeepSpare(twin, obj.pendingRaw);
   obj.declaredIdxState = zrfDeclaredIdx::None;
 
   if (twin.level < 0) twin.level = obj.level;

@@ -1,5 +1,6 @@
 #include "writer/zrfRawAppend.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -57,20 +58,34 @@ void zrfGrowPending(std::vector<uint8_t>& pending, uint64_t size) {
   }
 }
 
+void zrfAppendPending(std::vector<uint8_t>& pending, const void* bytes, uint64_t length) {
+  if (length == 0) return;
+  const uint64_t newSize = zrfCheckedAdd(pending.size(), length);
+  try {
+    // Doubling keeps many small appends linear; the values are copied in
+    // once, without first zeroing their place.
+    if (newSize > pending.capacity()) pending.reserve(std::max<uint64_t>(newSize, 2 * pending.capacity()));
+    const auto* first = static_cast<const uint8_t*>(bytes);
+    pending.insert(pending.end(), first, first + length);
+  } catch (const std::bad_alloc&) {
+    zrfRaise(ZRF_ERR_OUT_OF_MEMORY);
+  } catch (const std::length_error&) {
+    zrfRaise(ZRF_ERR_OUT_OF_MEMORY);
+  }
+}
+
 void zrfAppendRaw(zrfObj& obj, zrfDataType type, uint64_t count, const void* values) {
   CheckAppendable(obj);
   const zrfDataType effective = obj.LastIdx() ? obj.LastIdx()->dataType : type;
   if (effective == zrfTypeString) zrfRaise(ZRF_ERR_NOT_STRING);
   zrfCheckType(effective, true);
   const uint64_t bytes = zrfCheckedMul(count, zrfTypeSize(effective));
-  const uint64_t newSize = zrfCheckedAdd(obj.pendingRaw.size(), bytes);
   const bool created = obj.LastIdx() == nullptr;
   zrfIdx& idx = PendingIdx(obj, effective);
   try {
     const uint64_t newCount = zrfCheckedAdd(idx.valuesPerChunk, count);
-    const size_t oldSize = obj.pendingRaw.size();
-    zrfGrowPending(obj.pendingRaw, newSize);
-    if (bytes != 0) std::memcpy(obj.pendingRaw.data() + oldSize, values, bytes);
+    if (obj.pendingRaw.empty() && obj.twin != nullptr) obj.pendingRaw.swap(obj.twin->spareRaw);
+    zrfAppendPending(obj.pendingRaw, values, bytes);
     idx.valuesPerChunk = newCount;
   } catch (...) {
     if (created) obj.Indexes().pop_back();

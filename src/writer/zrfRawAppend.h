@@ -29,3 +29,8 @@ void zrfAppendStrings(zrfObj& obj, const std::vector<std::string>& strings, bool
 // Grows a pending buffer to exactly `size` bytes, copying the old contents;
 // 2 when the memory is not there.
 void zrfGrowPending(std::vector<uint8_t>& pending, uint64_t size);
+
+// Appends `length` bytes to a pending buffer; its capacity at least
+// doubles when it runs out. -2511 when the size overflows, 2 when the
+// memory is not there; the buffer is then unchanged.
+void zrfAppendPending(std::vector<uint8_t>& pending, const void* bytes, uint64_t length);

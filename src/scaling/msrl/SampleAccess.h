@@ -25,9 +25,19 @@ void StoreSample(uint8_t* at, T value) {
   std::memcpy(at, &value, sizeof value);
 }
 
-// Replaces each of `count` doubles at the stride by fn(value).
+// Replaces each of `count` doubles at the stride by fn(value). Adjacent
+// doubles, the usual case, get a loop with a constant step, which the
+// compiler can vectorise.
 template <typename Fn>
 void TransformDoubles(void* output, uint32_t stride, uint64_t count, Fn fn) {
+  if (stride == sizeof(double)) {
+    uint8_t* out = static_cast<uint8_t*>(output);
+    for (uint64_t k = 0; k < count; ++k) {
+      uint8_t* at = out + k * sizeof(double);
+      StoreSample<double>(at, fn(LoadSample<double>(at)));
+    }
+    return;
+  }
   for (uint64_t k = 0; k < count; ++k) {
     uint8_t* at = SampleAt(output, stride, k);
     StoreSample<double>(at, fn(LoadSample<double>(at)));

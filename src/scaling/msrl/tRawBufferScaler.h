@@ -35,10 +35,15 @@ class tRawBufferScaler {
           std::conditional_t<sizeof(T) == 2, uint16_t,
                              std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>>;
       static_assert(sizeof(tBits) == sizeof(T), "raw values are 1, 2, 4 or 8 bytes");
+      T value;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+      // The stored order is the machine's: one load.
+      std::memcpy(&value, at, sizeof value);
+      return value;
+#endif
       tBits bits = 0;
       for (uint32_t i = sizeof(T); i-- > 0;)
         bits = static_cast<tBits>((uint64_t(bits) << 8) | at[i]);
-      T value;
       std::memcpy(&value, &bits, sizeof value);
       return value;
     }

@@ -95,6 +95,16 @@ void tInputFormatChangingScaler<T>::Scale(void* output, uint32_t stride, const u
   if (count == 0) return;
   const uint32_t width = widths[rawBuffer_];
   const uint8_t* at = this->ElementAt(rawBuffers, widths, rawBuffer_, byteOffset_, first);
+  constexpr uint32_t kSize = tRawBufferScaler<T>::kElementSize;
+  if (format == kFormatDouble && stride == sizeof(double) && width == kSize) {
+    // Adjacent values into adjacent doubles, the usual case: a loop with
+    // constant steps that the compiler can vectorise.
+    uint8_t* out = static_cast<uint8_t*>(output);
+    for (uint64_t k = 0; k < count; ++k) {
+      Deliver(out + k * sizeof(double), this->ReadElement(at + k * kSize), kFormatDouble);
+    }
+    return;
+  }
   for (uint64_t k = 0; k < count; ++k, at += width) {
     Deliver(SampleAt(output, stride, k), this->ReadElement(at), format);
   }

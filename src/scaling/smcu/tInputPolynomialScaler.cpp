@@ -25,9 +25,7 @@ void tInputPolynomialScaler::Scale(void* output, uint32_t stride, const uint8_t*
                                    uint32_t format, int32_t* status) {
   input_.Scale(output, stride, rawBuffers, widths, first, count, format, status);
   if (StatusFailed(status) || format != kFormatDouble) return;
-  TransformDoubles(output, stride, count, [this](double v) {
-    return EvaluatePolynomial(coefficients_.data(), coefficients_.size(), v);
-  });
+  TransformByPolynomial(output, stride, count, coefficients_.data(), coefficients_.size());
 }
 
 void tInputPolynomialScaler::SetCoefficients(std::vector<double> coefficients, int32_t* status) {
