@@ -138,7 +138,7 @@ uint64_t zrfOpenProcedure(const zrfOpenRequest& request) {
   auto state = std::make_unique<zrfSgmt>(file);
   state->advanced = (request.flags & ZRF_OPEN_FLAG_ADVANCED) != 0;
   if (state->advanced) file->advancedOpened = true;
-  if (request.mode == kModeReadOnly) state->streamMode = "r";
+  if (request.mode == kModeReadOnly) state->readOnly = true;
   file->handles.push_back(state.get());
 
   bool entered = false;

@@ -28,7 +28,7 @@ class zrfSgmt {
 
   // ---- How the handle was opened.
   bool advanced = false;          // opened with 0x200: the file's advanced handle
-  std::string streamMode = "w+";  // "r" for a read-only handle
+  bool readOnly = false;  // opened with ZRF_OPEN_MODE_READ_ONLY
 
   // How often this handle holds file locks B and C through ZrfFileLock; a
   // close releases what is still held.

@@ -309,7 +309,7 @@ void ForceToDisk(zrfFile& file) {
 }  // namespace
 
 void zrfFlush(zrfSgmt& sgmt, uint32_t mode, bool aligned, zrfRawFollows rawFollows) {
-  if (sgmt.HasApiFlag(ZRF_API_FLAG_NO_READ_ONLY_FLUSH) && sgmt.streamMode == "r") {
+  if (sgmt.HasApiFlag(ZRF_API_FLAG_NO_READ_ONLY_FLUSH) && sgmt.readOnly) {
     zrfRaise(ZRF_ERR_READ_ONLY);
   }
   if (sgmt.writeMode) WriteSegment(sgmt, mode, aligned, rawFollows);

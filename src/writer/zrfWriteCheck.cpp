@@ -26,7 +26,7 @@ bool InMemoryRefusesWrites(const zrfFile& file) {
 
 void zrfEnterWriteMode(zrfSgmt& sgmt) {
   const zrfFile& file = *sgmt.file;
-  if (sgmt.streamMode == "r") zrfRaise(ZRF_ERR_READ_ONLY);
+  if (sgmt.readOnly) zrfRaise(ZRF_ERR_READ_ONLY);
   if (file.hasAdvancedHandle && !sgmt.advanced) zrfRaise(ZRF_ERR_ADVANCED_HANDLE);
   if (file.lastSegmentIncomplete) zrfRaise(ZRF_ERR_INCOMPLETE_SEGMENT);
   if (InMemoryRefusesWrites(file)) zrfRaise(ZRF_ERR_IN_MEMORY_READ_ONLY);
