@@ -1,5 +1,6 @@
 #include "core/writer/zrfFlush.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -189,6 +190,33 @@ std::vector<zrfChunkPlacement> Placements(const zrfWalk& walk, bool interleaved,
   return placements;
 }
 
+bool WasWrittenInLastSegment(const zrfFile& file, const zrfObj* twin) {
+  return std::find(file.lastWritten.begin(), file.lastWritten.end(), twin) != file.lastWritten.end();
+}
+
+// Hands the written objects over to the file model and records the last
+// segment's list. Raw data appended without a new lead-in extends the last
+// segment, whose list goes on as it was: a block-only append hands over no
+// object at all, yet the next segment must still know what that list holds.
+void NoteWrittenList(zrfFile& file, const zrfWalk& walk, const std::vector<zrfChunkPlacement>& placements,
+                     bool newLeadIn) {
+  if (newLeadIn) {
+    for (zrfObj* previous : file.lastWritten) previous->writtenInLastSegment = false;
+    file.lastWritten.clear();
+  }
+  size_t listed = 0;
+  for (const zrfFlushItem& item : walk.items) {
+    const zrfChunkPlacement* placement = item.inList ? &placements[listed++] : nullptr;
+    zrfObj& twin = *item.obj->twin;
+    zrfHandOver(file, *item.obj, item.place, placement);
+    if (newLeadIn) {
+      file.lastWritten.push_back(&twin);
+    } else {
+      twin.writtenInLastSegment = WasWrittenInLastSegment(file, &twin);
+    }
+  }
+}
+
 void WriteSegment(zrfSgmt& sgmt, uint32_t mode, bool aligned, zrfRawFollows rawFollows) {
   zrfFile& file = *sgmt.file;
   const zrfForceScope forceScope(sgmt, mode > 0 || (sgmt.pendingToc & TOC_INTERLEAVED) != 0);
@@ -287,16 +315,9 @@ void WriteSegment(zrfSgmt& sgmt, uint32_t mode, bool aligned, zrfRawFollows rawF
   sgmt.outdated = false;
   for (zrfPropAbs* p : meta.carried) p->MarkSaved();
 
-  for (zrfObj* previous : file.lastWritten) previous->writtenInLastSegment = false;
-  file.lastWritten.clear();
   const std::vector<zrfChunkPlacement> placements =
       Placements(walk, interleaved, segmentStart + headerLength, rawLength);
-  size_t listed = 0;
-  for (const zrfFlushItem& item : walk.items) {
-    const zrfChunkPlacement* placement = item.inList ? &placements[listed++] : nullptr;
-    zrfHandOver(file, *item.obj, item.place, placement);
-    file.lastWritten.push_back(item.obj->twin);
-  }
+  NoteWrittenList(file, walk, placements, newLeadIn);
   file.newObjectListRequested = false;
   zrfAdvNoteSegment(sgmt, toc, newLeadIn, segmentStart + headerLength);
   zrfBufferReset(sgmt);

@@ -1,0 +1,75 @@
+// Short sequences of writer calls that once lost values, made a file
+// unopenable or left a handle stuck. Each file is read back from a fresh
+// open (another file object) after the writing handles are closed.
+#include <gtest/gtest.h>
+
+#include <complex>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "writer_test_support.h"
+
+namespace {
+
+class WriterSequence : public WriterTest {
+ protected:
+  // A read-only handle of the file as it is on disk now.
+  uint64_t Reopen(const std::string& name) {
+    uint64_t h = ZRF_FILE_NONE;
+    EXPECT_EQ(ZrfFileOpenExU_NT(PathOf(name).c_str(), ZRF_OPEN_MODE_READ_ONLY, 0, ZRF_FORMAT_VERSION_4713, &h), 0);
+    open_.push_back(h);
+    uint32_t status = 0;
+    EXPECT_EQ(ZrfFileBufRead_NT(0, &status, h), 0);
+    return h;
+  }
+
+  template <typename T>
+  std::vector<T> Values(uint64_t h, const std::string& path) {
+    uint64_t id = ZRF_OBJ_NONE;
+    EXPECT_EQ(ZrfFileBufGetObjIdFromPathU_NT(path.c_str(), h, &id), 0) << path;
+    if (id == ZRF_OBJ_NONE) return {};
+    std::vector<T> out(64);
+    uint64_t count = out.size();
+    EXPECT_EQ(ZrfObjRawGet_NT(out.data(), 0, &count, h, id, 1), 0) << path;
+    out.resize(count);
+    return out;
+  }
+};
+
+// An interleaved chunk of a (int32), b (float64) and c (int32).
+Bytes Chunk(int32_t a, double b, int32_t c) {
+  Bytes out(16);
+  std::memcpy(out.data(), &a, 4);
+  std::memcpy(out.data() + 4, &b, 8);
+  std::memcpy(out.data() + 12, &c, 4);
+  return out;
+}
+
+// A block appended to an interleaved segment without a new lead-in keeps
+// that segment's channel list: a later segment that lists only some of the
+// channels must start a new list.
+TEST_F(WriterSequence, ValuesAfterABlockOnlyAppendReadBack) {
+  const uint64_t h = Open("f.zarf");
+  Create(h, "/'g'");
+  const char* paths[] = {"/'g'/'a'", "/'g'/'b'", "/'g'/'c'"};
+  const uint32_t types[] = {ZRF_TYPE_I32, ZRF_TYPE_F64, ZRF_TYPE_I32};
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(ZrfObjSetIdx_NT(types[i], 0, 1, 1, 1, h, Create(h, paths[i])), 0);
+  for (const Bytes& block : {Chunk(1, 1.5, 2), Chunk(3, 3.5, 4)}) {
+    ASSERT_EQ(ZrfSgmtRawSet_NT(ZRF_TYPE_U8, block.size(), block.data(), h, 1), 0);
+    ASSERT_EQ(ZrfFileBufFlush_NT(ZRF_FLUSH_ALL, h), 0);
+  }
+  const int32_t more[] = {42, 43, 44};
+  const double one = -1.0;
+  ASSERT_EQ(ZrfObjRawSet_NT(ZRF_TYPE_I32, 3, more, h, Create(h, paths[0])), 0);
+  ASSERT_EQ(ZrfObjRawSet_NT(ZRF_TYPE_F64, 1, &one, h, Create(h, paths[1])), 0);
+  ASSERT_EQ(ZrfFileBufFlush_NT(ZRF_FLUSH_ALL_TO_DISK, h), 0);
+  Close(h);
+
+  const uint64_t r = Reopen("f.zarf");
+  EXPECT_EQ((std::vector<int32_t>{1, 3, 42, 43, 44}), Values<int32_t>(r, paths[0]));
+  EXPECT_EQ((std::vector<double>{1.5, 3.5, -1.0}), Values<double>(r, paths[1]));
+  EXPECT_EQ((std::vector<int32_t>{2, 4}), Values<int32_t>(r, paths[2]));
+}
+
+}  // namespace
