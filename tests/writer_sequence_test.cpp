@@ -72,4 +72,38 @@ TEST_F(WriterSequence, ValuesAfterABlockOnlyAppendReadBack) {
   EXPECT_EQ((std::vector<int32_t>{2, 4}), Values<int32_t>(r, paths[2]));
 }
 
+// Two handles append values of two types to one new channel: the second
+// flush is refused before it writes anything, and hands nothing over.
+TEST_F(WriterSequence, AFlushRefusedForAnotherTypeLeavesTheFileAsItWas) {
+  const uint64_t w = Open("f.zarf");
+  const uint64_t w2 = Open("f.zarf", ZRF_OPEN_MODE_OPEN_OR_CREATE);
+  const int32_t other[] = {7, 8};
+  SetI32(w2, Channel(w2, "g", "x"), {5, 6});
+  const uint16_t narrow[] = {1, 2};
+  ASSERT_EQ(ZrfObjRawSet_NT(ZRF_TYPE_U16, 2, narrow, w2, Create(w2, "/'g'/'c'")), 0);
+  const std::complex<float> wide[] = {{1.0f, -1.0f}};
+  ASSERT_EQ(ZrfObjRawSet_NT(ZRF_TYPE_COMPLEX64, 1, wide, w, Channel(w)), 0);
+  ASSERT_EQ(ZrfFileBufFlush_NT(ZRF_FLUSH_ALL, w), 0);
+  const Bytes before = DataOf("f.zarf");
+  const Bytes indexBefore = IndexOf("f.zarf");
+
+  EXPECT_EQ(ZrfFileBufFlush_NT(ZRF_FLUSH_ALL, w2), ZRF_ERR_TYPE_MISMATCH);
+  EXPECT_EQ(DataOf("f.zarf"), before);
+  EXPECT_EQ(IndexOf("f.zarf"), indexBefore);
+  const zrfObjLookUp& model = zrfRegistry().Find(w)->file->model;
+  const uint64_t x = model.FindId("/'g'/'x'");
+  if (x != zrfObjLookUp::npos) {
+    EXPECT_EQ(model.ById(x).LastIdx(), nullptr) << "the refused flush handed values over";
+  }
+  // The other handle goes on writing; closing the refused one writes nothing.
+  ASSERT_EQ(ZrfObjRawSet_NT(ZRF_TYPE_I32, 2, other, w, Channel(w, "g", "x")), 0);
+  ASSERT_EQ(ZrfFileBufFlush_NT(ZRF_FLUSH_ALL_TO_DISK, w), 0);
+  Close(w2);
+  Close(w);
+
+  const uint64_t r = Reopen("f.zarf");
+  EXPECT_EQ((std::vector<std::complex<float>>{wide[0]}), Values<std::complex<float>>(r, "/'g'/'c'"));
+  EXPECT_EQ((std::vector<int32_t>{7, 8}), Values<int32_t>(r, "/'g'/'x'"));
+}
+
 }  // namespace

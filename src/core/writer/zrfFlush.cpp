@@ -23,6 +23,7 @@
 #include "core/writer/zrfWriteCheck.h"
 #include "core/zrfByteOrder.h"
 #include "core/zrfFile.h"
+#include "core/zrfIdxAdd.h"
 #include "core/zrfSgmt.h"
 #include "core/zrfTypeTable.h"
 #include "registry/zrfHandleRegistry.h"
@@ -190,6 +191,14 @@ std::vector<zrfChunkPlacement> Placements(const zrfWalk& walk, bool interleaved,
   return placements;
 }
 
+// What the hand-over would refuse is refused before anything is written:
+// a segment the file model cannot take would make the file unreadable.
+void CheckHandOver(const zrfWalk& walk) {
+  for (const zrfFlushItem& item : walk.items) {
+    if (item.inList && item.obj->LastIdx() != nullptr) zrfCheckIdxFits(*item.obj->twin, *item.obj->LastIdx());
+  }
+}
+
 bool WasWrittenInLastSegment(const zrfFile& file, const zrfObj* twin) {
   return std::find(file.lastWritten.begin(), file.lastWritten.end(), twin) != file.lastWritten.end();
 }
@@ -227,6 +236,7 @@ void WriteSegment(zrfSgmt& sgmt, uint32_t mode, bool aligned, zrfRawFollows rawF
   zrfCheckRenameTargets(sgmt);
   zrfWalk walk = Walk(file, sgmt);
   if (walk.writers == 0 && !sgmt.force) return;
+  CheckHandOver(walk);
   if (!LastListContinues(file, walk)) walk.newObjectList = true;
   if (sgmt.force) {
     for (uint64_t id = 0; id < sgmt.objects.IdLimit(); ++id) {
