@@ -106,4 +106,21 @@ TEST_F(WriterSequence, AFlushRefusedForAnotherTypeLeavesTheFileAsItWas) {
   EXPECT_EQ((std::vector<int32_t>{7, 8}), Values<int32_t>(r, "/'g'/'x'"));
 }
 
+// A group rename that would move a channel of the file onto a channel the
+// handle created is refused when it is asked for; the handle goes on.
+TEST_F(WriterSequence, AGroupRenameOntoAPathInUseIsRefusedAtOnce) {
+  const uint64_t h = Open("f.zarf");
+  SetI32(h, Channel(h, "grp", "\xC3\x9F" "1"), {1});
+  ASSERT_EQ(ZrfFileBufFlush_NT(ZRF_FLUSH_ALL_TO_DISK, h), 0);
+  SetI32(h, Create(h, "/' g\xC3\xBC'/'\xC3\x9F" "1'"), {2});
+  EXPECT_EQ(ZrfPropSetU_NT("KX_UpdateGroupName", ZRF_TYPE_STRING, " g\xC3\xBC", h, Create(h, "/'grp'")),
+            ZRF_ERR_OBJECT_EXISTS);
+  ASSERT_EQ(ZrfFileBufFlush_NT(ZRF_FLUSH_ALL_TO_DISK, h), 0);
+  Close(h);
+
+  const uint64_t r = Reopen("f.zarf");
+  EXPECT_EQ((std::vector<int32_t>{1}), Values<int32_t>(r, "/'grp'/'\xC3\x9F" "1'"));
+  EXPECT_EQ((std::vector<int32_t>{2}), Values<int32_t>(r, "/' g\xC3\xBC'/'\xC3\x9F" "1'"));
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "core/writer/zrfRename.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,28 @@ void CheckMove(const zrfSgmt& sgmt, const zrfObj& obj, const std::string& newPat
   if (file.IsSkippedPath(newPath)) zrfRaise(ZRF_ERR_OBJECT_EXISTS);
   const uint64_t inView = sgmt.objects.FindId(newPath);
   if (inView != zrfObj::npos && sgmt.objects.At(inView) != &obj) zrfRaise(ZRF_ERR_OBJECT_EXISTS);
+}
+
+// True for the group path itself and the paths of channels in it.
+bool IsInGroup(const std::string& path, const std::string& groupPath) {
+  return path == groupPath || (zrfObjLevel(path) == 2 && zrfMakeObjPath(zrfGroupNameOf(path)) == groupPath);
+}
+
+// Written, a group rename moves every model object under the old path,
+// also those the view does not hold: so nothing but the moving objects may
+// be at or under the new path, in the model or in the view, or two objects
+// end up sharing a path.
+void CheckGroupTargetFree(const zrfSgmt& sgmt, const std::string& newPath, const std::vector<zrfMove>& moves) {
+  std::vector<const zrfObj*> moving;
+  for (const zrfMove& m : moves) moving.push_back(sgmt.objects.ById(m.id).twin);
+  const zrfObjLookUp* const tables[] = {&sgmt.objects, &sgmt.file->model};
+  for (const zrfObjLookUp* table : tables) {
+    for (uint64_t id = 0; id < table->IdLimit(); ++id) {
+      const zrfObj* obj = table->At(id);
+      if (obj == nullptr || !IsInGroup(obj->Path(), newPath)) continue;
+      if (std::find(moving.begin(), moving.end(), obj) == moving.end()) zrfRaise(ZRF_ERR_OBJECT_EXISTS);
+    }
+  }
 }
 
 uint64_t ViewIdOf(const zrfSgmt& sgmt, const zrfObj& obj) {
@@ -82,6 +105,8 @@ void zrfRenameGroup(zrfSgmt& sgmt, zrfObj& group, const std::string& newName) {
     if (obj == nullptr) continue;
     if (auto moved = zrfApplyRename(rule, obj->Path())) moves.push_back({id, *moved});
   }
+  if (zrfOtherHandleWriting(sgmt)) zrfRaise(ZRF_ERR_WRITE_PENDING);
+  CheckGroupTargetFree(sgmt, newPath, moves);
   Carry(sgmt, moves, group, kGroupNameProp, newName, zrfObj::kGroupRenamed);
 }
 
