@@ -123,4 +123,27 @@ TEST_F(WriterSequence, AGroupRenameOntoAPathInUseIsRefusedAtOnce) {
   EXPECT_EQ((std::vector<int32_t>{2}), Values<int32_t>(r, "/' g\xC3\xBC'/'\xC3\x9F" "1'"));
 }
 
+// Another handle renames a channel this handle holds values for: the handle
+// follows the rename, so that the channel's new path gives the same object
+// and one segment never lists a path twice.
+TEST_F(WriterSequence, AHandleFollowsARenameWrittenByAnother) {
+  const uint64_t w = Open("f.zarf");
+  const double values[] = {1.0, 2.0, 3.0};
+  ASSERT_EQ(ZrfObjRawSet_NT(ZRF_TYPE_F64, 3, values, w, Channel(w)), 0);
+  const uint64_t w2 = Open("f.zarf", ZRF_OPEN_MODE_OPEN_OR_CREATE);
+  ASSERT_EQ(ZrfFileBufClear_NT(w), 0);
+  ASSERT_EQ(ZrfPropSetU_NT("KX_UpdateChannelName", ZRF_TYPE_STRING, "d", w2, Create(w2, "/'g'/'c'")), 0);
+  ASSERT_EQ(ZrfFileBufFlush_NT(ZRF_FLUSH_ALL, w2), 0);
+  ASSERT_EQ(ZrfPropSetU_NT("unit_string", ZRF_TYPE_STRING, "V", w, Create(w, "/'g'/'d'")), 0);
+  ASSERT_EQ(ZrfFileBufFlush_NT(ZRF_FLUSH_ALL_TO_DISK, w), 0);
+  Close(w2);
+  Close(w);
+
+  const uint64_t r = Reopen("f.zarf");
+  EXPECT_EQ((std::vector<double>{1.0, 2.0, 3.0}), Values<double>(r, "/'g'/'d'"));
+  uint64_t id = ZRF_OBJ_NONE;
+  ASSERT_EQ(ZrfFileBufGetObjIdFromPathU_NT("/'g'/'c'", r, &id), 0);
+  EXPECT_EQ(id, ZRF_OBJ_NONE);
+}
+
 }  // namespace

@@ -159,12 +159,36 @@ void zrfCheckRenameTargets(const zrfSgmt& sgmt) {
   }
 }
 
+namespace {
+
+// The objects of every handle's view that stand for `moved` follow it to its
+// new path: a handle must not hold the model object under its old path
+// while a look-up of the new one gives it a second view object, which the
+// next segment would list under the same path.
+void MoveViewObjects(zrfFile& file, const zrfObj& moved, const std::string& newPath) {
+  for (zrfSgmt* handle : file.handles) {
+    zrfObjLookUp& view = handle->objects;
+    if (view.FindId(newPath) != zrfObj::npos) continue;
+    for (uint64_t id = 0; id < view.IdLimit(); ++id) {
+      const zrfObj* obj = view.At(id);
+      if (obj != nullptr && obj->twin == &moved) {
+        view.Rename(id, newPath);
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
 void zrfApplyWrittenRename(zrfFile& file, zrfObj& obj) {
   // Every new path is free: a group's new paths all lie under its new name,
   // which zrfCheckRenameTargets found unused.
   for (const zrfMove& m : ModelMoves(file, obj)) {
     if (m.id == zrfObj::npos) continue;
     file.model.Rename(m.id, m.newPath);
-    file.model.ById(m.id).pathUpdate = 0;
+    zrfObj& moved = file.model.ById(m.id);
+    moved.pathUpdate = 0;
+    MoveViewObjects(file, moved, m.newPath);
   }
 }
