@@ -146,4 +146,18 @@ TEST_F(WriterSequence, AHandleFollowsARenameWrittenByAnother) {
   EXPECT_EQ(id, ZRF_OBJ_NONE);
 }
 
+// A forced flush that finds nothing to write still resets the buffer: the
+// clean object leaves the view, and creating it again succeeds.
+TEST_F(WriterSequence, AForcedFlushWithNothingToWriteResetsTheBuffer) {
+  const uint64_t h = Open("f.zarf", ZRF_OPEN_MODE_CREATE, ZRF_FORMAT_VERSION_4712);
+  ASSERT_EQ(ZrfPropSetU_NT("author", ZRF_TYPE_STRING, "me", h, Create(h, "/")), 0);
+  ASSERT_EQ(ZrfFileBufFlush_NT(ZRF_FLUSH_ALL_TO_DISK_ALT, h), 0);
+  const Bytes written = DataOf("f.zarf");
+  uint64_t root = ZRF_OBJ_NONE;
+  ASSERT_EQ(ZrfObjCreateU_NT("/", h, &root), 0);
+  ASSERT_EQ(ZrfFileBufFlush_NT(ZRF_FLUSH_ALL, h), 0);
+  EXPECT_EQ(ZrfObjCreateU_NT("/", h, &root), 0);
+  EXPECT_EQ(DataOf("f.zarf"), written);
+}
+
 }  // namespace

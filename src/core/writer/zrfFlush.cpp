@@ -262,8 +262,12 @@ void WriteSegment(zrfSgmt& sgmt, uint32_t mode, bool aligned, zrfRawFollows rawF
   const bool newLeadIn = version < kVersionWithAppend || (toc & TOC_HAS_METADATA) != 0 ||
                          interleaved != file.lastSegmentInterleaved || file.runningDataSize == 0 ||
                          (aligning && !sgmt.hasWritten);
-  // A segment would say nothing; neither file changes.
-  if (meta.bytes.empty() && rawLength == 0 && (!newLeadIn || rawFollows == zrfRawFollows::No)) return;
+  // A segment would say nothing; neither file changes. The buffer is reset
+  // all the same, as after every forced flush.
+  if (meta.bytes.empty() && rawLength == 0 && (!newLeadIn || rawFollows == zrfRawFollows::No)) {
+    zrfBufferReset(sgmt);
+    return;
+  }
 
   const uint64_t metaLength = meta.bytes.size();
   const uint64_t padding = newLeadIn && metaLength != 0 && (aligned || aligning)
