@@ -11,6 +11,7 @@
 #include "core/format/zrfRenameRule.h"
 #include "core/zrfObjLookUp.h"
 #include "io/zrfFileHandle.h"
+#include "registry/zrfHandleLock.h"
 #include "registry/zrfMutex.h"
 
 class zrfSgmt;
@@ -26,10 +27,11 @@ class zrfFile {
   zrfFile& operator=(const zrfFile&) = delete;
 
   // Internal locks, also reachable through ZrfFileLock: lock A serialises
-  // sequences of file operations (kinds 0 and 1), B and C are kinds 3 and 4.
+  // sequences of file operations (kinds 0 and 1), B and C are kinds 3 and 4,
+  // held by a handle rather than a thread.
   zrfMutex lockA;
-  zrfMutex lockB;
-  zrfMutex lockC;
+  zrfHandleLock lockB;
+  zrfHandleLock lockC;
 
   // File operations on the data file (and, where named, the index file).
   // Each raises instead of returning a failure: the errno translation of
