@@ -160,4 +160,34 @@ TEST_F(WriterSequence, AForcedFlushWithNothingToWriteResetsTheBuffer) {
   EXPECT_EQ(DataOf("f.zarf"), written);
 }
 
+// Values appended to a channel and an interleaved block never share a
+// segment: the block's list would hold the appended channel's index. What
+// comes second is refused; what was accepted reads back.
+TEST_F(WriterSequence, AppendedValuesAndAnInterleavedBlockDoNotMix) {
+  for (const bool blockFirst : {false, true}) {
+    SCOPED_TRACE(blockFirst ? "block first" : "values first");
+    const std::string name = blockFirst ? "b.zarf" : "v.zarf";
+    const uint64_t h = Open(name);
+    const uint64_t c = Channel(h, "g", "c");
+    const uint64_t a = Create(h, "/'g'/'a'");
+    const int32_t row[] = {7};
+    const int32_t value = 5;
+    if (blockFirst) {
+      ASSERT_EQ(ZrfObjSetIdx_NT(ZRF_TYPE_I32, 0, 1, 1, 1, h, a), 0);
+      ASSERT_EQ(ZrfSgmtRawSet_NT(ZRF_TYPE_I32, sizeof row, row, h, 1), 0);
+      EXPECT_EQ(ZrfObjRawSet_NT(ZRF_TYPE_I32, 1, &value, h, c), ZRF_ERR_SGMT_STATE);
+    } else {
+      ASSERT_EQ(ZrfObjRawSet_NT(ZRF_TYPE_I32, 1, &value, h, c), 0);
+      EXPECT_EQ(ZrfObjSetIdx_NT(ZRF_TYPE_I32, 0, 1, 1, 1, h, a), ZRF_ERR_SGMT_STATE);
+      EXPECT_EQ(ZrfSgmtRawSet_NT(ZRF_TYPE_I32, sizeof row, row, h, 1), ZRF_ERR_SGMT_STATE);
+    }
+    ASSERT_EQ(ZrfFileBufFlush_NT(ZRF_FLUSH_ALL_TO_DISK, h), 0);
+    Close(h);
+
+    const uint64_t r = Reopen(name);
+    EXPECT_EQ(blockFirst ? std::vector<int32_t>{7} : std::vector<int32_t>{}, Values<int32_t>(r, "/'g'/'a'"));
+    EXPECT_EQ(blockFirst ? std::vector<int32_t>{} : std::vector<int32_t>{5}, Values<int32_t>(r, "/'g'/'c'"));
+  }
+}
+
 }  // namespace
