@@ -110,10 +110,22 @@ zrfWalk Walk(const zrfFile& file, zrfSgmt& sgmt) {
   return walk;
 }
 
+// True when the handle gives an interleaved block but lists no channel of
+// its own: the block extends the last segment's list, whatever else the
+// segment's metadata carries.
+bool BlockOnly(const zrfSgmt& sgmt, const zrfWalk& walk) {
+  if ((sgmt.pendingToc & TOC_INTERLEAVED) == 0 || sgmt.interleavedLength == 0) return false;
+  for (const zrfFlushItem& item : walk.items) {
+    if (item.inList) return false;
+  }
+  return true;
+}
+
 // Whether the objects of the last segment come back unchanged in order,
 // place and kind, so that the segment may continue its channel list.
-bool LastListContinues(const zrfFile& file, const zrfWalk& walk) {
+bool LastListContinues(const zrfFile& file, const zrfWalk& walk, bool blockOnly) {
   if (file.runningDataSize == 0 || file.newObjectListRequested) return false;
+  if (blockOnly && file.lastSegmentInterleaved) return true;
   for (const zrfObj* previous : file.lastWritten) {
     const auto it = walk.byTwin.find(previous);
     if (it == walk.byTwin.end() || it->second.second) return false;
@@ -204,12 +216,13 @@ bool WasWrittenInLastSegment(const zrfFile& file, const zrfObj* twin) {
 }
 
 // Hands the written objects over to the file model and records the last
-// segment's list. Raw data appended without a new lead-in extends the last
-// segment, whose list goes on as it was: a block-only append hands over no
-// object at all, yet the next segment must still know what that list holds.
+// segment's list. Raw data appended without a new lead-in, and a block that
+// continues the list, go on with the list as it was: a block-only append
+// hands over no listed object at all, yet the next segment must still know
+// what that list holds.
 void NoteWrittenList(zrfFile& file, const zrfWalk& walk, const std::vector<zrfChunkPlacement>& placements,
-                     bool newLeadIn) {
-  if (newLeadIn) {
+                     bool listGoesOn) {
+  if (!listGoesOn) {
     for (zrfObj* previous : file.lastWritten) previous->writtenInLastSegment = false;
     file.lastWritten.clear();
   }
@@ -218,7 +231,7 @@ void NoteWrittenList(zrfFile& file, const zrfWalk& walk, const std::vector<zrfCh
     const zrfChunkPlacement* placement = item.inList ? &placements[listed++] : nullptr;
     zrfObj& twin = *item.obj->twin;
     zrfHandOver(file, *item.obj, item.place, placement);
-    if (newLeadIn) {
+    if (!listGoesOn) {
       file.lastWritten.push_back(&twin);
     } else {
       twin.writtenInLastSegment = WasWrittenInLastSegment(file, &twin);
@@ -237,7 +250,8 @@ void WriteSegment(zrfSgmt& sgmt, uint32_t mode, bool aligned, zrfRawFollows rawF
   zrfWalk walk = Walk(file, sgmt);
   if (walk.writers == 0 && !sgmt.force) return;
   CheckHandOver(walk);
-  if (!LastListContinues(file, walk)) walk.newObjectList = true;
+  const bool blockOnly = BlockOnly(sgmt, walk);
+  if (!LastListContinues(file, walk, blockOnly)) walk.newObjectList = true;
   if (sgmt.force) {
     for (uint64_t id = 0; id < sgmt.objects.IdLimit(); ++id) {
       if (zrfObj* obj = sgmt.objects.At(id)) obj->metaUnchanged = false;
@@ -331,7 +345,8 @@ void WriteSegment(zrfSgmt& sgmt, uint32_t mode, bool aligned, zrfRawFollows rawF
 
   const std::vector<zrfChunkPlacement> placements =
       Placements(walk, interleaved, segmentStart + headerLength, rawLength);
-  NoteWrittenList(file, walk, placements, newLeadIn);
+  const bool listGoesOn = !newLeadIn || (blockOnly && (toc & TOC_NEW_OBJECT_LIST) == 0);
+  NoteWrittenList(file, walk, placements, listGoesOn);
   file.newObjectListRequested = false;
   zrfAdvNoteSegment(sgmt, toc, newLeadIn, segmentStart + headerLength);
   zrfBufferReset(sgmt);
