@@ -191,27 +191,49 @@ TEST_F(WriterSequence, AppendedValuesAndAnInterleavedBlockDoNotMix) {
 }
 
 // A block appended to the last segment's list while the same flush writes
-// another object's property: the property takes a new lead-in, the list
-// goes on, and the block belongs to it.
+// a property, of another object or of a channel of that list: the property
+// takes a new lead-in, the list goes on, and the block belongs to it.
 TEST_F(WriterSequence, ABlockOnlyAppendBesideAPropertyKeepsItsList) {
-  const uint64_t h = Open("f.zarf");
-  Create(h, "/'g'");
-  const char* paths[] = {"/'g'/'a'", "/'g'/'b'", "/'g'/'c'"};
-  const uint32_t types[] = {ZRF_TYPE_I32, ZRF_TYPE_F64, ZRF_TYPE_I32};
-  for (int i = 0; i < 3; ++i) ASSERT_EQ(ZrfObjSetIdx_NT(types[i], 0, 1, 1, 1, h, Create(h, paths[i])), 0);
-  const Bytes first = Chunk(1, 1.5, 2), second = Chunk(3, 3.5, 4);
-  ASSERT_EQ(ZrfSgmtRawSet_NT(ZRF_TYPE_U8, first.size(), first.data(), h, 1), 0);
-  ASSERT_EQ(ZrfFileBufFlush_NT(ZRF_FLUSH_ALL, h), 0);
-  const int32_t p = 9;
-  ASSERT_EQ(ZrfPropSetU_NT("p", ZRF_TYPE_I32, &p, h, Create(h, "/'h'/'other'")), 0);
-  ASSERT_EQ(ZrfSgmtRawSet_NT(ZRF_TYPE_U8, second.size(), second.data(), h, 1), 0);
-  ASSERT_EQ(ZrfFileBufFlush_NT(ZRF_FLUSH_ALL_TO_DISK, h), 0);
-  Close(h);
+  for (const char* propertyOn : {"/'h'/'other'", "/'g'/'b'"}) {
+    SCOPED_TRACE(propertyOn);
+    const uint64_t h = Open("f.zarf");
+    Create(h, "/'g'");
+    const char* paths[] = {"/'g'/'a'", "/'g'/'b'", "/'g'/'c'"};
+    const uint32_t types[] = {ZRF_TYPE_I32, ZRF_TYPE_F64, ZRF_TYPE_I32};
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(ZrfObjSetIdx_NT(types[i], 0, 1, 1, 1, h, Create(h, paths[i])), 0);
+    const Bytes first = Chunk(1, 1.5, 2), second = Chunk(3, 3.5, 4);
+    ASSERT_EQ(ZrfSgmtRawSet_NT(ZRF_TYPE_U8, first.size(), first.data(), h, 1), 0);
+    ASSERT_EQ(ZrfFileBufFlush_NT(ZRF_FLUSH_ALL, h), 0);
+    const int32_t p = 9;
+    ASSERT_EQ(ZrfPropSetU_NT("p", ZRF_TYPE_I32, &p, h, Create(h, propertyOn)), 0);
+    ASSERT_EQ(ZrfSgmtRawSet_NT(ZRF_TYPE_U8, second.size(), second.data(), h, 1), 0);
+    ASSERT_EQ(ZrfFileBufFlush_NT(ZRF_FLUSH_ALL_TO_DISK, h), 0);
+    Close(h);
 
-  const uint64_t r = Reopen("f.zarf");
-  EXPECT_EQ((std::vector<int32_t>{1, 3}), Values<int32_t>(r, paths[0]));
-  EXPECT_EQ((std::vector<double>{1.5, 3.5}), Values<double>(r, paths[1]));
-  EXPECT_EQ((std::vector<int32_t>{2, 4}), Values<int32_t>(r, paths[2]));
+    const uint64_t r = Reopen("f.zarf");
+    EXPECT_EQ((std::vector<int32_t>{1, 3}), Values<int32_t>(r, paths[0]));
+    EXPECT_EQ((std::vector<double>{1.5, 3.5}), Values<double>(r, paths[1]));
+    EXPECT_EQ((std::vector<int32_t>{2, 4}), Values<int32_t>(r, paths[2]));
+    Close(r);
+  }
 }
 
+// A block without declared layouts after a segment that was not a block
+// would belong to no channel: its flush is refused and writes nothing.
+TEST_F(WriterSequence, ABlockWithoutAListIsRefused) {
+  const uint64_t h = Open("f.zarf");
+  SetI32(h, Channel(h), {1});
+  ASSERT_EQ(ZrfFileBufFlush_NT(ZRF_FLUSH_ALL_TO_DISK, h), 0);
+  const Bytes before = DataOf("f.zarf");
+  const Bytes block = Chunk(3, 3.5, 4);
+  ASSERT_EQ(ZrfSgmtRawSet_NT(ZRF_TYPE_U8, block.size(), block.data(), h, 1), 0);
+  EXPECT_EQ(ZrfFileBufFlush_NT(ZRF_FLUSH_ALL_TO_DISK, h), ZRF_ERR_SGMT_STATE);
+  EXPECT_EQ(DataOf("f.zarf"), before);
+  // Cleared, the handle goes on.
+  ASSERT_EQ(ZrfFileBufClear_NT(h), 0);
+  SetI32(h, Create(h, "/'g'/'c'"), {2});
+  ASSERT_EQ(ZrfFileBufFlush_NT(ZRF_FLUSH_ALL_TO_DISK, h), 0);
+  Close(h);
+  EXPECT_EQ((std::vector<int32_t>{1, 2}), Values<int32_t>(Reopen("f.zarf"), "/'g'/'c'"));
+}
 }  // namespace

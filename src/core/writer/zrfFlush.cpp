@@ -211,6 +211,18 @@ void CheckHandOver(const zrfWalk& walk) {
   }
 }
 
+bool WasWrittenInLastSegment(const zrfFile& file, const zrfObj* twin);
+
+// A block extends the last list: nothing may start a new one, and the
+// list's channels that have metadata to write keep their place in it.
+void KeepListPlaces(const zrfFile& file, zrfWalk& walk) {
+  walk.newObjectList = false;
+  for (zrfFlushItem& item : walk.items) {
+    const zrfObj& twin = *item.obj->twin;
+    item.keepsListPlace = twin.LastIdx() != nullptr && WasWrittenInLastSegment(file, &twin);
+  }
+}
+
 bool WasWrittenInLastSegment(const zrfFile& file, const zrfObj* twin) {
   return std::find(file.lastWritten.begin(), file.lastWritten.end(), twin) != file.lastWritten.end();
 }
@@ -251,7 +263,13 @@ void WriteSegment(zrfSgmt& sgmt, uint32_t mode, bool aligned, zrfRawFollows rawF
   if (walk.writers == 0 && !sgmt.force) return;
   CheckHandOver(walk);
   const bool blockOnly = BlockOnly(sgmt, walk);
-  if (!LastListContinues(file, walk, blockOnly)) walk.newObjectList = true;
+  if (!LastListContinues(file, walk, blockOnly)) {
+    // A block without a list of its own would belong to no channel.
+    if (blockOnly) zrfRaise(ZRF_ERR_SGMT_STATE);
+    walk.newObjectList = true;
+  } else if (blockOnly) {
+    KeepListPlaces(file, walk);
+  }
   if (sgmt.force) {
     for (uint64_t id = 0; id < sgmt.objects.IdLimit(); ++id) {
       if (zrfObj* obj = sgmt.objects.At(id)) obj->metaUnchanged = false;
