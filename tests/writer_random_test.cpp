@@ -83,6 +83,7 @@ class WriterRandom : public WriterTest, public ::testing::WithParamInterface<Lay
     }
     for (auto& pending : pending_) pending.clear();
     lastWasBlock_ = false;
+    group_ = "g";
     trace_.clear();
   }
 
@@ -95,7 +96,14 @@ class WriterRandom : public WriterTest, public ::testing::WithParamInterface<Lay
     h_[0] = Open("f.zarf", ZRF_OPEN_MODE_CREATE, GetParam().version);
     h_[1] = Open("f.zarf", ZRF_OPEN_MODE_OPEN_OR_CREATE, GetParam().version);
     for (step_ = 0; step_ < kSteps && !::testing::Test::HasFailure(); ++step_) Step();
-    for (int h = 0; h < kHandles && !::testing::Test::HasFailure(); ++h) Flush(h, ZRF_FLUSH_ALL_TO_DISK);
+    // Whatever came before, each handle still writes a channel of its own.
+    for (int h = 0; h < kHandles && !::testing::Test::HasFailure(); ++h) {
+      Flush(h, ZRF_FLUSH_ALL_TO_DISK);
+      channels_.push_back({"/'last'/'h" + std::to_string(h) + "'", ZRF_TYPE_I32, false, {}});
+      AppendTo(h, channels_.size() - 1, 3);
+      Flush(h, ZRF_FLUSH_ALL_TO_DISK);
+      EXPECT_FALSE(channels_.back().committed.empty()) << Where() << " handle " << h << " wrote nothing";
+    }
     for (uint64_t h : h_) Close(h);
   }
 
@@ -113,11 +121,14 @@ class WriterRandom : public WriterTest, public ::testing::WithParamInterface<Lay
 
   void Step() {
     const int h = Pick(kHandles);
-    switch (Pick(10)) {
+    switch (Pick(14)) {
       case 0: case 1: case 2: case 3: Append(h); break;
       case 4: if (GetParam().blocks) { Block(); } else { Append(h); } break;
       case 5: Rename(h); break;
       case 6: Clear(h); break;
+      case 7: RenameGroup(h); break;
+      case 8: SetProperty(h); break;
+      case 9: if (GetParam().blocks) { Block(); } else { Flush(h, static_cast<uint32_t>(Pick(4))); } break;
       default: Flush(h, static_cast<uint32_t>(Pick(4))); break;
     }
   }
@@ -137,12 +148,13 @@ class WriterRandom : public WriterTest, public ::testing::WithParamInterface<Lay
     return out;
   }
 
-  void Append(int h) {
-    const size_t k = static_cast<size_t>(Pick(static_cast<int>(channels_.size())));
+  void Append(int h) { AppendTo(h, static_cast<size_t>(Pick(static_cast<int>(channels_.size()))), 1 + Pick(5)); }
+
+  void AppendTo(int h, size_t k, int n) {
     ModelChannel& c = channels_[k];
     const uint64_t id = Lookup(h, c);
     if (id == ZRF_OBJ_NONE) return;
-    const std::vector<int64_t> values = Values(1 + Pick(5));
+    const std::vector<int64_t> values = Values(n);
     std::vector<uint8_t> bytes(values.size() * WidthOf(c.type));
     for (size_t i = 0; i < values.size(); ++i) Encode(c.type, values[i], &bytes[i * WidthOf(c.type)]);
     Note(h, "append " + std::to_string(values.size()) + " to " + c.path);
@@ -161,10 +173,19 @@ class WriterRandom : public WriterTest, public ::testing::WithParamInterface<Lay
     const bool declare = !lastWasBlock_ || Pick(3) == 0;
     if (!declare) ++counts_.blockOnly;
     if (declare) {
-      for (ModelChannel& c : channels_) {
-        if (!c.interleaved) continue;
-        const uint64_t id = Lookup(0, c);
+      // The block's rows hold the channels in the order of the handle's
+      // objects, which is the segment's list.
+      std::map<uint64_t, size_t> byId;
+      for (size_t k = 0; k < channels_.size(); ++k) {
+        if (!channels_[k].interleaved) continue;
+        const uint64_t id = Lookup(0, channels_[k]);
         if (id == ZRF_OBJ_NONE) return;
+        byId[id] = k;
+      }
+      blockOrder_.clear();
+      for (const auto& [id, k] : byId) blockOrder_.push_back(k);
+      for (const auto& [id, k] : byId) {
+        const ModelChannel& c = channels_[k];
         Note(0, "declare " + c.path);
         // Refused while values appended to channels are pending.
         const int32_t rc = ZrfObjSetIdx_NT(c.type, 0, 1, 1, 1, h_[0], id);
@@ -176,8 +197,7 @@ class WriterRandom : public WriterTest, public ::testing::WithParamInterface<Lay
     std::vector<uint8_t> block;
     std::map<size_t, std::vector<int64_t>> added;
     for (int r = 0; r < rows; ++r) {
-      for (size_t k = 0; k < channels_.size(); ++k) {
-        if (!channels_[k].interleaved) continue;
+      for (const size_t k : blockOrder_) {
         const int64_t v = Pick(201);
         uint8_t bytes[8];
         Encode(channels_[k].type, v, bytes);
@@ -209,10 +229,48 @@ class WriterRandom : public WriterTest, public ::testing::WithParamInterface<Lay
     const int32_t rc = ZrfPropSetU_NT("KX_UpdateChannelName", ZRF_TYPE_STRING, name.c_str(), h_[h], id);
     ASSERT_TRUE(rc == 0 || rc == ZRF_ERR_WRITE_PENDING) << Where() << " rename: " << rc;
     if (rc != 0) return;
-    c.path = "/'g'/'" + name + "'";
+    c.path = "/'" + group_ + "'/'" + name + "'";
     ++counts_.renames;
     Flush(h, static_cast<uint32_t>(Pick(4)));
     Check();
+  }
+
+  // The group of the contiguous channels gets a new name, written at once;
+  // refused while the other handle writes. The channels move with it.
+  void RenameGroup(int h) {
+    const std::string oldPath = "/'" + group_ + "'";
+    uint64_t id = ZRF_OBJ_NONE;
+    const int32_t found = ZrfObjCreateOrGetU_NT(oldPath.c_str(), h_[h], &id);
+    ASSERT_TRUE(found == 0 || found == ZRF_ERR_RENAME_PENDING) << Where() << " look-up: " << found;
+    if (found != 0) return;
+    const std::string name = "G" + std::to_string(++renames_);
+    Note(h, "rename " + oldPath + " to " + name);
+    const int32_t rc = ZrfPropSetU_NT("KX_UpdateGroupName", ZRF_TYPE_STRING, name.c_str(), h_[h], id);
+    ASSERT_TRUE(rc == 0 || rc == ZRF_ERR_WRITE_PENDING) << Where() << " group rename: " << rc;
+    if (rc != 0) return;
+    for (ModelChannel& c : channels_) {
+      if (c.path.compare(0, oldPath.size() + 1, oldPath + "/") == 0) c.path = "/'" + name + "'" + c.path.substr(oldPath.size());
+    }
+    group_ = name;
+    ++counts_.renames;
+    Flush(h, static_cast<uint32_t>(Pick(4)));
+    Check();
+  }
+
+  // A property on a channel, a group or the file object: metadata without
+  // values in between.
+  void SetProperty(int h) {
+    const int which = Pick(static_cast<int>(channels_.size()) + 2);
+    std::string path = "/";
+    if (which == 1) path = "/'" + group_ + "'";
+    if (which >= 2) path = channels_[static_cast<size_t>(which - 2)].path;
+    uint64_t id = ZRF_OBJ_NONE;
+    const int32_t found = ZrfObjCreateOrGetU_NT(path.c_str(), h_[h], &id);
+    ASSERT_TRUE(found == 0 || found == ZRF_ERR_RENAME_PENDING) << Where() << " look-up: " << found;
+    if (found != 0) return;
+    const int32_t value = Pick(1000);
+    Note(h, "property on " + path);
+    ASSERT_EQ(ZrfPropSetU_NT("p", ZRF_TYPE_I32, &value, h_[h], id), 0) << Where();
   }
 
   // A clear keeps what the buffer reset keeps: objects whose values cannot
@@ -297,6 +355,8 @@ class WriterRandom : public WriterTest, public ::testing::WithParamInterface<Lay
   std::vector<ModelChannel> channels_;
   std::map<size_t, std::vector<int64_t>> pending_[kHandles];
   bool lastWasBlock_ = false;
+  std::vector<size_t> blockOrder_;  // channels of the last declared block, in row order
+  std::string group_;  // of the contiguous channels
   int renames_ = 0;
   int step_ = 0;
   std::vector<std::string> trace_;
