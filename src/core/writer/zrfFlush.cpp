@@ -96,7 +96,9 @@ zrfWalk Walk(const zrfFile& file, zrfSgmt& sgmt) {
     }
     MarkPropsEqualToTwin(*obj);
     const bool held = zrfIsHeldBack(file, *obj, sgmt.force);
-    walk.byTwin[obj->twin] = {id, held};
+    // Two objects of the handle for one file object would list its path
+    // twice, and a reader keeps only one of them.
+    if (!walk.byTwin.emplace(obj->twin, std::make_pair(id, held)).second) zrfRaise(ZRF_ERR_OBJECT_EXISTS);
     if (held) continue;
     const zrfObj& twin = *obj->twin;
     if (zrfHasPendingProps(*obj) || obj->LastIdx() || twin.LastIdx() || !twin.inFile) ++walk.writers;
