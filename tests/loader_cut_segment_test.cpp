@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "loader_test_support.h"
+#include "e2e_test_support.h"
 
 namespace {
 
@@ -24,17 +24,16 @@ struct CutCase {
 
 void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
 
-class CutSegment : public LoaderTest, public ::testing::WithParamInterface<CutCase> {
+class CutSegment : public E2eTest, public ::testing::WithParamInterface<CutCase> {
  protected:
-  std::vector<int32_t> Values(uint64_t h, const char* path) {
-    uint64_t id = ZRF_OBJ_NONE, counted = 1000;  // in: the most to count
-    EXPECT_EQ(ZrfFileBufGetObjIdFromPathU_NT(path, h, &id), 0);
-    EXPECT_EQ(ZrfObjRawGetCnt_NT(&counted, 0, 1, h, id), 0);
+  // The values a read delivers, which must be as many as the count says.
+  std::vector<int32_t> Delivered(uint64_t h, const char* path) {
+    const uint64_t id = Find(h, path);
     std::vector<int32_t> values(32);
     uint64_t count = values.size();
     EXPECT_EQ(ZrfObjRawGet_NT(values.data(), 0, &count, h, id, 1), 0);
     values.resize(count);
-    EXPECT_EQ(counted, count) << path;
+    EXPECT_EQ(Values<int32_t>(h, id), values) << path;
     return values;
   }
 };
@@ -57,11 +56,9 @@ TEST_P(CutSegment, DeliversTheValuesThatAreThere) {
 
   uint64_t h = 0;
   ASSERT_EQ(Open("f.zarf", ZRF_OPEN_MODE_READ_ONLY, &h, ZRF_OPEN_FLAG_NO_INDEX_CREATE), 0);
-  uint32_t status = 0;
-  ASSERT_EQ(ZrfFileBufRead_NT(0, &status, h), 0);
-  EXPECT_EQ(c.a, Values(h, kA));
+  EXPECT_EQ(c.a, Delivered(h, kA));
   if (c.twoChannels) {
-    EXPECT_EQ(c.b, Values(h, kB));
+    EXPECT_EQ(c.b, Delivered(h, kB));
   }
 }
 

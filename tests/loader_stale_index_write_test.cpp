@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "loader_test_support.h"
+#include "e2e_test_support.h"
 
 namespace {
 
@@ -34,19 +34,7 @@ struct WritingOpen {
 
 void PrintTo(const WritingOpen& c, std::ostream* os) { *os << c.name; }
 
-class StaleIndexWrite : public LoaderTest, public ::testing::WithParamInterface<WritingOpen> {
- protected:
-  template <typename T>
-  std::vector<T> ValuesOf(uint64_t file, const char* path) {
-    uint64_t id = ZRF_OBJ_NONE;
-    EXPECT_EQ(0, ZrfFileBufGetObjIdFromPathU_NT(path, file, &id));
-    std::vector<T> values(64);
-    uint64_t count = values.size();
-    EXPECT_EQ(0, ZrfObjRawGet_NT(values.data(), 0, &count, file, id, 1));
-    values.resize(count);
-    return values;
-  }
-};
+class StaleIndexWrite : public E2eTest, public ::testing::WithParamInterface<WritingOpen> {};
 
 TEST_P(StaleIndexWrite, TheAppendedValuesReadBackAfterReopening) {
   Write("f.zarf", SoundData());
@@ -72,10 +60,8 @@ TEST_P(StaleIndexWrite, TheAppendedValuesReadBackAfterReopening) {
     SCOPED_TRACE(flags);
     uint64_t file = ZRF_FILE_NONE;
     ASSERT_EQ(0, Open("f.zarf", ZRF_OPEN_MODE_READ_ONLY, &file, flags));
-    uint32_t read = 0;
-    ASSERT_EQ(0, ZrfFileBufRead_NT(0, &read, file));
-    EXPECT_EQ((std::vector<int32_t>{1, 2, 3}), ValuesOf<int32_t>(file, kOld));
-    EXPECT_EQ(appended, ValuesOf<double>(file, kNew));
+    EXPECT_EQ((std::vector<int32_t>{1, 2, 3}), Values<int32_t>(file, Find(file, kOld)));
+    EXPECT_EQ(appended, Values<double>(file, Find(file, kNew)));
     ASSERT_EQ(0, Close(file));
   }
 }
