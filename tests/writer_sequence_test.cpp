@@ -95,15 +95,19 @@ TEST_F(WriterSequence, AFlushRefusedForAnotherTypeLeavesTheFileAsItWas) {
   if (x != zrfObjLookUp::npos) {
     EXPECT_EQ(model.ById(x).LastIdx(), nullptr) << "the refused flush handed values over";
   }
-  // The other handle goes on writing; closing the refused one writes nothing.
+  // The other handle goes on writing; a clear drops the values that can no
+  // longer be written, and the refused handle goes on too.
   ASSERT_EQ(ZrfObjRawSet_NT(ZRF_TYPE_I32, 2, other, w, Channel(w, "g", "x")), 0);
   ASSERT_EQ(ZrfFileBufFlush_NT(ZRF_FLUSH_ALL_TO_DISK, w), 0);
+  ASSERT_EQ(ZrfFileBufClear_NT(w2), 0);
+  SetI32(w2, Create(w2, "/'g'/'x'"), {9});
+  ASSERT_EQ(ZrfFileBufFlush_NT(ZRF_FLUSH_ALL_TO_DISK, w2), 0);
   Close(w2);
   Close(w);
 
   const uint64_t r = Reopen("f.zarf");
   EXPECT_EQ((std::vector<std::complex<float>>{wide[0]}), Values<std::complex<float>>(r, "/'g'/'c'"));
-  EXPECT_EQ((std::vector<int32_t>{7, 8}), Values<int32_t>(r, "/'g'/'x'"));
+  EXPECT_EQ((std::vector<int32_t>{7, 8, 9}), Values<int32_t>(r, "/'g'/'x'"));
 }
 
 // A group rename that would move a channel of the file onto a channel the

@@ -120,6 +120,13 @@ bool ExtendRun(std::vector<std::unique_ptr<zrfIdx>>& list, const zrfIdx& m) {
 
 }  // namespace
 
+bool zrfIdxFits(const zrfObj& obj, const zrfIdx& idx) {
+  const auto fits = [&](const zrfIdx* existing) {
+    return existing == nullptr || (existing->dataType == idx.dataType && existing->dimension == idx.dimension);
+  };
+  return (obj.twin == nullptr || fits(obj.twin->LastIdx())) && fits(obj.LastIdx());
+}
+
 void zrfCheckIdxFits(const zrfObj& obj, const zrfIdx& idx) {
   if (obj.twin != nullptr && obj.twin->LastIdx() != nullptr) CheckCompatible(*obj.twin->LastIdx(), idx);
   if (obj.LastIdx() != nullptr) CheckCompatible(*obj.LastIdx(), idx);
