@@ -318,7 +318,8 @@ class WriterRandom : public WriterTest, public ::testing::WithParamInterface<Lay
     fs::copy_file(index, PathOf("copy.zarf_index"), fs::copy_options::overwrite_existing);
     fs::copy_file(data, alone, fs::copy_options::overwrite_existing);
     fs::remove(PathOf("alone.zarf_index"));
-    for (const fs::path& copy : {withIndex, alone}) {
+    // The open file itself, read through a third handle, shows the same.
+    for (const fs::path& copy : {withIndex, alone, data}) {
       SCOPED_TRACE(copy.filename().string());
       uint64_t r = ZRF_FILE_NONE;
       uint32_t status = 0;

@@ -184,12 +184,8 @@ void CopyRaw(uint8_t* out, const std::vector<zrfRawPiece>& pieces, bool bigEndia
 
 // Places of the channel list's values once their raw data starts at
 // `rawStart` and runs `rawLength` bytes.
-std::vector<zrfChunkPlacement> Placements(const zrfWalk& walk, bool interleaved, uint64_t rawStart,
-                                          uint64_t rawLength) {
-  std::vector<const zrfIdx*> list;
-  for (const zrfFlushItem& item : walk.items) {
-    if (item.inList) list.push_back(item.obj->LastIdx());
-  }
+std::vector<zrfChunkPlacement> Placements(const std::vector<const zrfIdx*>& list, bool interleaved,
+                                          uint64_t rawStart, uint64_t rawLength) {
   const zrfChunkLayout layout = zrfComputeChunkLayout(list, interleaved);
   std::vector<zrfChunkPlacement> placements(list.size());
   for (size_t i = 0; i < list.size(); ++i) {
@@ -214,6 +210,33 @@ void CheckHandOver(const zrfWalk& walk) {
 }
 
 bool WasWrittenInLastSegment(const zrfFile& file, const zrfObj* twin);
+
+// The indexes of the channel list the walk's objects form.
+std::vector<const zrfIdx*> ListOf(const zrfWalk& walk) {
+  std::vector<const zrfIdx*> list;
+  for (const zrfFlushItem& item : walk.items) {
+    if (item.inList) list.push_back(item.obj->LastIdx());
+  }
+  return list;
+}
+
+// The channels of the last segment's list, which a block extends.
+std::vector<zrfObj*> LastList(const zrfFile& file) {
+  std::vector<zrfObj*> list;
+  for (zrfObj* twin : file.lastWritten) {
+    if (twin->lastHadRawData && twin->LastIdx() != nullptr) list.push_back(twin);
+  }
+  return list;
+}
+
+// A block that extends the last list gives each of its channels more chunks
+// in the file model, so that readers of the open file find them at once.
+void PlaceBlockInLastList(const std::vector<zrfObj*>& list, uint64_t rawStart, uint64_t rawLength) {
+  std::vector<const zrfIdx*> indexes;
+  for (const zrfObj* twin : list) indexes.push_back(twin->LastIdx());
+  const std::vector<zrfChunkPlacement> placements = Placements(indexes, true, rawStart, rawLength);
+  for (size_t i = 0; i < list.size(); ++i) zrfAddListChunks(*list[i], placements[i]);
+}
 
 // A block extends the last list: nothing may start a new one, and the
 // list's channels that have metadata to write keep their place in it.
@@ -250,6 +273,9 @@ void NoteWrittenList(zrfFile& file, const zrfWalk& walk, const std::vector<zrfCh
     } else {
       twin.writtenInLastSegment = WasWrittenInLastSegment(file, &twin);
     }
+    // A channel that only stated its properties beside a block stays in the
+    // list with its values.
+    if (item.keepsListPlace) twin.lastHadRawData = true;
   }
 }
 
@@ -363,10 +389,12 @@ void WriteSegment(zrfSgmt& sgmt, uint32_t mode, bool aligned, zrfRawFollows rawF
   sgmt.outdated = false;
   for (zrfPropAbs* p : meta.carried) p->MarkSaved();
 
-  const std::vector<zrfChunkPlacement> placements =
-      Placements(walk, interleaved, segmentStart + headerLength, rawLength);
+  const uint64_t rawStart = segmentStart + headerLength;
+  const std::vector<zrfChunkPlacement> placements = Placements(ListOf(walk), interleaved, rawStart, rawLength);
   const bool listGoesOn = !newLeadIn || (blockOnly && (toc & TOC_NEW_OBJECT_LIST) == 0);
+  const std::vector<zrfObj*> extended = blockOnly && listGoesOn ? LastList(file) : std::vector<zrfObj*>();
   NoteWrittenList(file, walk, placements, listGoesOn);
+  PlaceBlockInLastList(extended, rawStart, rawLength);
   file.newObjectListRequested = false;
   zrfAdvNoteSegment(sgmt, toc, newLeadIn, segmentStart + headerLength);
   zrfBufferReset(sgmt);
