@@ -209,7 +209,9 @@ void CheckHandOver(const zrfWalk& walk) {
   }
 }
 
-bool WasWrittenInLastSegment(const zrfFile& file, const zrfObj* twin);
+bool WasWrittenInLastSegment(const zrfFile& file, const zrfObj* twin) {
+  return std::find(file.lastWritten.begin(), file.lastWritten.end(), twin) != file.lastWritten.end();
+}
 
 // The indexes of the channel list the walk's objects form.
 std::vector<const zrfIdx*> ListOf(const zrfWalk& walk) {
@@ -246,10 +248,6 @@ void KeepListPlaces(const zrfFile& file, zrfWalk& walk) {
     const zrfObj& twin = *item.obj->twin;
     item.keepsListPlace = twin.LastIdx() != nullptr && WasWrittenInLastSegment(file, &twin);
   }
-}
-
-bool WasWrittenInLastSegment(const zrfFile& file, const zrfObj* twin) {
-  return std::find(file.lastWritten.begin(), file.lastWritten.end(), twin) != file.lastWritten.end();
 }
 
 // Hands the written objects over to the file model and records the last
