@@ -25,6 +25,7 @@ struct ModelChannel {
   uint32_t type;
   bool interleaved;  // one of the channels the blocks fill
   std::vector<int64_t> committed;
+  uint64_t minBufSize = 0;  // values a normal flush waits for
 };
 
 uint64_t WidthOf(uint32_t type) {
@@ -127,7 +128,7 @@ class WriterRandom : public WriterTest, public ::testing::WithParamInterface<Lay
       case 5: Rename(h); break;
       case 6: Clear(h); break;
       case 7: RenameGroup(h); break;
-      case 8: SetProperty(h); break;
+      case 8: if (Pick(3) == 0) { SetMinBufSize(h); } else { SetProperty(h); } break;
       case 9: if (GetParam().blocks) { Block(); } else { Flush(h, static_cast<uint32_t>(Pick(4))); } break;
       default: Flush(h, static_cast<uint32_t>(Pick(4))); break;
     }
@@ -231,7 +232,9 @@ class WriterRandom : public WriterTest, public ::testing::WithParamInterface<Lay
     if (rc != 0) return;
     c.path = "/'" + group_ + "'/'" + name + "'";
     ++counts_.renames;
-    Flush(h, static_cast<uint32_t>(Pick(4)));
+    // A normal flush would hold the rename back with a channel that waits
+    // for its minimum.
+    Flush(h, static_cast<uint32_t>(c.minBufSize != 0 ? 1 + Pick(3) : Pick(4)));
     Check();
   }
 
@@ -273,6 +276,17 @@ class WriterRandom : public WriterTest, public ::testing::WithParamInterface<Lay
     ASSERT_EQ(ZrfPropSetU_NT("p", ZRF_TYPE_I32, &value, h_[h], id), 0) << Where();
   }
 
+  // A minimum buffer size (0: none) on a contiguous channel.
+  void SetMinBufSize(int h) {
+    ModelChannel& c = channels_[static_cast<size_t>(Pick(4))];
+    const uint64_t id = Lookup(h, c);
+    if (id == ZRF_OBJ_NONE) return;
+    const uint64_t size = static_cast<uint64_t>(Pick(3)) * 4;
+    Note(h, "minimum " + std::to_string(size) + " for " + c.path);
+    ASSERT_EQ(ZrfObjRawMinBufSizeSet_NT(size, h_[h], id), 0) << Where();
+    c.minBufSize = size;
+  }
+
   // A clear keeps what the buffer reset keeps: objects whose values cannot
   // be dropped yet stay with them.
   void Clear(int h) {
@@ -296,11 +310,17 @@ class WriterRandom : public WriterTest, public ::testing::WithParamInterface<Lay
     Note(h, "flush " + std::to_string(mode) + (writes ? "" : " (not in write mode)"));
     ASSERT_EQ(ZrfFileBufFlush_NT(mode, h_[h]), 0) << Where() << " flush " << mode << " of handle " << h;
     if (writes) {
-      for (auto& [k, values] : pending_[h]) {
-        auto& committed = channels_[k].committed;
-        committed.insert(committed.end(), values.begin(), values.end());
+      for (auto it = pending_[h].begin(); it != pending_[h].end();) {
+        const ModelChannel& c = channels_[it->first];
+        // A normal flush holds back a channel below its minimum.
+        if (mode == ZRF_FLUSH_NORMAL && c.minBufSize > it->second.size()) {
+          ++it;
+          continue;
+        }
+        auto& committed = channels_[it->first].committed;
+        committed.insert(committed.end(), it->second.begin(), it->second.end());
+        it = pending_[h].erase(it);
       }
-      pending_[h].clear();
     }
     if (file.runningDataSize != before) lastWasBlock_ = block;
     if (mode >= ZRF_FLUSH_ALL_TO_DISK) Check();
