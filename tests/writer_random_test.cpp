@@ -7,6 +7,8 @@
 // those values. Every flush must succeed and every file must open.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -69,6 +71,17 @@ class WriterRandom : public WriterTest, public ::testing::WithParamInterface<Lay
   static constexpr int kHandles = 2;
   static constexpr int kSteps = 120;
 
+  // Every flush to disk syncs both files: in memory-backed storage, where
+  // there is one, the many syncs of the sequences cost nothing.
+  void SetUp() override {
+    WriterTest::SetUp();
+    if (access("/dev/shm", W_OK) != 0) return;
+    std::string pattern = "/dev/shm/zarf-random-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) return;
+    fs::remove_all(dir_);
+    dir_ = pattern;
+  }
+
   // The channels as the sequence starts: none holds values yet.
   void Reset() {
     channels_.clear();
@@ -127,7 +140,13 @@ class WriterRandom : public WriterTest, public ::testing::WithParamInterface<Lay
       case 4: if (GetParam().blocks) { Block(); } else { Append(h); } break;
       case 5: Rename(h); break;
       case 6: Clear(h); break;
-      case 7: RenameGroup(h); break;
+      case 7:
+        switch (Pick(4)) {
+          case 0: MoveChannel(h); break;
+          case 1: Reload(); break;
+          default: RenameGroup(h); break;
+        }
+        break;
       case 8: if (Pick(3) == 0) { SetMinBufSize(h); } else { SetProperty(h); } break;
       case 9: if (GetParam().blocks) { Block(); } else { Flush(h, static_cast<uint32_t>(Pick(4))); } break;
       default: Flush(h, static_cast<uint32_t>(Pick(4))); break;
@@ -227,10 +246,12 @@ class WriterRandom : public WriterTest, public ::testing::WithParamInterface<Lay
     if (id == ZRF_OBJ_NONE) return;
     const std::string name = "r" + std::to_string(++renames_);
     Note(h, "rename " + c.path + " to " + name);
-    const int32_t rc = ZrfPropSetU_NT("KX_UpdateChannelName", ZRF_TYPE_STRING, name.c_str(), h_[h], id);
+    // Version 4713 also takes a new "name" as a rename.
+    const char* prop = GetParam().version == ZRF_FORMAT_VERSION_4713 && Pick(2) == 0 ? "name" : "KX_UpdateChannelName";
+    const int32_t rc = ZrfPropSetU_NT(prop, ZRF_TYPE_STRING, name.c_str(), h_[h], id);
     ASSERT_TRUE(rc == 0 || rc == ZRF_ERR_WRITE_PENDING) << Where() << " rename: " << rc;
     if (rc != 0) return;
-    c.path = "/'" + group_ + "'/'" + name + "'";
+    c.path = c.path.substr(0, c.path.find("'/'") + 1) + "/'" + name + "'";
     ++counts_.renames;
     // A normal flush would hold the rename back with a channel that waits
     // for its minimum.
@@ -257,6 +278,40 @@ class WriterRandom : public WriterTest, public ::testing::WithParamInterface<Lay
     group_ = name;
     ++counts_.renames;
     Flush(h, static_cast<uint32_t>(Pick(4)));
+    Check();
+  }
+
+  // A contiguous channel that the file holds moves to a group of its own,
+  // written at once; refused while the other handle writes.
+  void MoveChannel(int h) {
+    ModelChannel& c = channels_[static_cast<size_t>(Pick(4))];
+    if (c.committed.empty()) return;
+    const uint64_t id = Lookup(h, c);
+    if (id == ZRF_OBJ_NONE) return;
+    const std::string group = "M" + std::to_string(++renames_);
+    Note(h, "move " + c.path + " to " + group);
+    const int32_t rc = ZrfPropSetU_NT("KX_UpdateGroupName", ZRF_TYPE_STRING, group.c_str(), h_[h], id);
+    ASSERT_TRUE(rc == 0 || rc == ZRF_ERR_WRITE_PENDING) << Where() << " move: " << rc;
+    if (rc != 0) return;
+    c.path = "/'" + group + c.path.substr(c.path.find("'/'"));
+    ++counts_.renames;
+    Flush(h, static_cast<uint32_t>(c.minBufSize != 0 ? 1 + Pick(3) : Pick(4)));
+    Check();
+  }
+
+  // Both handles close, dropping what they hold pending, and open the file
+  // again: it is loaded anew from disk.
+  void Reload() {
+    Note(0, "close both handles and open again");
+    for (uint64_t h : h_) Close(h);
+    // A file that never took a segment is gone once closed.
+    const bool exists = fs::exists(PathOf("f.zarf"));
+    h_[0] = Open("f.zarf", exists ? ZRF_OPEN_MODE_OPEN : ZRF_OPEN_MODE_OPEN_OR_CREATE, GetParam().version);
+    h_[1] = Open("f.zarf", ZRF_OPEN_MODE_OPEN_OR_CREATE, GetParam().version);
+    for (auto& pending : pending_) pending.clear();
+    // Minimum buffer sizes belong to the open file.
+    for (ModelChannel& c : channels_) c.minBufSize = 0;
+    lastWasBlock_ = false;
     Check();
   }
 
@@ -329,7 +384,7 @@ class WriterRandom : public WriterTest, public ::testing::WithParamInterface<Lay
   // Copies of the files as they are on disk now, opened read-only.
   void Check() {
     // An empty data file is no file to read yet.
-    if (fs::file_size(PathOf("f.zarf")) == 0) return;
+    if (!fs::exists(PathOf("f.zarf")) || fs::file_size(PathOf("f.zarf")) == 0) return;
     ++counts_.checks;
     const fs::path data = PathOf("f.zarf");
     const fs::path index = PathOf("f.zarf_index");
