@@ -258,4 +258,30 @@ TEST_F(WriterSequence, ABlockOnlyAppendReachesReadersOfTheOpenFile) {
   EXPECT_EQ((std::vector<int32_t>{2, 4}), Values<int32_t>(r, paths[2]));
 }
 
+// A channel that the block's segment named only for a property is not in
+// that segment's list: a later block that extends the list leaves it out.
+TEST_F(WriterSequence, ABlockOnlyAppendLeavesOutAChannelNamedOnlyForAProperty) {
+  const uint64_t h = Open("f.zarf");
+  SetI32(h, Channel(h, "h", "x"), {5});
+  ASSERT_EQ(ZrfFileBufFlush_NT(ZRF_FLUSH_ALL, h), 0);
+  const int32_t p = 9;
+  ASSERT_EQ(ZrfPropSetU_NT("p", ZRF_TYPE_I32, &p, h, Create(h, "/'h'/'x'")), 0);
+  const char* paths[] = {"/'g'/'a'", "/'g'/'b'", "/'g'/'c'"};
+  const uint32_t types[] = {ZRF_TYPE_I32, ZRF_TYPE_F64, ZRF_TYPE_I32};
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(ZrfObjSetIdx_NT(types[i], 0, 1, 1, 1, h, Create(h, paths[i])), 0);
+  const Bytes first = Chunk(1, 1.5, 2), second = Chunk(3, 3.5, 4);
+  ASSERT_EQ(ZrfSgmtRawSet_NT(ZRF_TYPE_U8, first.size(), first.data(), h, 1), 0);
+  ASSERT_EQ(ZrfFileBufFlush_NT(ZRF_FLUSH_ALL, h), 0);
+  ASSERT_EQ(ZrfPropSetU_NT("q", ZRF_TYPE_I32, &p, h, Create(h, "/'h'/'x'")), 0);
+  ASSERT_EQ(ZrfSgmtRawSet_NT(ZRF_TYPE_U8, second.size(), second.data(), h, 1), 0);
+  ASSERT_EQ(ZrfFileBufFlush_NT(ZRF_FLUSH_ALL_TO_DISK, h), 0);
+  Close(h);
+
+  const uint64_t r = Reopen("f.zarf");
+  EXPECT_EQ((std::vector<int32_t>{5}), Values<int32_t>(r, "/'h'/'x'"));
+  EXPECT_EQ((std::vector<int32_t>{1, 3}), Values<int32_t>(r, paths[0]));
+  EXPECT_EQ((std::vector<double>{1.5, 3.5}), Values<double>(r, paths[1]));
+  EXPECT_EQ((std::vector<int32_t>{2, 4}), Values<int32_t>(r, paths[2]));
+}
+
 }  // namespace

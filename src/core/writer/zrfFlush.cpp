@@ -246,7 +246,7 @@ void KeepListPlaces(const zrfFile& file, zrfWalk& walk) {
   walk.newObjectList = false;
   for (zrfFlushItem& item : walk.items) {
     const zrfObj& twin = *item.obj->twin;
-    item.keepsListPlace = twin.LastIdx() != nullptr && WasWrittenInLastSegment(file, &twin);
+    item.keepsListPlace = twin.LastIdx() != nullptr && twin.lastHadRawData && WasWrittenInLastSegment(file, &twin);
   }
 }
 
