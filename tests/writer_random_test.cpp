@@ -448,7 +448,7 @@ class WriterRandom : public WriterTest, public ::testing::WithParamInterface<Lay
 };
 
 TEST_P(WriterRandom, EveryFlushToDiskReadsBackAsWritten) {
-  for (uint32_t seed = 1; seed <= 8 && !HasFailure(); ++seed) {
+  for (uint32_t seed = 1; seed <= 32 && !HasFailure(); ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     Run(seed);
   }
