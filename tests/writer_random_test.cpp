@@ -62,6 +62,7 @@ struct Layout {
   const char* name;
   uint32_t version;
   bool blocks;  // interleaved channels and blocks
+  uint32_t flags;  // of the creating open
 };
 
 void PrintTo(const Layout& l, std::ostream* os) { *os << l.name; }
@@ -70,6 +71,8 @@ class WriterRandom : public WriterTest, public ::testing::WithParamInterface<Lay
  protected:
   static constexpr int kHandles = 2;
   static constexpr int kSteps = 120;
+  // The channels of group g, the first ones of the model.
+  static constexpr int kContiguous = 5;
 
   // Every flush to disk syncs both files: in memory-backed storage, where
   // there is one, the many syncs of the sequences cost nothing.
@@ -85,8 +88,9 @@ class WriterRandom : public WriterTest, public ::testing::WithParamInterface<Lay
   // The channels as the sequence starts: none holds values yet.
   void Reset() {
     channels_.clear();
-    const uint32_t contiguousTypes[] = {ZRF_TYPE_I32, ZRF_TYPE_F64, ZRF_TYPE_I16, ZRF_TYPE_U8};
-    for (int i = 0; i < 4; ++i) {
+    const uint32_t contiguousTypes[kContiguous] = {ZRF_TYPE_I32, ZRF_TYPE_F64, ZRF_TYPE_I16, ZRF_TYPE_U8,
+                                                   ZRF_TYPE_STRING};
+    for (int i = 0; i < kContiguous; ++i) {
       channels_.push_back({"/'g'/'c" + std::to_string(i) + "'", contiguousTypes[i], false, {}});
     }
     if (GetParam().blocks) {
@@ -107,7 +111,7 @@ class WriterRandom : public WriterTest, public ::testing::WithParamInterface<Lay
     Reset();
     fs::remove(PathOf("f.zarf"));
     fs::remove(PathOf("f.zarf_index"));
-    h_[0] = Open("f.zarf", ZRF_OPEN_MODE_CREATE, GetParam().version);
+    h_[0] = Open("f.zarf", ZRF_OPEN_MODE_CREATE, GetParam().version, GetParam().flags);
     h_[1] = Open("f.zarf", ZRF_OPEN_MODE_OPEN_OR_CREATE, GetParam().version);
     for (step_ = 0; step_ < kSteps && !::testing::Test::HasFailure(); ++step_) Step();
     // Whatever came before, each handle still writes a channel of its own.
@@ -175,14 +179,26 @@ class WriterRandom : public WriterTest, public ::testing::WithParamInterface<Lay
     const uint64_t id = Lookup(h, c);
     if (id == ZRF_OBJ_NONE) return;
     const std::vector<int64_t> values = Values(n);
-    std::vector<uint8_t> bytes(values.size() * WidthOf(c.type));
-    for (size_t i = 0; i < values.size(); ++i) Encode(c.type, values[i], &bytes[i * WidthOf(c.type)]);
     Note(h, "append " + std::to_string(values.size()) + " to " + c.path);
-    const int32_t rc = ZrfObjRawSet_NT(c.type, values.size(), bytes.data(), h_[h], id);
+    const int32_t rc = RawSet(h, c.type, values, id);
     ASSERT_TRUE(rc == 0 || rc == ZRF_ERR_SGMT_STATE) << Where() << " " << c.path << ": " << rc;
     if (rc != 0) return;
     auto& pending = pending_[h][k];
     pending.insert(pending.end(), values.begin(), values.end());
+  }
+
+  // Strings hold the values in decimal.
+  int32_t RawSet(int h, uint32_t type, const std::vector<int64_t>& values, uint64_t id) {
+    if (type == ZRF_TYPE_STRING) {
+      std::vector<std::string> texts;
+      for (int64_t v : values) texts.push_back(std::to_string(v));
+      std::vector<const char*> pointers;
+      for (const std::string& t : texts) pointers.push_back(t.c_str());
+      return ZrfObjRawSetStringU_NT(type, pointers.size(), pointers.data(), nullptr, h_[h], id);
+    }
+    std::vector<uint8_t> bytes(values.size() * WidthOf(type));
+    for (size_t i = 0; i < values.size(); ++i) Encode(type, values[i], &bytes[i * WidthOf(type)]);
+    return ZrfObjRawSet_NT(type, values.size(), bytes.data(), h_[h], id);
   }
 
   // Handle 0 writes the blocks. Its earlier values go first, in a segment of
@@ -239,7 +255,7 @@ class WriterRandom : public WriterTest, public ::testing::WithParamInterface<Lay
   // A contiguous channel that the file holds gets a new name, written at
   // once; refused while the other handle writes.
   void Rename(int h) {
-    const size_t k = static_cast<size_t>(Pick(4));
+    const size_t k = static_cast<size_t>(Pick(kContiguous));
     ModelChannel& c = channels_[k];
     if (c.committed.empty()) return;
     const uint64_t id = Lookup(h, c);
@@ -284,7 +300,7 @@ class WriterRandom : public WriterTest, public ::testing::WithParamInterface<Lay
   // A contiguous channel that the file holds moves to a group of its own,
   // written at once; refused while the other handle writes.
   void MoveChannel(int h) {
-    ModelChannel& c = channels_[static_cast<size_t>(Pick(4))];
+    ModelChannel& c = channels_[static_cast<size_t>(Pick(kContiguous))];
     if (c.committed.empty()) return;
     const uint64_t id = Lookup(h, c);
     if (id == ZRF_OBJ_NONE) return;
@@ -333,7 +349,7 @@ class WriterRandom : public WriterTest, public ::testing::WithParamInterface<Lay
 
   // A minimum buffer size (0: none) on a contiguous channel.
   void SetMinBufSize(int h) {
-    ModelChannel& c = channels_[static_cast<size_t>(Pick(4))];
+    ModelChannel& c = channels_[static_cast<size_t>(Pick(kContiguous))];
     const uint64_t id = Lookup(h, c);
     if (id == ZRF_OBJ_NONE) return;
     const uint64_t size = static_cast<uint64_t>(Pick(3)) * 4;
@@ -419,9 +435,19 @@ class WriterRandom : public WriterTest, public ::testing::WithParamInterface<Lay
     if (id == ZRF_OBJ_NONE) return {};
     uint64_t count = 1u << 20;
     EXPECT_EQ(ZrfObjRawGetCnt_NT(&count, 0, 1, r, id), 0);
+    std::vector<int64_t> out;
+    if (c.type == ZRF_TYPE_STRING) {
+      char** strings = nullptr;
+      EXPECT_EQ(ZrfObjRawGetStringU_NT(&strings, nullptr, 0, &count, r, id, 1), 0);
+      for (uint64_t i = 0; strings != nullptr && i < count; ++i) {
+        out.push_back(std::stoll(strings[i]));
+        ZrfMemFree_NT(reinterpret_cast<void**>(&strings[i]));
+      }
+      ZrfMemFree_NT(reinterpret_cast<void**>(&strings));
+      return out;
+    }
     std::vector<uint8_t> bytes(count * WidthOf(c.type) + 1);
     EXPECT_EQ(ZrfObjRawGet_NT(bytes.data(), 0, &count, r, id, 1), 0);
-    std::vector<int64_t> out;
     for (uint64_t i = 0; i < count; ++i) out.push_back(Decode(c.type, &bytes[i * WidthOf(c.type)]));
     return out;
   }
@@ -460,9 +486,11 @@ TEST_P(WriterRandom, EveryFlushToDiskReadsBackAsWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, WriterRandom,
-                         ::testing::Values(Layout{"contiguous_4712", ZRF_FORMAT_VERSION_4712, false},
-                                           Layout{"contiguous_4713", ZRF_FORMAT_VERSION_4713, false},
-                                           Layout{"interleaved_and_contiguous_4713", ZRF_FORMAT_VERSION_4713, true}),
+                         ::testing::Values(Layout{"contiguous_4712", ZRF_FORMAT_VERSION_4712, false, 0},
+                                           Layout{"contiguous_4713", ZRF_FORMAT_VERSION_4713, false, 0},
+                                           Layout{"contiguous_4713_big_endian", ZRF_FORMAT_VERSION_4713, false,
+                                                  ZRF_OPEN_FLAG_BIG_ENDIAN},
+                                           Layout{"interleaved_and_contiguous_4713", ZRF_FORMAT_VERSION_4713, true, 0}),
                          [](const ::testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
 
 }  // namespace
