@@ -490,7 +490,9 @@ INSTANTIATE_TEST_SUITE_P(Layouts, WriterRandom,
                                            Layout{"contiguous_4713", ZRF_FORMAT_VERSION_4713, false, 0},
                                            Layout{"contiguous_4713_big_endian", ZRF_FORMAT_VERSION_4713, false,
                                                   ZRF_OPEN_FLAG_BIG_ENDIAN},
-                                           Layout{"interleaved_and_contiguous_4713", ZRF_FORMAT_VERSION_4713, true, 0}),
+                                           Layout{"interleaved_and_contiguous_4713", ZRF_FORMAT_VERSION_4713, true, 0},
+                                           Layout{"interleaved_and_contiguous_4713_big_endian",
+                                                  ZRF_FORMAT_VERSION_4713, true, ZRF_OPEN_FLAG_BIG_ENDIAN}),
                          [](const ::testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -284,4 +284,24 @@ TEST_F(WriterSequence, ABlockOnlyAppendLeavesOutAChannelNamedOnlyForAProperty) {
   EXPECT_EQ((std::vector<int32_t>{2, 4}), Values<int32_t>(r, paths[2]));
 }
 
+// A big-endian file takes an interleaved block of mixed widths value by
+// value, each over its own width, also when the block extends the list.
+TEST_F(WriterSequence, ABigEndianBlockOfMixedWidthsReadsBack) {
+  const uint64_t h = Open("f.zarf", ZRF_OPEN_MODE_CREATE, ZRF_FORMAT_VERSION_4713, ZRF_OPEN_FLAG_BIG_ENDIAN);
+  Create(h, "/'g'");
+  const char* paths[] = {"/'g'/'a'", "/'g'/'b'", "/'g'/'c'"};
+  const uint32_t types[] = {ZRF_TYPE_I32, ZRF_TYPE_F64, ZRF_TYPE_I32};
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(ZrfObjSetIdx_NT(types[i], 0, 1, 1, 1, h, Create(h, paths[i])), 0);
+  for (const Bytes& block : {Chunk(1, 1.5, 2), Chunk(3, 3.5, 4)}) {
+    ASSERT_EQ(ZrfSgmtRawSet_NT(ZRF_TYPE_U8, block.size(), block.data(), h, 1), 0);
+    ASSERT_EQ(ZrfFileBufFlush_NT(ZRF_FLUSH_ALL, h), 0);
+  }
+  Close(h);
+
+  const uint64_t r = Reopen("f.zarf");
+  EXPECT_EQ((std::vector<int32_t>{1, 3}), Values<int32_t>(r, paths[0]));
+  EXPECT_EQ((std::vector<double>{1.5, 3.5}), Values<double>(r, paths[1]));
+  EXPECT_EQ((std::vector<int32_t>{2, 4}), Values<int32_t>(r, paths[2]));
+}
+
 }  // namespace

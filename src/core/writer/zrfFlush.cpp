@@ -14,6 +14,7 @@
 #include "core/format/zrfChunkLayout.h"
 #include "core/format/zrfFormatConstants.h"
 #include "core/format/zrfLeadIn.h"
+#include "core/format/zrfPartialChunk.h"
 #include "core/writer/zrfBufferReset.h"
 #include "core/writer/zrfFlushItem.h"
 #include "core/writer/zrfHandOver.h"
@@ -79,9 +80,6 @@ struct zrfWalk {
   std::map<const zrfObj*, std::pair<uint64_t, bool>> byTwin;
   uint64_t writers = 0;
   bool newObjectList = false;
-  // The type and width of the last object of the table with an index.
-  zrfDataType lastType = 0;
-  uint64_t lastWidth = 0;
 };
 
 zrfWalk Walk(const zrfFile& file, zrfSgmt& sgmt) {
@@ -90,10 +88,6 @@ zrfWalk Walk(const zrfFile& file, zrfSgmt& sgmt) {
   for (uint64_t id = 0; id < sgmt.objects.IdLimit(); ++id) {
     zrfObj* obj = sgmt.objects.At(id);
     if (obj == nullptr || obj->twin == nullptr) continue;
-    if (const zrfIdx* idx = obj->LastIdx()) {
-      walk.lastType = idx->dataType;
-      walk.lastWidth = idx->elementSize;
-    }
     MarkPropsEqualToTwin(*obj);
     const bool held = zrfIsHeldBack(file, *obj, sgmt.force);
     // Two objects of the handle for one file object would list its path
@@ -141,7 +135,8 @@ std::vector<zrfRawPiece> RawPieces(const zrfSgmt& sgmt, uint32_t toc, const zrfW
   if ((toc & TOC_HAS_RAW_DATA) == 0) return pieces;
   if ((toc & TOC_INTERLEAVED) != 0) {
     if (sgmt.interleavedBlock != nullptr && sgmt.interleavedLength != 0) {
-      pieces.push_back({sgmt.interleavedBlock, sgmt.interleavedLength, walk.lastType, walk.lastWidth});
+      // Reversed for a big-endian file by SwapInterleaved, value by value.
+      pieces.push_back({sgmt.interleavedBlock, sgmt.interleavedLength, zrfTypeU8, 1});
     }
     return pieces;
   }
@@ -152,6 +147,36 @@ std::vector<zrfRawPiece> RawPieces(const zrfSgmt& sgmt, uint32_t toc, const zrfW
     pieces.push_back({obj.pendingRaw.data(), obj.pendingRaw.size(), idx.dataType, idx.elementSize});
   }
   return pieces;
+}
+
+// Reverses the values of `count[i]` rows of the channels `list` in a chunk
+// laid out as `layout`, each over its own channel's width.
+void SwapRows(uint8_t* chunk, const std::vector<const zrfIdx*>& list, const zrfChunkLayout& layout,
+              const std::vector<uint64_t>& counts) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    const zrfIdx& idx = *list[i];
+    const size_t unit = SwapUnit(idx.dataType, idx.elementSize);
+    if (idx.IsString() || idx.IsVorex() || unit <= 1) continue;
+    for (uint64_t j = 0; j < counts[i]; ++j) {
+      uint8_t* value = chunk + layout.places[i].offset + j * layout.places[i].valueStride;
+      zrfReverseUnits(value, static_cast<size_t>(idx.elementSize), unit);
+    }
+  }
+}
+
+// Puts an interleaved block of `length` bytes, as the caller gave it, into
+// a big-endian file's order: its rows hold values of several widths, so each
+// value is reversed over its own channel's, in the whole chunks and in a
+// partial last one.
+void SwapInterleaved(uint8_t* block, uint64_t length, const std::vector<const zrfIdx*>& list) {
+  const zrfChunkLayout layout = zrfComputeChunkLayout(list, true);
+  if (layout.chunkSize == 0) return;
+  std::vector<uint64_t> whole;
+  for (const zrfIdx* idx : list) whole.push_back(idx->valuesPerChunk);
+  uint64_t at = 0;
+  for (; length - at >= layout.chunkSize; at += layout.chunkSize) SwapRows(block + at, list, layout, whole);
+  const zrfPartialChunk partial = zrfComputePartialChunk(list, layout.chunkSize, length - at, true);
+  SwapRows(block + at, list, partial.layout, partial.counts);
 }
 
 uint8_t* SegmentBuffer(zrfSgmt& sgmt, uint64_t length) {
@@ -228,6 +253,15 @@ std::vector<zrfObj*> LastList(const zrfFile& file) {
   for (zrfObj* twin : file.lastWritten) {
     if (twin->lastHadRawData && twin->LastIdx() != nullptr) list.push_back(twin);
   }
+  return list;
+}
+
+// The indexes that lay out the segment's interleaved block: the handle's
+// list, or the last segment's that the block extends.
+std::vector<const zrfIdx*> BlockList(const zrfFile& file, const zrfWalk& walk, bool blockOnly) {
+  if (!blockOnly) return ListOf(walk);
+  std::vector<const zrfIdx*> list;
+  for (const zrfObj* twin : LastList(file)) list.push_back(twin->LastIdx());
   return list;
 }
 
@@ -349,6 +383,7 @@ void WriteSegment(zrfSgmt& sgmt, uint32_t mode, bool aligned, zrfRawFollows rawF
     std::memset(out + LEAD_IN_SIZE + metaLength, 0, static_cast<size_t>(padding));
   }
   CopyRaw(out + headerLength, pieces, bigEndian);
+  if (bigEndian && interleaved) SwapInterleaved(out + headerLength, rawLength, BlockList(file, walk, blockOnly));
 
   if (!newLeadIn) file.MarkLastSegmentUnfinished();
   const uint64_t segmentStart = file.runningDataSize;
