@@ -112,7 +112,7 @@ class WriterRandom : public WriterTest, public ::testing::WithParamInterface<Lay
     fs::remove(PathOf("f.zarf"));
     fs::remove(PathOf("f.zarf_index"));
     h_[0] = Open("f.zarf", ZRF_OPEN_MODE_CREATE, GetParam().version, GetParam().flags);
-    h_[1] = Open("f.zarf", ZRF_OPEN_MODE_OPEN_OR_CREATE, GetParam().version);
+    h_[1] = Open("f.zarf", ZRF_OPEN_MODE_OPEN_OR_CREATE, GetParam().version, GetParam().flags);
     for (step_ = 0; step_ < kSteps && !::testing::Test::HasFailure(); ++step_) Step();
     // Whatever came before, each handle still writes a channel of its own.
     for (int h = 0; h < kHandles && !::testing::Test::HasFailure(); ++h) {
@@ -322,8 +322,9 @@ class WriterRandom : public WriterTest, public ::testing::WithParamInterface<Lay
     for (uint64_t h : h_) Close(h);
     // A file that never took a segment is gone once closed.
     const bool exists = fs::exists(PathOf("f.zarf"));
-    h_[0] = Open("f.zarf", exists ? ZRF_OPEN_MODE_OPEN : ZRF_OPEN_MODE_OPEN_OR_CREATE, GetParam().version);
-    h_[1] = Open("f.zarf", ZRF_OPEN_MODE_OPEN_OR_CREATE, GetParam().version);
+    h_[0] = Open("f.zarf", exists ? ZRF_OPEN_MODE_OPEN : ZRF_OPEN_MODE_OPEN_OR_CREATE, GetParam().version,
+                 GetParam().flags);
+    h_[1] = Open("f.zarf", ZRF_OPEN_MODE_OPEN_OR_CREATE, GetParam().version, GetParam().flags);
     for (auto& pending : pending_) pending.clear();
     // Minimum buffer sizes belong to the open file.
     for (ModelChannel& c : channels_) c.minBufSize = 0;
@@ -406,7 +407,9 @@ class WriterRandom : public WriterTest, public ::testing::WithParamInterface<Lay
     const fs::path index = PathOf("f.zarf_index");
     const fs::path withIndex = PathOf("copy.zarf"), alone = PathOf("alone.zarf");
     fs::copy_file(data, withIndex, fs::copy_options::overwrite_existing);
-    fs::copy_file(index, PathOf("copy.zarf_index"), fs::copy_options::overwrite_existing);
+    // Extendable storage keeps no index file.
+    fs::remove(PathOf("copy.zarf_index"));
+    if (fs::exists(index)) fs::copy_file(index, PathOf("copy.zarf_index"));
     fs::copy_file(data, alone, fs::copy_options::overwrite_existing);
     fs::remove(PathOf("alone.zarf_index"));
     // The open file itself, read through a third handle, shows the same.
@@ -414,7 +417,9 @@ class WriterRandom : public WriterTest, public ::testing::WithParamInterface<Lay
       SCOPED_TRACE(copy.filename().string());
       uint64_t r = ZRF_FILE_NONE;
       uint32_t status = 0;
-      ASSERT_EQ(ZrfFileOpenExFileInfoU_NT(copy.c_str(), ZRF_OPEN_MODE_READ_ONLY, 0, GetParam().version, &r,
+      // Every handle of an open file agrees on its storage.
+      const uint32_t flags = copy == data ? GetParam().flags & ZRF_OPEN_FLAG_EXTENDABLE : 0;
+      ASSERT_EQ(ZrfFileOpenExFileInfoU_NT(copy.c_str(), ZRF_OPEN_MODE_READ_ONLY, flags, GetParam().version, &r,
                                           &status, 0, 0, 0.5),
                 0)
           << Where();
@@ -491,6 +496,8 @@ INSTANTIATE_TEST_SUITE_P(Layouts, WriterRandom,
                                            Layout{"contiguous_4713_big_endian", ZRF_FORMAT_VERSION_4713, false,
                                                   ZRF_OPEN_FLAG_BIG_ENDIAN},
                                            Layout{"interleaved_and_contiguous_4713", ZRF_FORMAT_VERSION_4713, true, 0},
+                                           Layout{"interleaved_and_contiguous_4713_extendable", ZRF_FORMAT_VERSION_4713,
+                                                  true, ZRF_OPEN_FLAG_EXTENDABLE},
                                            Layout{"interleaved_and_contiguous_4713_big_endian",
                                                   ZRF_FORMAT_VERSION_4713, true, ZRF_OPEN_FLAG_BIG_ENDIAN}),
                          [](const ::testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
