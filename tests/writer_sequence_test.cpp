@@ -12,6 +12,19 @@
 
 namespace {
 
+// An interleaved chunk of a (int32), b (float64) and c (int32).
+Bytes Chunk(int32_t a, double b, int32_t c) {
+  Bytes out(16);
+  std::memcpy(out.data(), &a, 4);
+  std::memcpy(out.data() + 4, &b, 8);
+  std::memcpy(out.data() + 12, &c, 4);
+  return out;
+}
+
+// Three channels filled by interleaved blocks: int32, float64, int32.
+const char* const kRowPaths[] = {"/'g'/'a'", "/'g'/'b'", "/'g'/'c'"};
+const uint32_t kRowTypes[] = {ZRF_TYPE_I32, ZRF_TYPE_F64, ZRF_TYPE_I32};
+
 class WriterSequence : public WriterTest {
  protected:
   // A read-only handle of the file as it is on disk now.
@@ -35,41 +48,50 @@ class WriterSequence : public WriterTest {
     out.resize(count);
     return out;
   }
+
+  // Interleaved layouts of one value per chunk for the three row channels.
+  void DeclareRows(uint64_t h) {
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(ZrfObjSetIdx_NT(kRowTypes[i], 0, 1, 1, 1, h, Create(h, kRowPaths[i])), 0);
+  }
+
+  // Declares the row channels and writes Chunk(1, 1.5, 2), then Chunk(3,
+  // 3.5, 4) as a block that extends the first one's segment.
+  void WriteTwoBlocks(uint64_t h) {
+    Create(h, "/'g'");
+    DeclareRows(h);
+    for (const Bytes& block : {Chunk(1, 1.5, 2), Chunk(3, 3.5, 4)}) {
+      ASSERT_EQ(ZrfSgmtRawSet_NT(ZRF_TYPE_U8, block.size(), block.data(), h, 1), 0);
+      ASSERT_EQ(ZrfFileBufFlush_NT(ZRF_FLUSH_ALL, h), 0);
+    }
+  }
+
+  // The row channels hold the two chunks Chunk(1, 1.5, 2), Chunk(3, 3.5, 4).
+  void ExpectTwoRows(uint64_t r) {
+    EXPECT_EQ((std::vector<int32_t>{1, 3}), Values<int32_t>(r, kRowPaths[0]));
+    EXPECT_EQ((std::vector<double>{1.5, 3.5}), Values<double>(r, kRowPaths[1]));
+    EXPECT_EQ((std::vector<int32_t>{2, 4}), Values<int32_t>(r, kRowPaths[2]));
+  }
 };
 
-// An interleaved chunk of a (int32), b (float64) and c (int32).
-Bytes Chunk(int32_t a, double b, int32_t c) {
-  Bytes out(16);
-  std::memcpy(out.data(), &a, 4);
-  std::memcpy(out.data() + 4, &b, 8);
-  std::memcpy(out.data() + 12, &c, 4);
-  return out;
-}
+
 
 // A block appended to an interleaved segment without a new lead-in keeps
 // that segment's channel list: a later segment that lists only some of the
 // channels must start a new list.
 TEST_F(WriterSequence, ValuesAfterABlockOnlyAppendReadBack) {
   const uint64_t h = Open("f.zarf");
-  Create(h, "/'g'");
-  const char* paths[] = {"/'g'/'a'", "/'g'/'b'", "/'g'/'c'"};
-  const uint32_t types[] = {ZRF_TYPE_I32, ZRF_TYPE_F64, ZRF_TYPE_I32};
-  for (int i = 0; i < 3; ++i) ASSERT_EQ(ZrfObjSetIdx_NT(types[i], 0, 1, 1, 1, h, Create(h, paths[i])), 0);
-  for (const Bytes& block : {Chunk(1, 1.5, 2), Chunk(3, 3.5, 4)}) {
-    ASSERT_EQ(ZrfSgmtRawSet_NT(ZRF_TYPE_U8, block.size(), block.data(), h, 1), 0);
-    ASSERT_EQ(ZrfFileBufFlush_NT(ZRF_FLUSH_ALL, h), 0);
-  }
+  WriteTwoBlocks(h);
   const int32_t more[] = {42, 43, 44};
   const double one = -1.0;
-  ASSERT_EQ(ZrfObjRawSet_NT(ZRF_TYPE_I32, 3, more, h, Create(h, paths[0])), 0);
-  ASSERT_EQ(ZrfObjRawSet_NT(ZRF_TYPE_F64, 1, &one, h, Create(h, paths[1])), 0);
+  ASSERT_EQ(ZrfObjRawSet_NT(ZRF_TYPE_I32, 3, more, h, Create(h, kRowPaths[0])), 0);
+  ASSERT_EQ(ZrfObjRawSet_NT(ZRF_TYPE_F64, 1, &one, h, Create(h, kRowPaths[1])), 0);
   ASSERT_EQ(ZrfFileBufFlush_NT(ZRF_FLUSH_ALL_TO_DISK, h), 0);
   Close(h);
 
   const uint64_t r = Reopen("f.zarf");
-  EXPECT_EQ((std::vector<int32_t>{1, 3, 42, 43, 44}), Values<int32_t>(r, paths[0]));
-  EXPECT_EQ((std::vector<double>{1.5, 3.5, -1.0}), Values<double>(r, paths[1]));
-  EXPECT_EQ((std::vector<int32_t>{2, 4}), Values<int32_t>(r, paths[2]));
+  EXPECT_EQ((std::vector<int32_t>{1, 3, 42, 43, 44}), Values<int32_t>(r, kRowPaths[0]));
+  EXPECT_EQ((std::vector<double>{1.5, 3.5, -1.0}), Values<double>(r, kRowPaths[1]));
+  EXPECT_EQ((std::vector<int32_t>{2, 4}), Values<int32_t>(r, kRowPaths[2]));
 }
 
 // Two handles append values of two types to one new channel: the second
@@ -202,9 +224,7 @@ TEST_F(WriterSequence, ABlockOnlyAppendBesideAPropertyKeepsItsList) {
     SCOPED_TRACE(propertyOn);
     const uint64_t h = Open("f.zarf");
     Create(h, "/'g'");
-    const char* paths[] = {"/'g'/'a'", "/'g'/'b'", "/'g'/'c'"};
-    const uint32_t types[] = {ZRF_TYPE_I32, ZRF_TYPE_F64, ZRF_TYPE_I32};
-    for (int i = 0; i < 3; ++i) ASSERT_EQ(ZrfObjSetIdx_NT(types[i], 0, 1, 1, 1, h, Create(h, paths[i])), 0);
+    DeclareRows(h);
     const Bytes first = Chunk(1, 1.5, 2), second = Chunk(3, 3.5, 4);
     ASSERT_EQ(ZrfSgmtRawSet_NT(ZRF_TYPE_U8, first.size(), first.data(), h, 1), 0);
     ASSERT_EQ(ZrfFileBufFlush_NT(ZRF_FLUSH_ALL, h), 0);
@@ -215,9 +235,7 @@ TEST_F(WriterSequence, ABlockOnlyAppendBesideAPropertyKeepsItsList) {
     Close(h);
 
     const uint64_t r = Reopen("f.zarf");
-    EXPECT_EQ((std::vector<int32_t>{1, 3}), Values<int32_t>(r, paths[0]));
-    EXPECT_EQ((std::vector<double>{1.5, 3.5}), Values<double>(r, paths[1]));
-    EXPECT_EQ((std::vector<int32_t>{2, 4}), Values<int32_t>(r, paths[2]));
+    ExpectTwoRows(r);
     Close(r);
   }
 }
@@ -244,18 +262,9 @@ TEST_F(WriterSequence, ABlockWithoutAListIsRefused) {
 // file at once, as it reaches those of the file reopened.
 TEST_F(WriterSequence, ABlockOnlyAppendReachesReadersOfTheOpenFile) {
   const uint64_t h = Open("f.zarf");
-  Create(h, "/'g'");
-  const char* paths[] = {"/'g'/'a'", "/'g'/'b'", "/'g'/'c'"};
-  const uint32_t types[] = {ZRF_TYPE_I32, ZRF_TYPE_F64, ZRF_TYPE_I32};
-  for (int i = 0; i < 3; ++i) ASSERT_EQ(ZrfObjSetIdx_NT(types[i], 0, 1, 1, 1, h, Create(h, paths[i])), 0);
-  for (const Bytes& block : {Chunk(1, 1.5, 2), Chunk(3, 3.5, 4)}) {
-    ASSERT_EQ(ZrfSgmtRawSet_NT(ZRF_TYPE_U8, block.size(), block.data(), h, 1), 0);
-    ASSERT_EQ(ZrfFileBufFlush_NT(ZRF_FLUSH_ALL, h), 0);
-  }
+  WriteTwoBlocks(h);
   const uint64_t r = Reopen("f.zarf");  // joins the open file
-  EXPECT_EQ((std::vector<int32_t>{1, 3}), Values<int32_t>(r, paths[0]));
-  EXPECT_EQ((std::vector<double>{1.5, 3.5}), Values<double>(r, paths[1]));
-  EXPECT_EQ((std::vector<int32_t>{2, 4}), Values<int32_t>(r, paths[2]));
+  ExpectTwoRows(r);
 }
 
 // A channel that the block's segment named only for a property is not in
@@ -266,9 +275,7 @@ TEST_F(WriterSequence, ABlockOnlyAppendLeavesOutAChannelNamedOnlyForAProperty) {
   ASSERT_EQ(ZrfFileBufFlush_NT(ZRF_FLUSH_ALL, h), 0);
   const int32_t p = 9;
   ASSERT_EQ(ZrfPropSetU_NT("p", ZRF_TYPE_I32, &p, h, Create(h, "/'h'/'x'")), 0);
-  const char* paths[] = {"/'g'/'a'", "/'g'/'b'", "/'g'/'c'"};
-  const uint32_t types[] = {ZRF_TYPE_I32, ZRF_TYPE_F64, ZRF_TYPE_I32};
-  for (int i = 0; i < 3; ++i) ASSERT_EQ(ZrfObjSetIdx_NT(types[i], 0, 1, 1, 1, h, Create(h, paths[i])), 0);
+  DeclareRows(h);
   const Bytes first = Chunk(1, 1.5, 2), second = Chunk(3, 3.5, 4);
   ASSERT_EQ(ZrfSgmtRawSet_NT(ZRF_TYPE_U8, first.size(), first.data(), h, 1), 0);
   ASSERT_EQ(ZrfFileBufFlush_NT(ZRF_FLUSH_ALL, h), 0);
@@ -279,29 +286,18 @@ TEST_F(WriterSequence, ABlockOnlyAppendLeavesOutAChannelNamedOnlyForAProperty) {
 
   const uint64_t r = Reopen("f.zarf");
   EXPECT_EQ((std::vector<int32_t>{5}), Values<int32_t>(r, "/'h'/'x'"));
-  EXPECT_EQ((std::vector<int32_t>{1, 3}), Values<int32_t>(r, paths[0]));
-  EXPECT_EQ((std::vector<double>{1.5, 3.5}), Values<double>(r, paths[1]));
-  EXPECT_EQ((std::vector<int32_t>{2, 4}), Values<int32_t>(r, paths[2]));
+  ExpectTwoRows(r);
 }
 
 // A big-endian file takes an interleaved block of mixed widths value by
 // value, each over its own width, also when the block extends the list.
 TEST_F(WriterSequence, ABigEndianBlockOfMixedWidthsReadsBack) {
   const uint64_t h = Open("f.zarf", ZRF_OPEN_MODE_CREATE, ZRF_FORMAT_VERSION_4713, ZRF_OPEN_FLAG_BIG_ENDIAN);
-  Create(h, "/'g'");
-  const char* paths[] = {"/'g'/'a'", "/'g'/'b'", "/'g'/'c'"};
-  const uint32_t types[] = {ZRF_TYPE_I32, ZRF_TYPE_F64, ZRF_TYPE_I32};
-  for (int i = 0; i < 3; ++i) ASSERT_EQ(ZrfObjSetIdx_NT(types[i], 0, 1, 1, 1, h, Create(h, paths[i])), 0);
-  for (const Bytes& block : {Chunk(1, 1.5, 2), Chunk(3, 3.5, 4)}) {
-    ASSERT_EQ(ZrfSgmtRawSet_NT(ZRF_TYPE_U8, block.size(), block.data(), h, 1), 0);
-    ASSERT_EQ(ZrfFileBufFlush_NT(ZRF_FLUSH_ALL, h), 0);
-  }
+  WriteTwoBlocks(h);
   Close(h);
 
   const uint64_t r = Reopen("f.zarf");
-  EXPECT_EQ((std::vector<int32_t>{1, 3}), Values<int32_t>(r, paths[0]));
-  EXPECT_EQ((std::vector<double>{1.5, 3.5}), Values<double>(r, paths[1]));
-  EXPECT_EQ((std::vector<int32_t>{2, 4}), Values<int32_t>(r, paths[2]));
+  ExpectTwoRows(r);
 }
 
 }  // namespace
