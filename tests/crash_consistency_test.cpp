@@ -177,6 +177,7 @@ Report LastReport(int fd) {
 
 struct Totals {
   uint64_t kills = 0;
+  uint64_t repaired = 0;  // killed while a segment began: cut back by zarf repair
   uint64_t valuesChecked = 0;
   uint64_t appended = 0;
   uint64_t refused = 0;
@@ -233,8 +234,19 @@ uint64_t ReadChannel(uint64_t file, Channel c, uint64_t atLeast, Totals& totals)
 std::vector<uint64_t> CheckFile(const std::string& path, const Report& flushed, Totals& totals) {
   std::vector<uint64_t> found(kChannels, 0);
   uint64_t file = ZRF_FILE_NONE;
-  const int32_t opened = ZrfFileOpenExU_NT(path.c_str(), ZRF_OPEN_MODE_READ_ONLY, 0, ZRF_FORMAT_VERSION_4713, &file);
+  int32_t opened = ZrfFileOpenExU_NT(path.c_str(), ZRF_OPEN_MODE_READ_ONLY, 0, ZRF_FORMAT_VERSION_4713, &file);
   if (flushed.step < 0 && opened != 0) return found;  // killed before anything reached the file
+  if (opened == ZRF_ERR_NOT_ZARF || opened == ZRF_ERR_TOO_LARGE) {
+    // Killed while a new segment began: the file ends inside its lead-in or
+    // metadata, which does not open until it is cut back to the last whole
+    // segment. Every value flushed before must be there after the cut.
+    const std::string repair = std::string("'") + ZARF_CLI + "' repair --in-place '" + path + "' > /dev/null";
+    const int repaired = std::system(repair.c_str());
+    EXPECT_EQ(0, repaired) << "zarf repair failed after the open gave " << opened;
+    if (repaired != 0) return found;
+    ++totals.repaired;
+    opened = ZrfFileOpenExU_NT(path.c_str(), ZRF_OPEN_MODE_READ_ONLY, 0, ZRF_FORMAT_VERSION_4713, &file);
+  }
   EXPECT_EQ(0, opened) << "the file does not open after the kill";
   if (opened != 0) return found;
   uint32_t status = 0;
@@ -324,6 +336,6 @@ TEST_F(CrashConsistency, FlushedValuesSurviveSigkill) {
     std::remove((path + "_index").c_str());
   }
   std::cout << "crash consistency: " << totals.kills << " kills, " << totals.valuesChecked
-            << " flushed values checked, " << totals.appended << " later appends, " << totals.refused
-            << " refused\n";
+            << " flushed values checked, " << totals.repaired << " cut back inside a segment start, "
+            << totals.appended << " later appends, " << totals.refused << " refused\n";
 }

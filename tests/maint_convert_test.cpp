@@ -118,6 +118,24 @@ TEST_F(ConvertTest, NameProperties) {
   }
 }
 
+// A replacement name renames the property where it stands, as a type change
+// would keep it there.
+TEST_F(ConvertTest, AReplacementNameKeepsThePropertysPlace) {
+  uint64_t h = ZRF_FILE_NONE;
+  ASSERT_EQ(Open("run.zarf", ZRF_OPEN_MODE_CREATE, &h, 0, 4712), 0);
+  const uint64_t group = Create(h, "/'g'");
+  SetString(h, group, "name", "x");
+  SetString(h, group, "gp", "1");
+  SetRaw(h, Create(h, "/'g'/'c'"), ZRF_TYPE_I32, std::vector<int32_t>{1});
+  ASSERT_EQ(ZrfFileBufFlush_NT(ZRF_FLUSH_ALL, h), 0);
+  ASSERT_EQ(Close(h), 0);
+
+  ASSERT_EQ(Convert(ZRF_FORMAT_VERSION_4713, "orig_name"), 0);
+  EXPECT_EQ(Snapshot("run.zarf").objects.at("/'g'").props,
+            (std::vector<std::pair<std::string, Bytes>>{{"orig_name", StringRecord("orig_name", "x")},
+                                                        {"gp", StringRecord("gp", "1")}}));
+}
+
 TEST_F(ConvertTest, SameVersionAndBadTargetLeaveTheFile) {
   WriteRecipe("run.zarf", {1, 20, false, 4713});
   Snapshot("run.zarf");

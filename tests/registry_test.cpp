@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -102,6 +104,45 @@ TEST(FileLock, KindsAndCounts) {
   ASSERT_EQ(0, ZrfFileLock_NT(h, 0, 1));
   ASSERT_EQ(0, ZrfFileLock_NT(h, 1, 0));
   zrfRegistry().Remove(h);
+}
+
+// Locks B and C belong to a handle: it takes them again without waiting,
+// and another handle of the file waits until the last count is given back.
+TEST(FileLock, KindsBAndCAreCountedPerHandle) {
+  zrfFile file;
+  zrfSgmt mine(&file), other(&file);
+  const uint64_t h = zrfRegistry().Add(&mine);
+  const uint64_t o = zrfRegistry().Add(&other);
+  for (const uint32_t kind : {3u, 4u}) {
+    SCOPED_TRACE(kind);
+    std::promise<int32_t> twice;
+    std::thread holder([&] {
+      ZrfFileLock_NT(h, kind, 1);
+      twice.set_value(ZrfFileLock_NT(h, kind, 1));
+    });
+    std::future<int32_t> taken = twice.get_future();
+    if (taken.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      holder.detach();
+      FAIL() << "the holder waits for itself";
+    }
+    holder.join();
+    EXPECT_EQ(0, taken.get());
+
+    std::atomic<bool> otherHas{false};
+    std::thread waiter([&] {
+      ZrfFileLock_NT(o, kind, 1);
+      otherHas = true;
+      ZrfFileLock_NT(o, kind, 0);
+    });
+    ASSERT_EQ(0, ZrfFileLock_NT(h, kind, 0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(otherHas) << "another handle took a lock still held once";
+    ASSERT_EQ(0, ZrfFileLock_NT(h, kind, 0));
+    waiter.join();
+    EXPECT_TRUE(otherHas);
+  }
+  zrfRegistry().Remove(h);
+  zrfRegistry().Remove(o);
 }
 
 TEST(FileLockGuard, PathsShareOneMutexWithoutRegardToCase) {

@@ -52,6 +52,7 @@ void RawSetString(uint32_t data_type, uint64_t value_count, const char* const* s
   }
   for (uint64_t i = 0; i < value_count; ++i) texts.push_back(StringArg(strings[i], lengths, i, narrow));
 
+  zrfCheckAppendAllowed(sgmt);
   zrfEnterWriteMode(sgmt);
   zrfAppendStrings(obj, texts, !sgmt.file->littleEndian);
   sgmt.pendingToc |= TOC_HAS_RAW_DATA;
@@ -65,6 +66,7 @@ void ZrfObjRawSet(uint32_t data_type, uint64_t value_count, const void* values, 
   zrfSgmt& sgmt = *zrfRegistry().Find(file);
   zrfObj& obj = sgmt.objects.ById(object);
   if (values == nullptr && value_count != 0) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
+  zrfCheckAppendAllowed(sgmt);
   zrfEnterWriteMode(sgmt);
   zrfAppendRaw(obj, data_type, value_count, values);
   sgmt.pendingToc |= TOC_HAS_RAW_DATA;
@@ -88,6 +90,7 @@ void ZrfSgmtRawSet(uint32_t data_type, uint64_t block_size, const void* block, u
   if (data_type == zrfTypeString) zrfRaise(ZRF_ERR_SGMT_STATE);
   zrfCheckType(data_type, true);
   if (block == nullptr && block_size != 0) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
+  zrfCheckInterleavedAllowed(sgmt);
   zrfEnterWriteMode(sgmt);
 
   const auto* bytes = static_cast<const uint8_t*>(block);
@@ -118,6 +121,7 @@ void ZrfObjSetIdx(uint32_t data_type, uint32_t /*reserved*/, uint32_t dimension,
   if (sgmt.indexLayoutMode != zrfIndexLayout::NotSet && sgmt.indexLayoutMode != layout) {
     zrfRaise(ZRF_ERR_NEEDS_4713);
   }
+  if (layout == zrfIndexLayout::Interleaved) zrfCheckInterleavedAllowed(sgmt);
   zrfEnterWriteMode(sgmt);
 
   zrfIdx idx(data_type, values_per_chunk);

@@ -11,25 +11,37 @@ void ZrfOpenFilesGetCnt(uint64_t* out_count) {
   *out_count = zrfRegistry().Count();
 }
 
+namespace {
+
+// Counted in the handle, which holds the lock from its first take to its
+// last release.
+void TakeOrGive(zrfHandleLock& lock, uint32_t& count, const zrfSgmt* owner, bool take) {
+  if (take) {
+    lock.Take(owner, count);
+  } else {
+    lock.Give(owner, count);
+  }
+}
+
+}  // namespace
+
 // Takes no file guard, so that a caller can hold or release these locks
 // while another thread is inside a guarded call on the same file.
 void ZrfFileLock(uint64_t file, uint32_t lock_kind, uint32_t take) {
   zrfSgmt* state = zrfRegistry().Find(file);
   zrfFile* f = state->file;
-  zrfMutex* lock = nullptr;
-  uint32_t* count = nullptr;
+  const bool taking = (take & 0xFF) != 0;
   switch (lock_kind) {
     case 0:
-    case 1: lock = &f->lockA; break;
-    case 3: lock = &f->lockB; count = &state->lockBCount; break;
-    case 4: lock = &f->lockC; count = &state->lockCCount; break;
+    case 1:
+      if (taking) {
+        f->lockA.Lock();
+      } else {
+        f->lockA.Unlock();
+      }
+      break;
+    case 3: TakeOrGive(f->lockB, state->lockBCount, state, taking); break;
+    case 4: TakeOrGive(f->lockC, state->lockCCount, state, taking); break;
     default: zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
-  }
-  if ((take & 0xFF) != 0) {
-    lock->Lock();
-    if (count != nullptr) ++*count;
-  } else {
-    if (count != nullptr && *count > 0) --*count;
-    lock->Unlock();
   }
 }

@@ -14,8 +14,8 @@ namespace {
 // Locks that the handle took through ZrfFileLock and never gave back.
 void ReleaseExplicitLocks(zrfSgmt& state) {
   zrfFile& file = *state.file;
-  for (; state.lockBCount > 0; --state.lockBCount) file.lockB.Unlock();
-  for (; state.lockCCount > 0; --state.lockCCount) file.lockC.Unlock();
+  file.lockB.GiveAll(&state, state.lockBCount);
+  file.lockC.GiveAll(&state, state.lockCCount);
 }
 
 }  // namespace

@@ -19,3 +19,11 @@ struct zrfPartialChunk {
 // string block holds is unknown, and so is where the next block begins.
 zrfPartialChunk zrfComputePartialChunk(const std::vector<const zrfIdx*>& channels, uint64_t chunkSize,
                                        uint64_t remainder, bool interleaved);
+
+// The values each channel has in the first `length` bytes of a whole chunk
+// of layout `whole` that the file cuts off (a segment whose stated length
+// runs past the end of the file): those that lie wholly inside, at their
+// places in the whole chunk, which the returned layout keeps. String and
+// device channels receive none.
+zrfPartialChunk zrfComputeCutChunk(const std::vector<const zrfIdx*>& channels, const zrfChunkLayout& whole,
+                                   uint64_t length, bool interleaved);

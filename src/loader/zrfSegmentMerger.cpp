@@ -189,7 +189,9 @@ void zrfSegmentMerger::PlaceChunks(const zrfLeadIn& leadIn, const zrfRawRegion& 
   const uint64_t chunkSize = layout.chunkSize != 0 ? layout.chunkSize : vorex_.chunkSize;
   zrfChunkCount chunks = zrfCountChunks(leadIn, region.Length(), chunkSize);
   // Of a segment that was never finished only its whole chunks are known.
-  if (cutShort) chunks.remainder = 0;
+  // A finished one that the file cuts off keeps the values that are there.
+  const bool cutOff = cutShort && !leadIn.Unfinished();
+  if (cutShort && !cutOff) chunks.remainder = 0;
 
   for (size_t k = 0; k < list_.size(); ++k) {
     const zrfIdx& stated = *list_[k].idx;
@@ -201,7 +203,8 @@ void zrfSegmentMerger::PlaceChunks(const zrfLeadIn& leadIn, const zrfRawRegion& 
 
   if (chunks.remainder == 0) return;
   const zrfPartialChunk partial =
-      zrfComputePartialChunk(channels, chunkSize, chunks.remainder, interleaved);
+      cutOff ? zrfComputeCutChunk(channels, layout, chunks.remainder, interleaved)
+             : zrfComputePartialChunk(channels, chunkSize, chunks.remainder, interleaved);
   const uint64_t start = region.start + chunks.whole * chunkSize;
   for (size_t k = 0; k < list_.size(); ++k) {
     if (partial.counts[k] == 0) continue;

@@ -39,7 +39,8 @@ void AddNames(zrfFile& file) {
   }
 }
 
-// "name" under another name, with its value and type.
+// "name" under another name, with its value and type, in its place; a
+// property that has the other name already takes the value instead.
 void RenameProperty(zrfObj& obj, const std::string& replacement) {
   const uint64_t pos = obj.FindProp(kName);
   const zrfPropAbs& prop = obj.PropAt(pos);
@@ -51,6 +52,10 @@ void RenameProperty(zrfObj& obj, const std::string& replacement) {
     prop.GetValue(value);
     zrfCursor cursor(value, zrfTypeSize(prop.GetType()));
     renamed = zrfCreateProp(replacement, prop.GetType(), cursor);
+  }
+  if (obj.FindProp(replacement) == zrfObj::npos) {
+    obj.ReplacePropAt(pos, std::move(renamed));
+    return;
   }
   obj.RemoveProp(pos);
   obj.PutProp(std::move(renamed));

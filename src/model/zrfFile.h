@@ -12,6 +12,7 @@
 #include "model/zrfObjLookUp.h"
 #include "io/zrfAdvisoryLock.h"
 #include "io/zrfFileHandle.h"
+#include "base/zrfHandleLock.h"
 #include "base/zrfMutex.h"
 
 class zrfSgmt;
@@ -27,10 +28,11 @@ class zrfFile {
   zrfFile& operator=(const zrfFile&) = delete;
 
   // Internal locks, also reachable through ZrfFileLock: lock A serialises
-  // sequences of file operations (kinds 0 and 1), B and C are kinds 3 and 4.
+  // sequences of file operations (kinds 0 and 1), B and C are kinds 3 and 4,
+  // held by a handle rather than a thread.
   zrfMutex lockA;
-  zrfMutex lockB;
-  zrfMutex lockC;
+  zrfHandleLock lockB;
+  zrfHandleLock lockC;
 
   // File operations on the data file (and, where named, the index file).
   // Each raises instead of returning a failure: the errno translation of
@@ -40,6 +42,8 @@ class zrfFile {
   // Reads exactly n bytes (none for n = 0); fewer raise -2506.
   void ReadExactData(void* buffer, uint64_t n);
   void ReadExactIndex(void* buffer, uint64_t n);
+  // Both writes of the data file first delete an index file that the load
+  // ignored as out of step (DropStaleIndex).
   // Appends at the current position and adds length to runningDataSize.
   void WriteData(const void* buffer, uint64_t length);
   void WriteDataAt(const void* buffer, uint64_t position, uint64_t length);
@@ -61,6 +65,12 @@ class zrfFile {
   // The data file's size; 0 (or an unknown size) raises 6.
   uint64_t DataSize();
   bool HasIndexFile() const;
+  // An index file ignored as out of step does not see the segments written
+  // to the data file; a later open could find it adding up to the grown
+  // data file and read the data by it. So it is deleted before the data
+  // file first changes, and the next open rebuilds it. Raises 6 when it
+  // cannot be deleted; does nothing for a file that uses its index file.
+  void DropStaleIndex();
 
   std::unique_ptr<zrfFileHandle> dataHandle;
   std::unique_ptr<zrfFileHandle> indexHandle;
@@ -89,6 +99,7 @@ class zrfFile {
   bool useIndex = false;
   bool ignoreIndex = false;     // set by the opener after an out-of-step load
   bool indexOutOfStep = false;  // found by the walk
+  bool staleIndexDropped = false;  // by DropStaleIndex
   bool lastSegmentIncomplete = false;
   // Renames the walk applied, in order. Piecewise maintenance applies a
   // piece's renames to what the pieces before it wrote.

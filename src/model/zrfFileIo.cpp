@@ -1,10 +1,12 @@
 #include "model/zrfFile.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "base/zrfException.h"
 #include "base/zrfThrow.h"
+#include "io/zrfOsPath.h"
 
 namespace {
 
@@ -76,14 +78,23 @@ void zrfFile::ReadExactIndex(void* buffer, uint64_t n) {
   ReadExact(Handle(indexHandle), buffer, n);
 }
 
+void zrfFile::DropStaleIndex() {
+  if (!ignoreIndex || inMemory || staleIndexDropped) return;
+  errno = 0;
+  if (std::remove(zrfOsPath(indexPath).c_str()) != 0 && errno != ENOENT) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
+  staleIndexDropped = true;
+}
+
 void zrfFile::WriteData(const void* buffer, uint64_t length) {
   zrfFileHandle& handle = Handle(dataHandle);
+  DropStaleIndex();
   errno = 0;
   if (!handle.Write(buffer, length)) zrfRaiseErrno(ZRF_ERR_WRITE_FAILED);
   runningDataSize += length;
 }
 
 void zrfFile::WriteDataAt(const void* buffer, uint64_t position, uint64_t length) {
+  DropStaleIndex();
   WriteAt(Handle(dataHandle), buffer, position, length);
 }
 

@@ -120,10 +120,25 @@ bool ExtendRun(std::vector<std::unique_ptr<zrfIdx>>& list, const zrfIdx& m) {
 
 }  // namespace
 
+bool zrfIdxFits(const zrfObj& obj, const zrfIdx& idx) {
+  const auto fits = [&](const zrfIdx* existing) {
+    return existing == nullptr || (existing->dataType == idx.dataType && existing->dimension == idx.dimension);
+  };
+  return (obj.twin == nullptr || fits(obj.twin->LastIdx())) && fits(obj.LastIdx());
+}
+
+void zrfCheckIdxFits(const zrfObj& obj, const zrfIdx& idx) {
+  if (obj.twin != nullptr && obj.twin->LastIdx() != nullptr) CheckCompatible(*obj.twin->LastIdx(), idx);
+  if (obj.LastIdx() != nullptr) CheckCompatible(*obj.LastIdx(), idx);
+}
+
 void zrfAddIdx(zrfObj& obj, const zrfIdx& idx, bool replace) {
   auto& list = obj.Indexes();
-  if (obj.twin != nullptr && obj.twin->LastIdx() != nullptr) CheckCompatible(*obj.twin->LastIdx(), idx);
-  if (!replace && !list.empty()) CheckCompatible(*list.back(), idx);
+  if (replace) {
+    if (obj.twin != nullptr && obj.twin->LastIdx() != nullptr) CheckCompatible(*obj.twin->LastIdx(), idx);
+  } else {
+    zrfCheckIdxFits(obj, idx);
+  }
 
   std::unique_ptr<zrfIdx> added = idx.Clone();
   if (added->kind == zrfIdx::kListedChunks && added->chunkPositions.size() < 2) ToEqual(*added);

@@ -16,3 +16,9 @@
 // last index fails with -2515, another dimension with -68014; the list is
 // then left as it was.
 void zrfAddIdx(zrfObj& obj, const zrfIdx& idx, bool replace);
+
+// Raises what adding `idx` to the end of the object's list would raise
+// (-2515, -68014), changing nothing: a writer checks this before it writes.
+void zrfCheckIdxFits(const zrfObj& obj, const zrfIdx& idx);
+// The same as a test: false where zrfCheckIdxFits would raise.
+bool zrfIdxFits(const zrfObj& obj, const zrfIdx& idx);

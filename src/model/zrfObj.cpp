@@ -106,6 +106,14 @@ void zrfObj::PutProp(std::unique_ptr<zrfPropAbs> prop) {
   metaUnchanged = false;
 }
 
+void zrfObj::ReplacePropAt(uint64_t pos, std::unique_ptr<zrfPropAbs> prop) {
+  if (pos >= props_.size()) zrfRaise(ZRF_ERR_INVALID_PROPERTY);
+  NoteScalingStatus(*prop);
+  props_[pos] = std::move(prop);
+  RebuildNameIndex();
+  metaUnchanged = false;
+}
+
 void zrfObj::RemoveProp(uint64_t pos) {
   if (pos >= props_.size()) zrfRaise(ZRF_ERR_INVALID_PROPERTY);
   props_.erase(props_.begin() + static_cast<std::ptrdiff_t>(pos));

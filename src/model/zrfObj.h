@@ -64,6 +64,11 @@ class zrfObj : public zrfBaseObj {
   // the same name at that position, or is appended.
   void PutProp(std::unique_ptr<zrfPropAbs> prop);
 
+  // Puts `prop` in the place of the property at `pos`, whatever their
+  // names: a renamed property keeps its position. The caller makes sure
+  // that no other property has the new name. -2508 when absent.
+  void ReplacePropAt(uint64_t pos, std::unique_ptr<zrfPropAbs> prop);
+
   // Deletes a property; the later ones move down by one. -2508 when absent.
   void RemoveProp(uint64_t pos);
 

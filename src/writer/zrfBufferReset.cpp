@@ -3,7 +3,18 @@
 #include "format/zrfFormatConstants.h"
 #include "writer/zrfHeldBack.h"
 #include "model/zrfFile.h"
+#include "model/zrfIdxAdd.h"
 #include "model/zrfSgmt.h"
+
+namespace {
+
+// Values of a type other than the one another handle wrote to the file
+// object meanwhile: no flush can write them, so they are not kept either.
+bool Unwritable(const zrfObj& obj) {
+  return obj.twin != nullptr && obj.LastIdx() != nullptr && !zrfIdxFits(*obj.twin, *obj.LastIdx());
+}
+
+}  // namespace
 
 void zrfBufferReset(zrfSgmt& sgmt) {
   const zrfFile& file = *sgmt.file;
@@ -12,7 +23,7 @@ void zrfBufferReset(zrfSgmt& sgmt) {
     zrfObj* obj = sgmt.objects.At(id);
     if (obj == nullptr) continue;
     obj->selected = false;
-    if (!zrfIsClean(file, *obj)) {
+    if (!zrfIsClean(file, *obj) && !Unwritable(*obj)) {
       allClean = false;
       continue;
     }

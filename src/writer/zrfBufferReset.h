@@ -6,5 +6,7 @@ class zrfSgmt;
 // (their ids lapse; the lowest free one is reused first), clears every
 // selection mark and the per-segment table of contents bits, and lets go
 // of the interleaved block. Objects that still hold values towards their
-// minimum buffer size, or other pending changes, stay as they are.
+// minimum buffer size, or other pending changes, stay as they are, unless
+// their values can no longer be written (another handle wrote the channel
+// with another type).
 void zrfBufferReset(zrfSgmt& sgmt);

@@ -1,5 +1,6 @@
 #include "writer/zrfFlush.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -13,6 +14,7 @@
 #include "format/zrfChunkLayout.h"
 #include "format/zrfFormatConstants.h"
 #include "format/zrfLeadIn.h"
+#include "format/zrfPartialChunk.h"
 #include "writer/zrfBufferReset.h"
 #include "writer/zrfFlushItem.h"
 #include "writer/zrfHandOver.h"
@@ -22,6 +24,7 @@
 #include "writer/zrfWriteCheck.h"
 #include "format/zrfByteOrder.h"
 #include "model/zrfFile.h"
+#include "model/zrfIdxAdd.h"
 #include "model/zrfSgmt.h"
 #include "format/zrfTypeTable.h"
 #include "zarf_constants.h"
@@ -74,9 +77,6 @@ struct zrfWalk {
   std::map<const zrfObj*, std::pair<uint64_t, bool>> byTwin;
   uint64_t writers = 0;
   bool newObjectList = false;
-  // The type and width of the last object of the table with an index.
-  zrfDataType lastType = 0;
-  uint64_t lastWidth = 0;
 };
 
 zrfWalk Walk(const zrfFile& file, zrfSgmt& sgmt) {
@@ -85,13 +85,11 @@ zrfWalk Walk(const zrfFile& file, zrfSgmt& sgmt) {
   for (uint64_t id = 0; id < sgmt.objects.IdLimit(); ++id) {
     zrfObj* obj = sgmt.objects.At(id);
     if (obj == nullptr || obj->twin == nullptr) continue;
-    if (const zrfIdx* idx = obj->LastIdx()) {
-      walk.lastType = idx->dataType;
-      walk.lastWidth = idx->elementSize;
-    }
     MarkPropsEqualToTwin(*obj);
     const bool held = zrfIsHeldBack(file, *obj, sgmt.force);
-    walk.byTwin[obj->twin] = {id, held};
+    // Two objects of the handle for one file object would list its path
+    // twice, and a reader keeps only one of them.
+    if (!walk.byTwin.emplace(obj->twin, std::make_pair(id, held)).second) zrfRaise(ZRF_ERR_OBJECT_EXISTS);
     if (held) continue;
     const zrfObj& twin = *obj->twin;
     if (zrfHasPendingProps(*obj) || obj->LastIdx() || twin.LastIdx() || !twin.inFile) ++walk.writers;
@@ -105,10 +103,22 @@ zrfWalk Walk(const zrfFile& file, zrfSgmt& sgmt) {
   return walk;
 }
 
+// True when the handle gives an interleaved block but lists no channel of
+// its own: the block extends the last segment's list, whatever else the
+// segment's metadata carries.
+bool BlockOnly(const zrfSgmt& sgmt, const zrfWalk& walk) {
+  if ((sgmt.pendingToc & TOC_INTERLEAVED) == 0 || sgmt.interleavedLength == 0) return false;
+  for (const zrfFlushItem& item : walk.items) {
+    if (item.inList) return false;
+  }
+  return true;
+}
+
 // Whether the objects of the last segment come back unchanged in order,
 // place and kind, so that the segment may continue its channel list.
-bool LastListContinues(const zrfFile& file, const zrfWalk& walk) {
+bool LastListContinues(const zrfFile& file, const zrfWalk& walk, bool blockOnly) {
   if (file.runningDataSize == 0 || file.newObjectListRequested) return false;
+  if (blockOnly && file.lastSegmentInterleaved) return true;
   for (const zrfObj* previous : file.lastWritten) {
     const auto it = walk.byTwin.find(previous);
     if (it == walk.byTwin.end() || it->second.second) return false;
@@ -122,7 +132,8 @@ std::vector<zrfRawPiece> RawPieces(const zrfSgmt& sgmt, uint32_t toc, const zrfW
   if ((toc & TOC_HAS_RAW_DATA) == 0) return pieces;
   if ((toc & TOC_INTERLEAVED) != 0) {
     if (sgmt.interleavedBlock != nullptr && sgmt.interleavedLength != 0) {
-      pieces.push_back({sgmt.interleavedBlock, sgmt.interleavedLength, walk.lastType, walk.lastWidth});
+      // Reversed for a big-endian file by SwapInterleaved, value by value.
+      pieces.push_back({sgmt.interleavedBlock, sgmt.interleavedLength, zrfTypeU8, 1});
     }
     return pieces;
   }
@@ -133,6 +144,36 @@ std::vector<zrfRawPiece> RawPieces(const zrfSgmt& sgmt, uint32_t toc, const zrfW
     pieces.push_back({obj.pendingRaw.data(), obj.pendingRaw.size(), idx.dataType, idx.elementSize});
   }
   return pieces;
+}
+
+// Reverses the values of `count[i]` rows of the channels `list` in a chunk
+// laid out as `layout`, each over its own channel's width.
+void SwapRows(uint8_t* chunk, const std::vector<const zrfIdx*>& list, const zrfChunkLayout& layout,
+              const std::vector<uint64_t>& counts) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    const zrfIdx& idx = *list[i];
+    const size_t unit = SwapUnit(idx.dataType, idx.elementSize);
+    if (idx.IsString() || idx.IsVorex() || unit <= 1) continue;
+    for (uint64_t j = 0; j < counts[i]; ++j) {
+      uint8_t* value = chunk + layout.places[i].offset + j * layout.places[i].valueStride;
+      zrfReverseUnits(value, static_cast<size_t>(idx.elementSize), unit);
+    }
+  }
+}
+
+// Puts an interleaved block of `length` bytes, as the caller gave it, into
+// a big-endian file's order: its rows hold values of several widths, so each
+// value is reversed over its own channel's, in the whole chunks and in a
+// partial last one.
+void SwapInterleaved(uint8_t* block, uint64_t length, const std::vector<const zrfIdx*>& list) {
+  const zrfChunkLayout layout = zrfComputeChunkLayout(list, true);
+  if (layout.chunkSize == 0) return;
+  std::vector<uint64_t> whole;
+  for (const zrfIdx* idx : list) whole.push_back(idx->valuesPerChunk);
+  uint64_t at = 0;
+  for (; length - at >= layout.chunkSize; at += layout.chunkSize) SwapRows(block + at, list, layout, whole);
+  const zrfPartialChunk partial = zrfComputePartialChunk(list, layout.chunkSize, length - at, true);
+  SwapRows(block + at, list, partial.layout, partial.counts);
 }
 
 uint8_t* SegmentBuffer(zrfSgmt& sgmt, uint64_t length) {
@@ -165,12 +206,8 @@ void CopyRaw(uint8_t* out, const std::vector<zrfRawPiece>& pieces, bool bigEndia
 
 // Places of the channel list's values once their raw data starts at
 // `rawStart` and runs `rawLength` bytes.
-std::vector<zrfChunkPlacement> Placements(const zrfWalk& walk, bool interleaved, uint64_t rawStart,
-                                          uint64_t rawLength) {
-  std::vector<const zrfIdx*> list;
-  for (const zrfFlushItem& item : walk.items) {
-    if (item.inList) list.push_back(item.obj->LastIdx());
-  }
+std::vector<zrfChunkPlacement> Placements(const std::vector<const zrfIdx*>& list, bool interleaved,
+                                          uint64_t rawStart, uint64_t rawLength) {
   const zrfChunkLayout layout = zrfComputeChunkLayout(list, interleaved);
   std::vector<zrfChunkPlacement> placements(list.size());
   for (size_t i = 0; i < list.size(); ++i) {
@@ -186,6 +223,91 @@ std::vector<zrfChunkPlacement> Placements(const zrfWalk& walk, bool interleaved,
   return placements;
 }
 
+// What the hand-over would refuse is refused before anything is written:
+// a segment the file model cannot take would make the file unreadable.
+void CheckHandOver(const zrfWalk& walk) {
+  for (const zrfFlushItem& item : walk.items) {
+    if (item.inList && item.obj->LastIdx() != nullptr) zrfCheckIdxFits(*item.obj->twin, *item.obj->LastIdx());
+  }
+}
+
+bool WasWrittenInLastSegment(const zrfFile& file, const zrfObj* twin) {
+  return std::find(file.lastWritten.begin(), file.lastWritten.end(), twin) != file.lastWritten.end();
+}
+
+// The indexes of the channel list the walk's objects form.
+std::vector<const zrfIdx*> ListOf(const zrfWalk& walk) {
+  std::vector<const zrfIdx*> list;
+  for (const zrfFlushItem& item : walk.items) {
+    if (item.inList) list.push_back(item.obj->LastIdx());
+  }
+  return list;
+}
+
+// The channels of the last segment's list, which a block extends.
+std::vector<zrfObj*> LastList(const zrfFile& file) {
+  std::vector<zrfObj*> list;
+  for (zrfObj* twin : file.lastWritten) {
+    if (twin->lastHadRawData && twin->LastIdx() != nullptr) list.push_back(twin);
+  }
+  return list;
+}
+
+// The indexes that lay out the segment's interleaved block: the handle's
+// list, or the last segment's that the block extends.
+std::vector<const zrfIdx*> BlockList(const zrfFile& file, const zrfWalk& walk, bool blockOnly) {
+  if (!blockOnly) return ListOf(walk);
+  std::vector<const zrfIdx*> list;
+  for (const zrfObj* twin : LastList(file)) list.push_back(twin->LastIdx());
+  return list;
+}
+
+// A block that extends the last list gives each of its channels more chunks
+// in the file model, so that readers of the open file find them at once.
+void PlaceBlockInLastList(const std::vector<zrfObj*>& list, uint64_t rawStart, uint64_t rawLength) {
+  std::vector<const zrfIdx*> indexes;
+  for (const zrfObj* twin : list) indexes.push_back(twin->LastIdx());
+  const std::vector<zrfChunkPlacement> placements = Placements(indexes, true, rawStart, rawLength);
+  for (size_t i = 0; i < list.size(); ++i) zrfAddListChunks(*list[i], placements[i]);
+}
+
+// A block extends the last list: nothing may start a new one, and the
+// list's channels that have metadata to write keep their place in it.
+void KeepListPlaces(const zrfFile& file, zrfWalk& walk) {
+  walk.newObjectList = false;
+  for (zrfFlushItem& item : walk.items) {
+    const zrfObj& twin = *item.obj->twin;
+    item.keepsListPlace = twin.LastIdx() != nullptr && twin.lastHadRawData && WasWrittenInLastSegment(file, &twin);
+  }
+}
+
+// Hands the written objects over to the file model and records the last
+// segment's list. Raw data appended without a new lead-in, and a block that
+// continues the list, go on with the list as it was: a block-only append
+// hands over no listed object at all, yet the next segment must still know
+// what that list holds.
+void NoteWrittenList(zrfFile& file, const zrfWalk& walk, const std::vector<zrfChunkPlacement>& placements,
+                     bool listGoesOn) {
+  if (!listGoesOn) {
+    for (zrfObj* previous : file.lastWritten) previous->writtenInLastSegment = false;
+    file.lastWritten.clear();
+  }
+  size_t listed = 0;
+  for (const zrfFlushItem& item : walk.items) {
+    const zrfChunkPlacement* placement = item.inList ? &placements[listed++] : nullptr;
+    zrfObj& twin = *item.obj->twin;
+    zrfHandOver(file, *item.obj, item.place, placement);
+    if (!listGoesOn) {
+      file.lastWritten.push_back(&twin);
+    } else {
+      twin.writtenInLastSegment = WasWrittenInLastSegment(file, &twin);
+    }
+    // A channel that only stated its properties beside a block stays in the
+    // list with its values.
+    if (item.keepsListPlace) twin.lastHadRawData = true;
+  }
+}
+
 void WriteSegment(zrfSgmt& sgmt, uint32_t mode, bool aligned, zrfRawFollows rawFollows) {
   zrfFile& file = *sgmt.file;
   const zrfForceScope forceScope(sgmt, mode != ZRF_FLUSH_NORMAL || (sgmt.pendingToc & TOC_INTERLEAVED) != 0);
@@ -196,7 +318,15 @@ void WriteSegment(zrfSgmt& sgmt, uint32_t mode, bool aligned, zrfRawFollows rawF
   zrfCheckRenameTargets(sgmt);
   zrfWalk walk = Walk(file, sgmt);
   if (walk.writers == 0 && !sgmt.force) return;
-  if (!LastListContinues(file, walk)) walk.newObjectList = true;
+  CheckHandOver(walk);
+  const bool blockOnly = BlockOnly(sgmt, walk);
+  if (!LastListContinues(file, walk, blockOnly)) {
+    // A block without a list of its own would belong to no channel.
+    if (blockOnly) zrfRaise(ZRF_ERR_SGMT_STATE);
+    walk.newObjectList = true;
+  } else if (blockOnly) {
+    KeepListPlaces(file, walk);
+  }
   if (sgmt.force) {
     for (uint64_t id = 0; id < sgmt.objects.IdLimit(); ++id) {
       if (zrfObj* obj = sgmt.objects.At(id)) obj->metaUnchanged = false;
@@ -221,8 +351,12 @@ void WriteSegment(zrfSgmt& sgmt, uint32_t mode, bool aligned, zrfRawFollows rawF
   const bool newLeadIn = version < kVersionWithAppend || (toc & TOC_HAS_METADATA) != 0 ||
                          interleaved != file.lastSegmentInterleaved || file.runningDataSize == 0 ||
                          (aligning && !sgmt.hasWritten);
-  // A segment would say nothing; neither file changes.
-  if (meta.bytes.empty() && rawLength == 0 && (!newLeadIn || rawFollows == zrfRawFollows::No)) return;
+  // A segment would say nothing; neither file changes. The buffer is reset
+  // all the same, as after every forced flush.
+  if (meta.bytes.empty() && rawLength == 0 && (!newLeadIn || rawFollows == zrfRawFollows::No)) {
+    zrfBufferReset(sgmt);
+    return;
+  }
 
   const uint64_t metaLength = meta.bytes.size();
   const uint64_t padding = newLeadIn && metaLength != 0 && (aligned || aligning)
@@ -246,6 +380,7 @@ void WriteSegment(zrfSgmt& sgmt, uint32_t mode, bool aligned, zrfRawFollows rawF
     std::memset(out + LEAD_IN_SIZE + metaLength, 0, static_cast<size_t>(padding));
   }
   CopyRaw(out + headerLength, pieces, bigEndian);
+  if (bigEndian && interleaved) SwapInterleaved(out + headerLength, rawLength, BlockList(file, walk, blockOnly));
 
   if (!newLeadIn) file.MarkLastSegmentUnfinished();
   const uint64_t segmentStart = file.runningDataSize;
@@ -284,16 +419,12 @@ void WriteSegment(zrfSgmt& sgmt, uint32_t mode, bool aligned, zrfRawFollows rawF
   sgmt.outdated = false;
   for (zrfPropAbs* p : meta.carried) p->MarkSaved();
 
-  for (zrfObj* previous : file.lastWritten) previous->writtenInLastSegment = false;
-  file.lastWritten.clear();
-  const std::vector<zrfChunkPlacement> placements =
-      Placements(walk, interleaved, segmentStart + headerLength, rawLength);
-  size_t listed = 0;
-  for (const zrfFlushItem& item : walk.items) {
-    const zrfChunkPlacement* placement = item.inList ? &placements[listed++] : nullptr;
-    zrfHandOver(file, *item.obj, item.place, placement);
-    file.lastWritten.push_back(item.obj->twin);
-  }
+  const uint64_t rawStart = segmentStart + headerLength;
+  const std::vector<zrfChunkPlacement> placements = Placements(ListOf(walk), interleaved, rawStart, rawLength);
+  const bool listGoesOn = !newLeadIn || (blockOnly && (toc & TOC_NEW_OBJECT_LIST) == 0);
+  const std::vector<zrfObj*> extended = blockOnly && listGoesOn ? LastList(file) : std::vector<zrfObj*>();
+  NoteWrittenList(file, walk, placements, listGoesOn);
+  PlaceBlockInLastList(extended, rawStart, rawLength);
   file.newObjectListRequested = false;
   zrfAdvNoteSegment(sgmt, toc, newLeadIn, segmentStart + headerLength);
   zrfBufferReset(sgmt);

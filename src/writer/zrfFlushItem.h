@@ -12,4 +12,8 @@ struct zrfFlushItem {
   // The object has an index for this segment, so it belongs to the
   // segment's channel list.
   bool inList = false;
+  // Without an index of its own, a channel of the last segment's list that
+  // a block extends: its entry states the index it had, so that it keeps
+  // its place in the list.
+  bool keepsListPlace = false;
 };

@@ -28,6 +28,9 @@ void DropRenameProps(zrfObj& obj) {
 
 void AddPlacedIdx(zrfObj& twin, const zrfIdx& pending, const zrfChunkPlacement& at) {
   std::unique_ptr<zrfIdx> placed = pending.Clone();
+  placed->kind = zrfIdx::kEqualChunks;
+  placed->chunkPositions.clear();
+  placed->valueStrides.clear();
   placed->chunkPosition = at.position;
   placed->valueStride = at.valueStride;
   placed->chunkStride = at.chunkStride;
@@ -49,6 +52,12 @@ void KeepSpare(zrfObj& twin, std::vector<uint8_t>& written) {
 }
 
 }  // namespace
+
+void zrfAddListChunks(zrfObj& twin, const zrfChunkPlacement& at) {
+  if (twin.LastIdx() == nullptr || at.chunkCount == 0) return;
+  const std::unique_ptr<zrfIdx> layout = twin.LastIdx()->Clone();
+  AddPlacedIdx(twin, *layout, at);
+}
 
 void zrfHandOver(zrfFile& file, zrfObj& obj, uint64_t place, const zrfChunkPlacement* placement) {
   zrfObj& twin = *obj.twin;

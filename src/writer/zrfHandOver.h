@@ -20,3 +20,8 @@ struct zrfChunkPlacement {
 // index, placed there, joins the twin's index list. The twin is then marked
 // as written in this segment at `place`. The object keeps nothing pending.
 void zrfHandOver(zrfFile& file, zrfObj& obj, uint64_t place, const zrfChunkPlacement* placement);
+
+// Adds the chunks of a block that extends the last segment's list to a
+// channel of that list: more chunks of the layout of its last index, at the
+// placement.
+void zrfAddListChunks(zrfObj& twin, const zrfChunkPlacement& at);

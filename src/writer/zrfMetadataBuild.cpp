@@ -72,7 +72,7 @@ zrfMetadataPlan zrfBuildMetadata(const std::vector<zrfFlushItem>& items, bool& n
       spans.push_back({p->SerializedData(), static_cast<size_t>(p->SerializedSize())});
       plan.carried.push_back(p);
     }
-    zrfIdx* idx = e.item->inList ? obj.LastIdx() : nullptr;
+    zrfIdx* idx = e.item->inList ? obj.LastIdx() : e.item->keepsListPlace ? obj.twin->LastIdx() : nullptr;
     encoder.AddObject(obj.twin->Path(), idx, obj.twin->LastIdx(), spans);
   }
   plan.bytes = encoder.Finish();

@@ -1,5 +1,6 @@
 #include "writer/zrfRename.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,28 @@ void CheckMove(const zrfSgmt& sgmt, const zrfObj& obj, const std::string& newPat
   if (file.IsSkippedPath(newPath)) zrfRaise(ZRF_ERR_OBJECT_EXISTS);
   const uint64_t inView = sgmt.objects.FindId(newPath);
   if (inView != zrfObj::npos && sgmt.objects.At(inView) != &obj) zrfRaise(ZRF_ERR_OBJECT_EXISTS);
+}
+
+// True for the group path itself and the paths of channels in it.
+bool IsInGroup(const std::string& path, const std::string& groupPath) {
+  return path == groupPath || (zrfObjLevel(path) == 2 && zrfMakeObjPath(zrfGroupNameOf(path)) == groupPath);
+}
+
+// Written, a group rename moves every model object under the old path,
+// also those the view does not hold: so nothing but the moving objects may
+// be at or under the new path, in the model or in the view, or two objects
+// end up sharing a path.
+void CheckGroupTargetFree(const zrfSgmt& sgmt, const std::string& newPath, const std::vector<zrfMove>& moves) {
+  std::vector<const zrfObj*> moving;
+  for (const zrfMove& m : moves) moving.push_back(sgmt.objects.ById(m.id).twin);
+  const zrfObjLookUp* const tables[] = {&sgmt.objects, &sgmt.file->model};
+  for (const zrfObjLookUp* table : tables) {
+    for (uint64_t id = 0; id < table->IdLimit(); ++id) {
+      const zrfObj* obj = table->At(id);
+      if (obj == nullptr || !IsInGroup(obj->Path(), newPath)) continue;
+      if (std::find(moving.begin(), moving.end(), obj) == moving.end()) zrfRaise(ZRF_ERR_OBJECT_EXISTS);
+    }
+  }
 }
 
 uint64_t ViewIdOf(const zrfSgmt& sgmt, const zrfObj& obj) {
@@ -83,6 +106,8 @@ void zrfRenameGroup(zrfSgmt& sgmt, zrfObj& group, const std::string& newName) {
     if (obj == nullptr) continue;
     if (auto moved = zrfApplyRename(rule, obj->Path())) moves.push_back({id, *moved});
   }
+  if (zrfOtherHandleWriting(sgmt)) zrfRaise(ZRF_ERR_WRITE_PENDING);
+  CheckGroupTargetFree(sgmt, newPath, moves);
   Carry(sgmt, moves, group, kGroupNameProp, newName, zrfObj::kGroupRenamed);
 }
 
@@ -135,12 +160,36 @@ void zrfCheckRenameTargets(const zrfSgmt& sgmt) {
   }
 }
 
+namespace {
+
+// The objects of every handle's view that stand for `moved` follow it to its
+// new path: a handle must not hold the model object under its old path
+// while a look-up of the new one gives it a second view object, which the
+// next segment would list under the same path.
+void MoveViewObjects(zrfFile& file, const zrfObj& moved, const std::string& newPath) {
+  for (zrfSgmt* handle : file.handles) {
+    zrfObjLookUp& view = handle->objects;
+    if (view.FindId(newPath) != zrfObj::npos) continue;
+    for (uint64_t id = 0; id < view.IdLimit(); ++id) {
+      const zrfObj* obj = view.At(id);
+      if (obj != nullptr && obj->twin == &moved) {
+        view.Rename(id, newPath);
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
 void zrfApplyWrittenRename(zrfFile& file, zrfObj& obj) {
   // Every new path is free: a group's new paths all lie under its new name,
   // which zrfCheckRenameTargets found unused.
   for (const zrfMove& m : ModelMoves(file, obj)) {
     if (m.id == zrfObj::npos) continue;
     file.model.Rename(m.id, m.newPath);
-    file.model.ById(m.id).pathUpdate = 0;
+    zrfObj& moved = file.model.ById(m.id);
+    moved.pathUpdate = 0;
+    MoveViewObjects(file, moved, m.newPath);
   }
 }

@@ -4,6 +4,7 @@
 #include "writer/zrfHeldBack.h"
 #include "model/zrfFile.h"
 #include "model/zrfSgmt.h"
+#include "format/zrfFormatConstants.h"
 #include "io/zrfFileHandleFactory.h"
 #include "io/zrfFileInMemory.h"
 
@@ -63,4 +64,15 @@ bool zrfHasPendingChanges(const zrfSgmt& sgmt) {
     if (!zrfIsClean(*sgmt.file, *obj)) return true;
   }
   return sgmt.interleavedLength != 0;
+}
+
+void zrfCheckInterleavedAllowed(const zrfSgmt& sgmt) {
+  for (uint64_t id = 0; id < sgmt.objects.IdLimit(); ++id) {
+    const zrfObj* obj = sgmt.objects.At(id);
+    if (obj != nullptr && !obj->pendingRaw.empty()) zrfRaise(ZRF_ERR_SGMT_STATE);
+  }
+}
+
+void zrfCheckAppendAllowed(const zrfSgmt& sgmt) {
+  if ((sgmt.pendingToc & TOC_INTERLEAVED) != 0) zrfRaise(ZRF_ERR_SGMT_STATE);
 }

@@ -30,3 +30,10 @@ bool zrfOtherHandleHasRenames(const zrfSgmt& sgmt);
 // True when the handle still holds something a flush would write: an
 // object that is not clean, or an interleaved block.
 bool zrfHasPendingChanges(const zrfSgmt& sgmt);
+
+// A segment is interleaved (declared layouts and one block) or holds values
+// appended channel by channel, never both: the block would be read with the
+// appended channels' indexes in its list. Raw data of one kind while the
+// handle holds some of the other fails with -2534, changing nothing.
+void zrfCheckInterleavedAllowed(const zrfSgmt& sgmt);
+void zrfCheckAppendAllowed(const zrfSgmt& sgmt);
