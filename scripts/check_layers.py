@@ -17,7 +17,7 @@ import sys
 # Bottom first. A folder may include from its own folder and from any
 # folder listed before it; `include/` (the public headers) is open to all.
 LAYERS = [
-    ("base", "exception, thrower, mutex, checked arithmetic, hand-out of memory, diagnostic log"),
+    ("base", "exception, thrower, mutex, handle-owned lock, checked arithmetic, hand-out of memory, diagnostic log"),
     ("dsc", "text conversions between UTF-8, wide and the locale's encoding"),
     ("text", "narrow (locale) text at the entry points"),
     ("io", "file handle classes: disk, extendable, in-memory, partial; OS paths, advisory locks"),

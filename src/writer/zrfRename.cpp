@@ -43,7 +43,8 @@ void CheckMove(const zrfSgmt& sgmt, const zrfObj& obj, const std::string& newPat
 
 // True for the group path itself and the paths of channels in it.
 bool IsInGroup(const std::string& path, const std::string& groupPath) {
-  return path == groupPath || (zrfObjLevel(path) == 2 && zrfMakeObjPath(zrfGroupNameOf(path)) == groupPath);
+  return path == groupPath ||
+         (zrfObjLevel(path) == ZRF_OBJ_LEVEL_CHANNEL && zrfMakeObjPath(zrfGroupNameOf(path)) == groupPath);
 }
 
 // Written, a group rename moves every model object under the old path,
