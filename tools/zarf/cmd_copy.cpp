@@ -12,6 +12,7 @@
 #include "cli_args.h"
 #include "cli_error.h"
 #include "commands.h"
+#include "file_bytes.h"
 #include "read_only_file.h"
 #include "segment_survey.h"
 #include "zarf.h"
@@ -51,13 +52,8 @@ const char kManual[] =
     "    zarf copy run.zarf temperature.zarf daq2 --force\n";
 
 constexpr uint64_t kBlockValues = uint64_t{1} << 20;
-const char kIndexSuffix[] = "_index";
 const char kWorkSuffix[] = ".zarf-copy";
 
-bool Exists(const std::string& path) {
-  struct stat status {};
-  return stat(path.c_str(), &status) == 0;
-}
 
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat first {}, second {};
@@ -127,8 +123,8 @@ class CopyTarget {
     const uint64_t file = file_;
     file_ = ZRF_FILE_NONE;
     Check(ZrfFileClose_NT(file), "closing " + work_);
-    if (Exists(path_ + kIndexSuffix)) std::remove((path_ + kIndexSuffix).c_str());
-    if (Exists(work_ + kIndexSuffix)) Rename(work_ + kIndexSuffix, path_ + kIndexSuffix);
+    if (PathExists(path_ + kIndexSuffix)) std::remove((path_ + kIndexSuffix).c_str());
+    if (PathExists(work_ + kIndexSuffix)) Rename(work_ + kIndexSuffix, path_ + kIndexSuffix);
     Rename(work_, path_);
     committed_ = true;
   }
@@ -208,7 +204,7 @@ int Run(const std::vector<std::string>& argv) {
 
   const ReadOnlyFile source(args.Positional()[0]);
   if (SameFile(source.Path(), destination)) throw CliError("DST " + destination + " is SRC itself");
-  if (Exists(destination) && !args.Has("force")) {
+  if (PathExists(destination) && !args.Has("force")) {
     throw CliError(destination + " exists (use --force to replace it)");
   }
   std::set<std::string> paths;

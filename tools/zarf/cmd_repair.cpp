@@ -74,7 +74,6 @@ const char kManual[] =
 
 constexpr size_t kCopyBlock = size_t{1} << 20;
 const char kBackupSuffix[] = ".bak";
-const char kIndexSuffix[] = "_index";
 
 void RemoveIndex(const std::string& path) {
   const std::string index = path + kIndexSuffix;

@@ -32,3 +32,6 @@ class FileBytes {
 
 // Whether something exists at `path`.
 bool PathExists(const std::string& path);
+
+// What the library appends to a data file's name for its index file.
+constexpr char kIndexSuffix[] = "_index";

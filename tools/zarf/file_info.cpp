@@ -8,6 +8,7 @@
 
 #include "channel_arg.h"
 #include "cli_error.h"
+#include "file_bytes.h"
 #include "json_writer.h"
 #include "segment_survey.h"
 #include "zarf.h"
@@ -205,7 +206,7 @@ FileInfo GatherInfo(const std::string& path) {
   info.indexConsistent = (file.OpenStatus() & ZRF_OPEN_STATUS_INDEX_IGNORED) == 0;
   info.defragmentRecommended = (file.OpenStatus() & ZRF_OPEN_STATUS_DEFRAG_RECOMMENDED) != 0;
   info.skippedSubObjects = file.SkippedSubObjects();
-  info.indexSize = SizeOf(info.path + "_index");
+  info.indexSize = SizeOf(info.path + kIndexSuffix);
 
   std::set<std::string> wantStoredType;
   for (uint64_t object : file.Objects()) {

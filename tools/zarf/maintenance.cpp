@@ -38,7 +38,7 @@ FileShape ShapeOf(const std::string& path) {
   shape.size = survey.fileSize;
   shape.segments = survey.segments;
   struct stat status {};
-  shape.indexSize = stat((path + "_index").c_str(), &status) == 0 ? static_cast<int64_t>(status.st_size) : -1;
+  shape.indexSize = stat((path + kIndexSuffix).c_str(), &status) == 0 ? static_cast<int64_t>(status.st_size) : -1;
   Check(ZrfFileVersionGetU_NT(path.c_str(), &shape.version), path);
   return shape;
 }

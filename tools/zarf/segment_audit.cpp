@@ -29,7 +29,7 @@ MetadataFault Decode(const std::vector<unsigned char>& metadata, bool bigEndian,
 class Auditor {
  public:
   Auditor(const std::string& path, bool compareIndex, SegmentAudit* audit) : audit_(*audit) {
-    const std::string indexPath = path + "_index";
+    const std::string indexPath = path + kIndexSuffix;
     audit_.indexPresent = PathExists(indexPath);
     if (compareIndex && audit_.indexPresent) index_ = std::make_unique<FileBytes>(indexPath);
   }
