@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "dsc/NarrowToWide.h"
 #include "dsc/WideToUtf8.h"
 

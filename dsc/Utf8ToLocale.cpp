@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "dsc/Utf8ToWide.h"
 #include "dsc/WideToNarrow.h"
 

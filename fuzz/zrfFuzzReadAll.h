@@ -7,7 +7,7 @@
 #include <exception>
 #include <vector>
 
-#include "api/zrfException.h"
+#include "base/zrfException.h"
 #include "fuzz/zrfFuzzCheck.h"
 #include "zarf.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/format/zrfFormatConstants.h"
-#include "core/zrfDataType.h"
+#include "format/zrfFormatConstants.h"
+#include "format/zrfDataType.h"
 #include "fuzz/zrfFuzzDataIndex.h"
 #include "fuzz/zrfFuzzScaledRead.h"
 #include "fuzz/zrfFuzzScratchDir.h"

@@ -7,17 +7,17 @@
 #include <string_view>
 #include <vector>
 
-#include "api/zrfException.h"
-#include "core/format/zrfByteWriter.h"
-#include "core/format/zrfChannelList.h"
-#include "core/format/zrfChunkLayout.h"
-#include "core/format/zrfLeadIn.h"
-#include "core/format/zrfMetadata.h"
-#include "core/format/zrfPartialChunk.h"
-#include "core/format/zrfRawRegion.h"
-#include "core/format/zrfRenameRule.h"
-#include "core/format/zrfStringBlock.h"
-#include "core/format/zrfVorexChunk.h"
+#include "base/zrfException.h"
+#include "format/zrfByteWriter.h"
+#include "format/zrfChannelList.h"
+#include "format/zrfChunkLayout.h"
+#include "format/zrfLeadIn.h"
+#include "format/zrfMetadata.h"
+#include "format/zrfPartialChunk.h"
+#include "format/zrfRawRegion.h"
+#include "format/zrfRenameRule.h"
+#include "format/zrfStringBlock.h"
+#include "format/zrfVorexChunk.h"
 #include "fuzz/zrfFuzzCheck.h"
 
 namespace zrfFuzz {

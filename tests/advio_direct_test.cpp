@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "advio_test_support.h"
-#include "core/format/zrfVorexFCIdx.h"
-#include "core/reader/zrfRawCount.h"
-#include "core/zrfIdxAdd.h"
+#include "support/advio_test_support.h"
+#include "format/zrfVorexFCIdx.h"
+#include "model/zrfRawCount.h"
+#include "model/zrfIdxAdd.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "advio_test_support.h"
+#include "support/advio_test_support.h"
 
 namespace {
 

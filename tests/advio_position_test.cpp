@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "advio_test_support.h"
-#include "core/format/zrfIdx.h"
+#include "support/advio_test_support.h"
+#include "format/zrfIdx.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "zarf.h"
 
-#include "api/zrfException.h"
-#include "api/zrfNoThrow.h"
-#include "api/zrfThrow.h"
+#include "base/zrfException.h"
+#include "base/zrfNoThrow.h"
+#include "base/zrfThrow.h"
 #include "api/zrfVersionRecord.h"
 
 TEST(NoThrowTwin, TurnsOutcomesIntoCodes) {

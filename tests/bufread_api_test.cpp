@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include "api_file_test_support.h"
-#include "core/zrfFile.h"
-#include "counting_handle_test_support.h"
+#include "support/api_file_test_support.h"
+#include "model/zrfFile.h"
+#include "support/counting_handle_test_support.h"
 #include "registry/zrfHandleRegistry.h"
 #include "zarf.h"
 

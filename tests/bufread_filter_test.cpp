@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "bufread/zrfFilter.h"
+#include "model/zrfFilter.h"
 #include "bufread/zrfPropFilterElemExactMatch.h"
 
 namespace {

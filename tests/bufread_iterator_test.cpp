@@ -6,7 +6,7 @@
 
 #include "bufread/zrfIterByGroup.h"
 #include "bufread/zrfPropFilterElemExactMatch.h"
-#include "bufread_test_support.h"
+#include "support/bufread_test_support.h"
 #include "zarf.h"
 
 namespace {

@@ -8,10 +8,10 @@
 
 #include "bufread/zrfBufReadMulti.h"
 #include "bufread/zrfLoadAllChannels.h"
-#include "bufread_test_support.h"
-#include "chunk_idx_test_support.h"
-#include "counting_handle_test_support.h"
-#include "io_test_support.h"
+#include "support/bufread_test_support.h"
+#include "support/chunk_idx_test_support.h"
+#include "support/counting_handle_test_support.h"
+#include "support/io_test_support.h"
 #include "zarf.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "bufread_test_support.h"
+#include "support/bufread_test_support.h"
 #include "zarf.h"
 
 namespace {

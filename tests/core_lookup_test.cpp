@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "core/zrfObjLookUp.h"
-#include "core/zrfPropString.h"
-#include "core/zrfViewObjAdd.h"
-#include "error_code_test_support.h"
+#include "model/zrfObjLookUp.h"
+#include "model/zrfPropString.h"
+#include "model/zrfViewObjAdd.h"
+#include "support/error_code_test_support.h"
 
 namespace {
 

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "core/zrfObj.h"
-#include "core/zrfProp.h"
-#include "core/zrfPropFactory.h"
-#include "core/zrfPropNumeric.h"
-#include "core/zrfPropString.h"
-#include "core/zrfPropUnknown.h"
-#include "core/zrfPropView.h"
-#include "core/zrfTypeTable.h"
-#include "error_code_test_support.h"
+#include "model/zrfObj.h"
+#include "model/zrfProp.h"
+#include "model/zrfPropFactory.h"
+#include "model/zrfPropNumeric.h"
+#include "model/zrfPropString.h"
+#include "model/zrfPropUnknown.h"
+#include "model/zrfPropView.h"
+#include "format/zrfTypeTable.h"
+#include "support/error_code_test_support.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/zrfObjPath.h"
-#include "error_code_test_support.h"
+#include "format/zrfObjPath.h"
+#include "support/error_code_test_support.h"
 #include "zarf.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <limits>
 
-#include "api/zrfException.h"
-#include "core/zrfTimeMath.h"
-#include "core/zrfTypeTable.h"
-#include "error_code_test_support.h"
+#include "base/zrfException.h"
+#include "model/zrfTimeMath.h"
+#include "format/zrfTypeTable.h"
+#include "support/error_code_test_support.h"
 #include "zarf.h"
 
 namespace {

@@ -23,8 +23,8 @@
 
 #include "zarf.h"
 
-#include "io_test_support.h"
-#include "killed_child_test_support.h"
+#include "support/io_test_support.h"
+#include "support/killed_child_test_support.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "api/zrfException.h"
+#include "base/zrfException.h"
 #include "dsc/Exception.h"
 #include "dsc/LocaleToUtf8.h"
 #include "dsc/NarrowToWide.h"
@@ -19,7 +19,7 @@
 #include "dsc/Utf8ToWide.h"
 #include "dsc/WideToNarrow.h"
 #include "dsc/WideToUtf8.h"
-#include "scoped_ctype_test_support.h"
+#include "support/scoped_ctype_test_support.h"
 #include "zarf_errors.h"
 
 using namespace kx::dsc;

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e_test_support.h"
+#include "support/e2e_test_support.h"
 
 // Files written and read back through the public interface only.
 

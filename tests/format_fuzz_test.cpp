@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "core/format/zrfLeadIn.h"
-#include "core/format/zrfMetadataEncoder.h"
-#include "core/format/zrfStringBlock.h"
-#include "core/format/zrfVorexDLIdx.h"
-#include "core/format/zrfVorexFCIdx.h"
-#include "format_test_support.h"
+#include "format/zrfLeadIn.h"
+#include "format/zrfMetadataEncoder.h"
+#include "format/zrfStringBlock.h"
+#include "format/zrfVorexDLIdx.h"
+#include "format/zrfVorexFCIdx.h"
+#include "support/format_test_support.h"
 #include "fuzz/zrfFuzzSegmentDecode.h"
 
 // Feeds damaged segments to the decoders: every one must either decode or

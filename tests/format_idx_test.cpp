@@ -3,12 +3,12 @@
 #include <memory>
 #include <vector>
 
-#include "core/format/zrfFormatConstants.h"
-#include "core/format/zrfIdx.h"
-#include "core/format/zrfObjEntry.h"
-#include "core/format/zrfVorexDLIdx.h"
-#include "core/format/zrfVorexFCIdx.h"
-#include "format_test_support.h"
+#include "format/zrfFormatConstants.h"
+#include "format/zrfIdx.h"
+#include "format/zrfObjEntry.h"
+#include "format/zrfVorexDLIdx.h"
+#include "format/zrfVorexFCIdx.h"
+#include "support/format_test_support.h"
 #include "zarf_errors.h"
 
 namespace {

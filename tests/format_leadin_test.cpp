@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/format/zrfLeadIn.h"
-#include "format_test_support.h"
+#include "format/zrfLeadIn.h"
+#include "support/format_test_support.h"
 #include "zarf_errors.h"
 
 namespace {

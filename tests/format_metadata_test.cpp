@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "core/format/zrfLeadIn.h"
-#include "core/format/zrfMetadata.h"
-#include "core/format/zrfMetadataEncoder.h"
-#include "core/format/zrfVorexFCIdx.h"
-#include "format_test_support.h"
+#include "format/zrfLeadIn.h"
+#include "format/zrfMetadata.h"
+#include "format/zrfMetadataEncoder.h"
+#include "format/zrfVorexFCIdx.h"
+#include "support/format_test_support.h"
 #include "zarf_errors.h"
 
 namespace {

@@ -4,19 +4,19 @@
 #include <string_view>
 #include <vector>
 
-#include "core/format/zrfChannelList.h"
-#include "core/format/zrfChunkLayout.h"
-#include "core/format/zrfLeadIn.h"
-#include "core/format/zrfMetadata.h"
-#include "core/format/zrfMetadataEncoder.h"
-#include "core/format/zrfPartialChunk.h"
-#include "core/format/zrfRawRegion.h"
-#include "core/format/zrfRenameRule.h"
-#include "core/format/zrfStringBlock.h"
-#include "core/format/zrfVorexChunk.h"
-#include "core/format/zrfVorexDLIdx.h"
-#include "core/format/zrfVorexFCIdx.h"
-#include "format_test_support.h"
+#include "format/zrfChannelList.h"
+#include "format/zrfChunkLayout.h"
+#include "format/zrfLeadIn.h"
+#include "format/zrfMetadata.h"
+#include "format/zrfMetadataEncoder.h"
+#include "format/zrfPartialChunk.h"
+#include "format/zrfRawRegion.h"
+#include "format/zrfRenameRule.h"
+#include "format/zrfStringBlock.h"
+#include "format/zrfVorexChunk.h"
+#include "format/zrfVorexDLIdx.h"
+#include "format/zrfVorexFCIdx.h"
+#include "support/format_test_support.h"
 #include "zarf_errors.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "api/zrfOpenProcedure.h"
-#include "e2e_test_support.h"
+#include "support/e2e_test_support.h"
 #include "io/zrfInMemoryParam.h"
 #include "registry/zrfFileLockGuard.h"
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "core/zrfFile.h"
+#include "model/zrfFile.h"
 #include "io/zrfFileHandleFactory.h"
-#include "io_test_support.h"
+#include "support/io_test_support.h"
 #include "zarf_errors.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include <memory>
 #include <string>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "io/zrfFileExtendable.h"
 #include "io/zrfFileHandleFactory.h"
 #include "io/zrfFileStdBufed.h"
 #include "io/zrfOsPath.h"
-#include "io_test_support.h"
+#include "support/io_test_support.h"
 #include "zarf_constants.h"
 
 namespace {

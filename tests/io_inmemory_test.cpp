@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "core/zrfFile.h"
+#include "model/zrfFile.h"
 #include "io/zrfFileHandleFactory.h"
 #include "io/zrfFileInMemory.h"
 #include "io/zrfFilePartial.h"
 #include "io/zrfInMemoryParam.h"
-#include "io_test_support.h"
+#include "support/io_test_support.h"
 #include "zarf_errors.h"
 #include "zarf_constants.h"
 

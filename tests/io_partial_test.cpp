@@ -6,7 +6,7 @@
 
 #include "io/zrfFilePartial.h"
 #include "io/zrfInMemoryParam.h"
-#include "io_test_support.h"
+#include "support/io_test_support.h"
 #include "zarf_errors.h"
 
 namespace {

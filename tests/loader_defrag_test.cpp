@@ -2,7 +2,7 @@
 #include <cmath>
 #include <string>
 
-#include "loader_test_support.h"
+#include "support/loader_test_support.h"
 
 // The recommendation to defragment that the open with file information
 // reports.

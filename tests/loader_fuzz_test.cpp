@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "api/zrfThrow.h"
-#include "loader_test_support.h"
+#include "base/zrfThrow.h"
+#include "support/loader_test_support.h"
 
 // Damaged copies of a valid file, opened and read through the public
 // interface: every call must succeed or fail with a specific code, and

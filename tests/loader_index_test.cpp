@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <string>
 
-#include "loader_test_support.h"
+#include "support/loader_test_support.h"
 
 // The index file beside a data file: rebuilt when missing, refused or
 // ignored when it does not belong to the data file.

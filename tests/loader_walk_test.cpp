@@ -1,8 +1,8 @@
 #include <string>
 #include <vector>
 
-#include "core/loader/zrfLoader.h"
-#include "loader_test_support.h"
+#include "loader/zrfLoader.h"
+#include "support/loader_test_support.h"
 
 // Walking the segments of files built byte by byte: where the loader finds
 // each channel's chunks, and which damaged files it refuses with which code.

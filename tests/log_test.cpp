@@ -14,29 +14,13 @@
 #include <thread>
 #include <vector>
 
-#include "log/zrfIniFile.h"
-#include "log/zrfLogger.h"
+#include "base/zrfIniFile.h"
+#include "base/zrfLogger.h"
+#include "support/temp_dir_test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "zarf-log-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 void writeFile(const std::string& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
@@ -126,7 +110,7 @@ TEST(IniFileTest, LookupFollowsTheLineRules) {
       {"tail of a long comment is no line", "[ZARF_LOG]\n;" + v256 + "KX_ZARF_LOG=True\n", false, ""},
       {"zero byte ends the line", std::string("[ZARF_LOG]\nKX_ZARF_LOG=Tr\0ue\n", 27), true, "Tr"},
   };
-  TempDir dir;
+  ScopedTempDir dir;
   ASSERT_FALSE(dir.path().empty());
   const std::string ini = dir / "kxzarf.ini";
   for (const Case& c : cases) {
@@ -160,7 +144,7 @@ TEST(LoggerTest, ConfigurationDecidesSwitchAndPath) {
       {"keys in a later section", "[ZARF_LOG]\n[B]\nKX_ZARF_LOG=True\nKX_ZARF_LOG_PATH=/p\n", "/t", true, "/p"},
   };
   for (const Case& c : cases) {
-    TempDir dir;
+    ScopedTempDir dir;
     ASSERT_FALSE(dir.path().empty());
     if (c.ini != nullptr) writeFile(dir / "kxzarf.ini", c.ini);
     ScopedEnv tmpdir("TMPDIR", c.tmpdir);
@@ -171,7 +155,7 @@ TEST(LoggerTest, ConfigurationDecidesSwitchAndPath) {
 }
 
 TEST(LoggerTest, LibraryPathWithoutDirectoryLeavesLoggingOff) {
-  TempDir dir;
+  ScopedTempDir dir;
   writeFile(dir / "kxzarf.ini", kSwitchOn);
   const fs::path previous = fs::current_path();
   fs::current_path(dir.path());
@@ -186,7 +170,7 @@ TEST(LoggerTest, OwnFileIsFoundThroughTheDynamicLoader) {
 }
 
 TEST(LoggerTest, EntryHasDateThreadAndBacktraceInAPrivateFile) {
-  TempDir dir;
+  ScopedTempDir dir;
   ASSERT_FALSE(dir.path().empty());
   writeFile(dir / "kxzarf.ini", kSwitchOn);
   ScopedEnv tmpdir("TMPDIR", dir.path().c_str());
@@ -213,7 +197,7 @@ TEST(LoggerTest, EntryHasDateThreadAndBacktraceInAPrivateFile) {
 }
 
 TEST(LoggerTest, PlantedSymlinkOrFifoAtTheLogPathIsNotUsed) {
-  TempDir dir;
+  ScopedTempDir dir;
   ASSERT_FALSE(dir.path().empty());
   writeFile(dir / "kxzarf.ini", kSwitchOn);
   ScopedEnv tmpdir("TMPDIR", dir.path().c_str());
@@ -235,7 +219,7 @@ TEST(LoggerTest, PlantedSymlinkOrFifoAtTheLogPathIsNotUsed) {
 }
 
 TEST(LoggerTest, ConcurrentEntriesDoNotInterleave) {
-  TempDir dir;
+  ScopedTempDir dir;
   ASSERT_FALSE(dir.path().empty());
   writeFile(dir / "kxzarf.ini", kSwitchOn);
   ScopedEnv tmpdir("TMPDIR", dir.path().c_str());

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/format/zrfFormatConstants.h"
-#include "maint_test_support.h"
+#include "format/zrfFormatConstants.h"
+#include "support/maint_test_support.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "maint_test_support.h"
+#include "support/maint_test_support.h"
 
 namespace {
 

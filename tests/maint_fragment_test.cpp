@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "loader_test_support.h"
-#include "maint_test_support.h"
+#include "support/loader_test_support.h"
+#include "support/maint_test_support.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "io/zrfFileHandleFactory.h"
-#include "loader_test_support.h"
+#include "support/loader_test_support.h"
 #include "maint/zrfLeadInScan.h"
 #include "maint/zrfPiecePlanner.h"
-#include "maint_test_support.h"
+#include "support/maint_test_support.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "core/zrfFile.h"
-#include "loader_test_support.h"
+#include "model/zrfFile.h"
+#include "support/loader_test_support.h"
 #include "maint/zrfCompactWriter.h"
 #include "maint/zrfMaintLoad.h"
 #include "maint/zrfWorkFile.h"
-#include "maint_test_support.h"
+#include "support/maint_test_support.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "core/format/zrfIdx.h"
-#include "core/zrfObj.h"
-#include "core/zrfPropString.h"
-#include "core/zrfTypeTable.h"
-#include "io_test_support.h"
+#include "format/zrfIdx.h"
+#include "model/zrfObj.h"
+#include "model/zrfPropString.h"
+#include "format/zrfTypeTable.h"
+#include "support/io_test_support.h"
 #include "scaling/zrfWaveformTiming.h"
 
 namespace {

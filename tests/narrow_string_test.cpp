@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "api/zrfException.h"
-#include "api/zrfNarrowString.h"
-#include "api/zrfNoThrow.h"
-#include "scoped_ctype_test_support.h"
+#include "base/zrfException.h"
+#include "text/zrfNarrowString.h"
+#include "base/zrfNoThrow.h"
+#include "support/scoped_ctype_test_support.h"
 #include "zarf_errors.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Creating objects, finding them, and their properties through the interface.
 #include <cstdlib>
 
-#include "writer_test_support.h"
+#include "support/writer_test_support.h"
 
 namespace {
 

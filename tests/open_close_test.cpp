@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <string>
 
-#include "loader_test_support.h"
+#include "support/loader_test_support.h"
 #include "registry/zrfFileMap.h"
 
 // The open family, the close functions and the queries on an open file,

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/reader/zrfRawCount.h"
-#include "reader_test_support.h"
+#include "model/zrfRawCount.h"
+#include "support/reader_test_support.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include "chunk_idx_test_support.h"
-#include "core/format/zrfIdx.h"
-#include "core/format/zrfVorexFCIdx.h"
-#include "core/zrfIdxAdd.h"
-#include "core/zrfObj.h"
-#include "core/zrfTypeTable.h"
-#include "error_code_test_support.h"
+#include "support/chunk_idx_test_support.h"
+#include "format/zrfIdx.h"
+#include "format/zrfVorexFCIdx.h"
+#include "model/zrfIdxAdd.h"
+#include "model/zrfObj.h"
+#include "format/zrfTypeTable.h"
+#include "support/error_code_test_support.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/format/zrfByteWriter.h"
-#include "core/format/zrfStringBlock.h"
-#include "core/reader/zrfStringRead.h"
-#include "reader_test_support.h"
+#include "format/zrfByteWriter.h"
+#include "format/zrfStringBlock.h"
+#include "reader/zrfStringRead.h"
+#include "support/reader_test_support.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/format/zrfByteWriter.h"
-#include "core/reader/zrfRawDataAll.h"
-#include "core/reader/zrfValueRead.h"
-#include "reader_test_support.h"
+#include "format/zrfByteWriter.h"
+#include "reader/zrfRawDataAll.h"
+#include "reader/zrfValueRead.h"
+#include "support/reader_test_support.h"
 
 namespace {
 

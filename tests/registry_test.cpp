@@ -10,9 +10,9 @@
 
 #include "zarf.h"
 
-#include "api/zrfNoThrow.h"
-#include "core/zrfFile.h"
-#include "core/zrfSgmt.h"
+#include "base/zrfNoThrow.h"
+#include "model/zrfFile.h"
+#include "model/zrfSgmt.h"
 #include "registry/CIStringCompare.h"
 #include "registry/zrfFileLockGuard.h"
 #include "registry/zrfFileMap.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "io_test_support.h"
+#include "support/io_test_support.h"
 #include "zarf.h"
 
 namespace {

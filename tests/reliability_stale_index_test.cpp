@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "loader_test_support.h"
+#include "support/loader_test_support.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "io_test_support.h"
+#include "support/io_test_support.h"
 #include "zarf.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "io/zrfAdvisoryLock.h"
-#include "io_test_support.h"
+#include "support/io_test_support.h"
 #include "zarf.h"
 
 namespace {

@@ -21,8 +21,8 @@
 #include "scaling/smcu/tInputTableScaler.h"
 #include "scaling/smcu/tPositionEncoderScaler.h"
 #include "scaling/smcu/tSampleClockedPeriodScaler.h"
-#include "scaling_test_support.h"
-#include "text_scale_writer_test_support.h"
+#include "support/scaling_test_support.h"
+#include "support/text_scale_writer_test_support.h"
 
 using namespace nKXMSRL100;
 using namespace nZARF_22_3::nKXSMCU100;

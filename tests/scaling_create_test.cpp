@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "api_file_test_support.h"
-#include "core/zrfObj.h"
-#include "core/zrfPropNumeric.h"
-#include "core/zrfPropString.h"
-#include "core/zrfSgmt.h"
-#include "core/zrfTypeTable.h"
+#include "support/api_file_test_support.h"
+#include "model/zrfObj.h"
+#include "model/zrfPropNumeric.h"
+#include "model/zrfPropString.h"
+#include "model/zrfSgmt.h"
+#include "format/zrfTypeTable.h"
 #include "registry/zrfHandleRegistry.h"
 #include "zarf.h"
 

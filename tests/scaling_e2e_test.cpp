@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "api_file_test_support.h"
+#include "support/api_file_test_support.h"
 #include "zarf.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "error_code_test_support.h"
+#include "support/error_code_test_support.h"
 #include "scaling/msrl/ScalerEvaluation.h"
 #include "scaling/msrl/StreamDataMaskByte.h"
 #include "scaling/msrl/tAnalogScaler.h"
@@ -12,7 +12,7 @@
 #include "scaling/msrl/tScalerInput.h"
 #include "scaling/smcu/tInputAddingScaler.h"
 #include "scaling/smcu/tInputLinearScaler.h"
-#include "scaling_test_support.h"
+#include "support/scaling_test_support.h"
 #include "zarf_errors.h"
 
 using namespace nKXMSRL100;

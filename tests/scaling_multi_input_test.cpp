@@ -13,7 +13,7 @@
 #include "scaling/smcu/tInputMaskingScaler.h"
 #include "scaling/smcu/tInputSubtractingScaler.h"
 #include "scaling/smcu/tSampleClockedPeriodScaler.h"
-#include "scaling_test_support.h"
+#include "support/scaling_test_support.h"
 
 using namespace nKXMSRL100;
 using namespace nZARF_22_3::nKXSMCU100;

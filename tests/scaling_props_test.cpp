@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/zrfObj.h"
-#include "core/zrfPropString.h"
-#include "core/zrfTypeTable.h"
-#include "error_code_test_support.h"
+#include "model/zrfObj.h"
+#include "model/zrfPropString.h"
+#include "format/zrfTypeTable.h"
+#include "support/error_code_test_support.h"
 #include "scaling/zrfAdvancedApiMarker.h"
 #include "scaling/zrfScaleParamRead.h"
 #include "scaling/zrfScaleProps.h"

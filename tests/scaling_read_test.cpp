@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "api_file_test_support.h"
-#include "core/format/zrfIdx.h"
-#include "core/format/zrfVorexFCIdx.h"
-#include "core/zrfFile.h"
-#include "core/zrfObj.h"
-#include "core/zrfObjPath.h"
-#include "core/zrfTypeTable.h"
-#include "error_code_test_support.h"
+#include "support/api_file_test_support.h"
+#include "format/zrfIdx.h"
+#include "format/zrfVorexFCIdx.h"
+#include "model/zrfFile.h"
+#include "model/zrfObj.h"
+#include "format/zrfObjPath.h"
+#include "format/zrfTypeTable.h"
+#include "support/error_code_test_support.h"
 #include "scaling/msrl/FormatCode.h"
 #include "scaling/msrl/ScalerStatus.h"
 #include "scaling/smcu/tInputFormatChangingScaler.h"

@@ -23,8 +23,8 @@
 #include "scaling/smcu/tInputThermistorScaler.h"
 #include "scaling/smcu/tInputThermocoupleMultiRangePolynomialScaler.h"
 #include "scaling/smcu/tSoftwareQuarterBridgeCompletionScaler.h"
-#include "scaling_test_support.h"
-#include "text_scale_writer_test_support.h"
+#include "support/scaling_test_support.h"
+#include "support/text_scale_writer_test_support.h"
 #include "zarf_errors.h"
 
 using namespace nKXMSRL100;

@@ -7,7 +7,7 @@
 #include "scaling/smcu/Polynomial.h"
 #include "scaling/smcu/ThermocoupleTables.h"
 #include "scaling/smcu/tInputThermocoupleMultiRangePolynomialScaler.h"
-#include "scaling_test_support.h"
+#include "support/scaling_test_support.h"
 
 using namespace nZARF_22_3::nKXSMCU100;
 using scaling_test::Leaf;

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "core/format/zrfVorexDLIdx.h"
-#include "core/format/zrfVorexFCIdx.h"
-#include "core/zrfObj.h"
-#include "writer_test_support.h"
+#include "format/zrfVorexDLIdx.h"
+#include "format/zrfVorexFCIdx.h"
+#include "model/zrfObj.h"
+#include "support/writer_test_support.h"
 
 namespace {
 

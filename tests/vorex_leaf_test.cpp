@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "core/format/zrfVorexFCIdx.h"
-#include "core/zrfFile.h"
-#include "core/zrfObj.h"
-#include "core/zrfTypeTable.h"
-#include "io_test_support.h"
+#include "format/zrfVorexFCIdx.h"
+#include "model/zrfFile.h"
+#include "model/zrfObj.h"
+#include "format/zrfTypeTable.h"
+#include "support/io_test_support.h"
 #include "scaling/msrl/FormatCode.h"
 #include "scaling/msrl/ScalerEvaluation.h"
 #include "scaling/smcu/tInputDigitalLineScaler.h"

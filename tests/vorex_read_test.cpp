@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "vorex_test_support.h"
+#include "support/vorex_test_support.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // When a handle may not write, and what it may write.
-#include "format_test_support.h"
-#include "writer_test_support.h"
+#include "support/format_test_support.h"
+#include "support/writer_test_support.h"
 
 #include "io/zrfFileVorex.h"
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "writer_test_support.h"
+#include "support/writer_test_support.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Renames through the reserved properties, as the writer carries them out.
-#include "format_test_support.h"
-#include "writer_test_support.h"
+#include "support/format_test_support.h"
+#include "support/writer_test_support.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The segments the writer produces, byte by byte.
-#include "format_test_support.h"
-#include "writer_test_support.h"
+#include "support/format_test_support.h"
+#include "support/writer_test_support.h"
 
 namespace {
 

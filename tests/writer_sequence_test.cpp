@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "writer_test_support.h"
+#include "support/writer_test_support.h"
 
 namespace {
 

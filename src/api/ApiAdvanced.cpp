@@ -3,13 +3,13 @@
 // multi-buffer set-up.
 #include "zarf.h"
 
-#include "api/zrfThrow.h"
-#include "core/advio/zrfAdvClearIdx.h"
-#include "core/advio/zrfAdvDirectRead.h"
-#include "core/advio/zrfAdvDirectWrite.h"
-#include "core/advio/zrfAdvNextPos.h"
-#include "core/advio/zrfAdvReserve.h"
-#include "core/zrfSgmt.h"
+#include "base/zrfThrow.h"
+#include "advio/zrfAdvClearIdx.h"
+#include "advio/zrfAdvDirectRead.h"
+#include "advio/zrfAdvDirectWrite.h"
+#include "advio/zrfAdvNextPos.h"
+#include "advio/zrfAdvReserve.h"
+#include "model/zrfSgmt.h"
 #include "registry/zrfFileLockGuard.h"
 #include "registry/zrfHandleRegistry.h"
 

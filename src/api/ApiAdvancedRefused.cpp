@@ -4,7 +4,7 @@
 // so a handle that is not open gives -2501 as everywhere else.
 #include "zarf.h"
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "registry/zrfFileLockGuard.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "bufread/zrfBufReadEngine.h"
 #include "bufread/zrfBufReadMulti.h"
-#include "core/zrfSgmt.h"
+#include "model/zrfSgmt.h"
 #include "registry/zrfFileLockGuard.h"
 #include "registry/zrfHandleRegistry.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "api/zrfNarrowString.h"
-#include "core/zrfSgmt.h"
+#include "text/zrfNarrowString.h"
+#include "model/zrfSgmt.h"
 #include "registry/zrfFileLockGuard.h"
 #include "registry/zrfHandleRegistry.h"
 

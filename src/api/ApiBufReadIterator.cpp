@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "api/zrfNarrowString.h"
-#include "api/zrfThrow.h"
+#include "text/zrfNarrowString.h"
+#include "base/zrfThrow.h"
 #include "bufread/zrfIterByGroup.h"
-#include "core/zrfSgmt.h"
+#include "model/zrfSgmt.h"
 #include "registry/zrfFileLockGuard.h"
 #include "registry/zrfHandleRegistry.h"
 

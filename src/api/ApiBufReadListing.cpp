@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "api/zrfNarrowString.h"
-#include "api/zrfThrow.h"
+#include "text/zrfNarrowString.h"
+#include "base/zrfThrow.h"
 #include "bufread/zrfBufListing.h"
-#include "core/zrfSgmt.h"
+#include "model/zrfSgmt.h"
 #include "registry/zrfFileLockGuard.h"
 #include "registry/zrfHandleRegistry.h"
 

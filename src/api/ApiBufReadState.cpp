@@ -1,8 +1,8 @@
 // State flags and the error slot of a handle's buffer.
 #include "zarf.h"
 
-#include "api/zrfThrow.h"
-#include "core/zrfSgmt.h"
+#include "base/zrfThrow.h"
+#include "model/zrfSgmt.h"
 #include "registry/zrfFileLockGuard.h"
 #include "registry/zrfHandleRegistry.h"
 

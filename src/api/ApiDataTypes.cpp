@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "api/zrfHandOut.h"
-#include "api/zrfThrow.h"
-#include "core/zrfObjPath.h"
-#include "core/zrfTypeTable.h"
+#include "base/zrfHandOut.h"
+#include "base/zrfThrow.h"
+#include "format/zrfObjPath.h"
+#include "format/zrfTypeTable.h"
 #include "zarf.h"
 
 namespace {

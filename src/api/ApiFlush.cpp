@@ -1,20 +1,16 @@
 // Writing what a handle holds pending, and dropping it.
-#include "api/zrfThrow.h"
-#include "core/format/zrfFormatConstants.h"
-#include "core/writer/zrfBufferReset.h"
-#include "core/writer/zrfDirectRaw.h"
-#include "core/writer/zrfFlush.h"
-#include "core/zrfFile.h"
-#include "core/zrfSgmt.h"
+#include "base/zrfThrow.h"
+#include "format/zrfFormatConstants.h"
+#include "writer/zrfBufferReset.h"
+#include "writer/zrfDirectRaw.h"
+#include "writer/zrfFlush.h"
+#include "model/zrfFile.h"
+#include "model/zrfSgmt.h"
 #include "registry/zrfFileLockGuard.h"
 #include "registry/zrfHandleRegistry.h"
 #include "zarf.h"
 
 namespace {
-
-constexpr uint32_t kLastFlushMode = 3;
-constexpr uint32_t kFlushToDisk = 2;
-constexpr uint32_t kFlushAll = 1;
 
 void DropInterleavedBlock(zrfSgmt& sgmt) {
   sgmt.interleavedBlock = nullptr;
@@ -26,14 +22,14 @@ void DropInterleavedBlock(zrfSgmt& sgmt) {
 void ZrfFileBufFlush(uint32_t mode, uint64_t file) {
   zrfFileLockGuard guard(file);
   zrfSgmt& sgmt = *zrfRegistry().Find(file);
-  if (mode > kLastFlushMode) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
+  if (mode > ZRF_FLUSH_ALL_TO_DISK_ALT) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
   zrfFlush(sgmt, mode, false);
 }
 
 void ZrfFileBufClear(uint64_t file) {
   zrfFileLockGuard guard(file);
   zrfSgmt& sgmt = *zrfRegistry().Find(file);
-  if (sgmt.file->extendable && sgmt.indexLayoutMode != 0) {
+  if (sgmt.file->extendable && sgmt.indexLayoutMode != zrfIndexLayout::NotSet) {
     // Declared layouts of extendable storage outlive a clear.
     for (uint64_t id = 0; id < sgmt.objects.IdLimit(); ++id) {
       if (zrfObj* obj = sgmt.objects.At(id)) obj->selected = false;
@@ -50,7 +46,7 @@ void ZrfFileFlushMetaData(uint32_t to_disk, uint64_t file) {
   sgmt.pendingToc |= TOC_VOREX_RAW_DATA | TOC_INTERLEAVED | TOC_HAS_RAW_DATA;
   DropInterleavedBlock(sgmt);
   const bool toDisk = (to_disk & 0xFF) != 0;
-  zrfFlush(sgmt, toDisk ? kFlushToDisk : kFlushAll, toDisk, zrfRawFollows::Yes);
+  zrfFlush(sgmt, toDisk ? ZRF_FLUSH_ALL_TO_DISK : ZRF_FLUSH_ALL, toDisk, zrfRawFollows::Yes);
 }
 
 void ZrfFileFlushRawData(void* const* buffers, const uint64_t* lengths, uint32_t flag, uint64_t file,
@@ -73,5 +69,5 @@ void ZrfAdvFlushBufedMetaData(uint32_t check, uint64_t file) {
   }
   sgmt.pendingToc |= TOC_HAS_RAW_DATA;
   DropInterleavedBlock(sgmt);
-  zrfFlush(sgmt, kFlushToDisk, true, zrfRawFollows::Yes);
+  zrfFlush(sgmt, ZRF_FLUSH_ALL_TO_DISK, true, zrfRawFollows::Yes);
 }

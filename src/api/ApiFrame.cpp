@@ -3,8 +3,8 @@
 
 #include "zarf.h"
 
-#include "api/zrfHandOut.h"
-#include "api/zrfThrow.h"
+#include "base/zrfHandOut.h"
+#include "base/zrfThrow.h"
 #include "api/zrfVersionRecord.h"
 #include "registry/zrfHandleRegistry.h"
 

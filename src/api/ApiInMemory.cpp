@@ -8,12 +8,12 @@
 #include <cstring>
 #include <string>
 
-#include "api/zrfNarrowString.h"
+#include "text/zrfNarrowString.h"
 #include "api/zrfOpenProcedure.h"
-#include "api/zrfThrow.h"
-#include "core/format/zrfFormatConstants.h"
-#include "core/format/zrfLeadIn.h"
-#include "core/zrfFile.h"
+#include "base/zrfThrow.h"
+#include "format/zrfFormatConstants.h"
+#include "format/zrfLeadIn.h"
+#include "model/zrfFile.h"
 #include "io/zrfFileHandleFactory.h"
 #include "io/zrfFileInMemory.h"
 #include "io/zrfInMemoryDump.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "api/zrfNarrowString.h"
-#include "api/zrfThrow.h"
-#include "core/zrfSgmt.h"
+#include "text/zrfNarrowString.h"
+#include "base/zrfThrow.h"
+#include "model/zrfSgmt.h"
 #include "maint/zrfDefragProgress.h"
 #include "maint/zrfDefragmenter.h"
 #include "maint/zrfDeleteRequest.h"

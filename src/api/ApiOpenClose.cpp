@@ -5,12 +5,12 @@
 #include <string>
 
 #include "api/zrfCloseProcedure.h"
-#include "api/zrfNarrowString.h"
+#include "text/zrfNarrowString.h"
 #include "api/zrfOpenProcedure.h"
-#include "api/zrfThrow.h"
-#include "api/zrfVersionProbe.h"
-#include "core/zrfFile.h"
-#include "core/zrfSgmt.h"
+#include "base/zrfThrow.h"
+#include "registry/zrfVersionProbe.h"
+#include "model/zrfFile.h"
+#include "model/zrfSgmt.h"
 #include "registry/zrfFileLockGuard.h"
 #include "registry/zrfHandleRegistry.h"
 
@@ -105,7 +105,7 @@ void ZrfAdvFileClose(uint32_t truncate, uint64_t /*unused*/, uint64_t file) {
     zrfSgmt* state = zrfRegistry().Find(file);
     zrfFile& f = *state->file;
     if (f.handles.size() > 1) zrfRaise(ZRF_ERR_ADV_CLOSE_SHARED);
-    if (state->streamMode == "r" || f.streamMode == "r") zrfRaise(ZRF_ERR_READ_ONLY);
+    if (state->readOnly || f.streamMode == "r") zrfRaise(ZRF_ERR_READ_ONLY);
     if (!state->advanced) zrfRaise(ZRF_ERR_ADVANCED_HANDLE);
     zrfMutexLock io(f.lockA);
     errno = 0;

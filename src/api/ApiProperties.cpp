@@ -2,23 +2,24 @@
 #include <cstring>
 #include <string>
 
-#include "api/zrfHandOut.h"
-#include "api/zrfNarrowString.h"
-#include "api/zrfThrow.h"
-#include "core/writer/zrfRename.h"
-#include "core/writer/zrfWriteCheck.h"
-#include "core/zrfFile.h"
-#include "core/zrfPropString.h"
-#include "core/zrfPropView.h"
-#include "core/zrfSgmt.h"
-#include "core/zrfTypeTable.h"
+#include "base/zrfHandOut.h"
+#include "text/zrfNarrowString.h"
+#include "base/zrfThrow.h"
+#include "writer/zrfRename.h"
+#include "writer/zrfWriteCheck.h"
+#include "model/zrfFile.h"
+#include "model/zrfPropString.h"
+#include "model/zrfPropView.h"
+#include "model/zrfSgmt.h"
+#include "format/zrfTypeTable.h"
 #include "registry/zrfFileLockGuard.h"
 #include "registry/zrfHandleRegistry.h"
 #include "zarf.h"
+#include "zarf_constants.h"
+#include "format/zrfFormatConstants.h"
 
 namespace {
 
-constexpr uint32_t kVersionWithNames = 4713;
 const char kNameProp[] = "name";
 const char kGroupNameProp[] = "KX_UpdateGroupName";
 const char kChannelNameProp[] = "KX_UpdateChannelName";
@@ -38,11 +39,11 @@ void HandOut(const std::string& utf8, char** out, bool narrow) {
 bool RenameBy(zrfSgmt& sgmt, zrfObj& obj, const std::string& name, const std::string& value,
               bool namesAreVirtual) {
   const bool isName = namesAreVirtual && name == kNameProp;
-  if (obj.level == 1 && (isName || name == kGroupNameProp)) {
+  if (obj.level == ZRF_OBJ_LEVEL_GROUP && (isName || name == kGroupNameProp)) {
     zrfRenameGroup(sgmt, obj, value);
-  } else if (obj.level == 2 && (isName || name == kChannelNameProp)) {
+  } else if (obj.level == ZRF_OBJ_LEVEL_CHANNEL && (isName || name == kChannelNameProp)) {
     zrfRenameChannel(sgmt, obj, value);
-  } else if (obj.level == 2 && name == kGroupNameProp) {
+  } else if (obj.level == ZRF_OBJ_LEVEL_CHANNEL && name == kGroupNameProp) {
     zrfMoveChannel(sgmt, obj, value);
   } else {
     return false;
@@ -65,7 +66,7 @@ void PropSet(const char* property_name, uint32_t data_type, const void* value, u
   const bool reserved = name == kNameProp || name == kGroupNameProp || name == kChannelNameProp;
   if (namesAreVirtual && reserved) {
     if (data_type != zrfTypeString) zrfRaise(ZRF_ERR_NOT_A_STRING_PROPERTY);
-    if ((name == kNameProp || name == kGroupNameProp) && obj.level == 1) {
+    if ((name == kNameProp || name == kGroupNameProp) && obj.level == ZRF_OBJ_LEVEL_GROUP) {
       for (zrfSgmt* h : sgmt.file->handles) h->renameMark = true;
     }
   }

@@ -1,13 +1,13 @@
 // Reading raw data values and the counts, sizes and types of a channel.
 #include "zarf.h"
 
-#include "api/zrfThrow.h"
-#include "core/reader/zrfPendingCheck.h"
-#include "core/reader/zrfRawCount.h"
-#include "core/reader/zrfStringRead.h"
-#include "core/reader/zrfValueRead.h"
-#include "core/zrfObj.h"
-#include "core/zrfSgmt.h"
+#include "base/zrfThrow.h"
+#include "reader/zrfPendingCheck.h"
+#include "model/zrfRawCount.h"
+#include "reader/zrfStringRead.h"
+#include "reader/zrfValueRead.h"
+#include "model/zrfObj.h"
+#include "model/zrfSgmt.h"
 #include "registry/zrfFileLockGuard.h"
 #include "registry/zrfHandleRegistry.h"
 

@@ -4,26 +4,22 @@
 #include <string>
 #include <vector>
 
-#include "api/zrfNarrowString.h"
-#include "api/zrfThrow.h"
-#include "core/format/zrfFormatConstants.h"
-#include "core/format/zrfIdx.h"
-#include "core/writer/zrfMinBufSize.h"
-#include "core/writer/zrfRawAppend.h"
-#include "core/writer/zrfWriteCheck.h"
-#include "core/zrfFile.h"
-#include "core/zrfIdxAdd.h"
-#include "core/zrfSgmt.h"
-#include "core/zrfTypeTable.h"
+#include "text/zrfNarrowString.h"
+#include "base/zrfThrow.h"
+#include "format/zrfFormatConstants.h"
+#include "format/zrfIdx.h"
+#include "writer/zrfMinBufSize.h"
+#include "writer/zrfRawAppend.h"
+#include "writer/zrfWriteCheck.h"
+#include "model/zrfFile.h"
+#include "model/zrfIdxAdd.h"
+#include "model/zrfSgmt.h"
+#include "format/zrfTypeTable.h"
 #include "registry/zrfFileLockGuard.h"
 #include "registry/zrfHandleRegistry.h"
 #include "zarf.h"
 
 namespace {
-
-constexpr uint32_t kVersionWithDirectLayouts = 4713;
-constexpr uint32_t kLayoutInterleaved = 1;
-constexpr uint32_t kLayoutContiguous = 2;
 
 // The text of one string argument: cut at `limit` bytes when given.
 std::string StringArg(const char* s, const uint32_t* lengths, uint64_t i, bool narrow) {
@@ -120,18 +116,21 @@ void ZrfObjSetIdx(uint32_t data_type, uint32_t /*reserved*/, uint32_t dimension,
   if (zrfVersionOf(*sgmt.file) < kVersionWithDirectLayouts) zrfRaise(ZRF_ERR_NEEDS_4713);
   zrfCheckType(data_type, true);
   zrfRaiseIfMultiDim(dimension);
-  const uint32_t layout = (interleaved & 0xFF) != 0 ? kLayoutInterleaved : kLayoutContiguous;
-  if (sgmt.indexLayoutMode != 0 && sgmt.indexLayoutMode != layout) zrfRaise(ZRF_ERR_NEEDS_4713);
-  if (layout == kLayoutInterleaved) zrfCheckInterleavedAllowed(sgmt);
+  const zrfIndexLayout layout =
+      (interleaved & 0xFF) != 0 ? zrfIndexLayout::Interleaved : zrfIndexLayout::Contiguous;
+  if (sgmt.indexLayoutMode != zrfIndexLayout::NotSet && sgmt.indexLayoutMode != layout) {
+    zrfRaise(ZRF_ERR_NEEDS_4713);
+  }
+  if (layout == zrfIndexLayout::Interleaved) zrfCheckInterleavedAllowed(sgmt);
   zrfEnterWriteMode(sgmt);
 
   zrfIdx idx(data_type, values_per_chunk);
   idx.dimension = dimension;
-  idx.interleaved = layout == kLayoutInterleaved;
+  idx.interleaved = layout == zrfIndexLayout::Interleaved;
   zrfAddIdx(obj, idx, true);
-  obj.declaredIdxState = 1;
+  obj.declaredIdxState = zrfDeclaredIdx::Declared;
   sgmt.indexLayoutMode = layout;
-  if (layout == kLayoutInterleaved) sgmt.pendingToc |= TOC_INTERLEAVED;
+  if (layout == zrfIndexLayout::Interleaved) sgmt.pendingToc |= TOC_INTERLEAVED;
 }
 
 void ZrfObjRawMinBufSizeGet(uint64_t* out_size, uint64_t file, uint64_t object) {

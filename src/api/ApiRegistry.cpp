@@ -1,9 +1,9 @@
 // Open-file count and the explicit file locks.
 #include "zarf.h"
 
-#include "api/zrfThrow.h"
-#include "core/zrfFile.h"
-#include "core/zrfSgmt.h"
+#include "base/zrfThrow.h"
+#include "model/zrfFile.h"
+#include "model/zrfSgmt.h"
 #include "registry/zrfHandleRegistry.h"
 
 void ZrfOpenFilesGetCnt(uint64_t* out_count) {

@@ -2,7 +2,7 @@
 // scaling information, as the properties of its scale type.
 #include <string>
 
-#include "scaling/zrfScaleCreation.h"
+#include "api/zrfScaleCreation.h"
 #include "zarf.h"
 
 namespace {

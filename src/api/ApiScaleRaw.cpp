@@ -1,12 +1,12 @@
 // Raw scalers of acquisition-device channels: entries of the channel's
 // device raw data index rather than scale properties, and the layout of
 // the raw buffers they read.
-#include "api/zrfThrow.h"
-#include "core/format/zrfVorexDLIdx.h"
-#include "core/format/zrfVorexFCIdx.h"
-#include "core/writer/zrfWriteCheck.h"
-#include "core/zrfObj.h"
-#include "core/zrfSgmt.h"
+#include "base/zrfThrow.h"
+#include "format/zrfVorexDLIdx.h"
+#include "format/zrfVorexFCIdx.h"
+#include "writer/zrfWriteCheck.h"
+#include "model/zrfObj.h"
+#include "model/zrfSgmt.h"
 #include "registry/zrfFileLockGuard.h"
 #include "registry/zrfHandleRegistry.h"
 #include "scaling/zrfRawScalerEntry.h"

@@ -1,7 +1,7 @@
 // The _NT twins of every exported function, generated from the table.
 #include "zarf.h"
 
-#include "api/zrfNoThrow.h"
+#include "base/zrfNoThrow.h"
 
 #define ZRF_FN(name, params, args) \
   int32_t name##_NT params { return zrfCallNoThrow([&] { name args; }); }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "core/zrfFile.h"
-#include "core/zrfSgmt.h"
+#include "model/zrfFile.h"
+#include "model/zrfSgmt.h"
 #include "registry/zrfFileLockGuard.h"
 #include "registry/zrfFileMap.h"
 #include "registry/zrfHandleRegistry.h"

@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "api/zrfFileKeyOf.h"
-#include "api/zrfThrow.h"
-#include "core/loader/zrfLoader.h"
-#include "core/zrfFile.h"
-#include "core/zrfSgmt.h"
+#include "registry/zrfFileKeyOf.h"
+#include "base/zrfThrow.h"
+#include "loader/zrfLoader.h"
+#include "model/zrfFile.h"
+#include "model/zrfSgmt.h"
 #include "io/zrfOsPath.h"
 #include "registry/zrfFileMap.h"
 #include "registry/zrfHandleRegistry.h"
@@ -138,7 +138,7 @@ uint64_t zrfOpenProcedure(const zrfOpenRequest& request) {
   auto state = std::make_unique<zrfSgmt>(file);
   state->advanced = (request.flags & ZRF_OPEN_FLAG_ADVANCED) != 0;
   if (state->advanced) file->advancedOpened = true;
-  if (request.mode == kModeReadOnly) state->streamMode = "r";
+  if (request.mode == kModeReadOnly) state->readOnly = true;
   file->handles.push_back(state.get());
 
   bool entered = false;

@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "core/zrfObjLookUp.h"
-#include "core/zrfObjPath.h"
+#include "model/zrfObjLookUp.h"
+#include "format/zrfObjPath.h"
 
 namespace {
 

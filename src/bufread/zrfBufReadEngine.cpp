@@ -2,17 +2,17 @@
 
 #include <string>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "bufread/zrfBufSelect.h"
 #include "bufread/zrfPropFilterElemExactMatch.h"
 #include "bufread/zrfTakeIn.h"
-#include "core/reader/zrfPendingCheck.h"
-#include "core/writer/zrfWriteCheck.h"
-#include "core/zrfFile.h"
-#include "core/zrfObjPath.h"
-#include "core/zrfSgmt.h"
-#include "registry/zrfHandleRegistry.h"
+#include "reader/zrfPendingCheck.h"
+#include "writer/zrfWriteCheck.h"
+#include "model/zrfFile.h"
+#include "format/zrfObjPath.h"
+#include "model/zrfSgmt.h"
 #include "zarf_constants.h"
+#include "model/zrfObj.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ bool TakeInGroup(zrfSgmt& buffer, const std::string& groupPath, const zrfBufRead
   if (TakeInPath(buffer, groupPath, nullptr, step)) return true;
   const std::string name = zrfGroupNameOf(groupPath);
   return TakeInAll(buffer, step, [&name](const zrfObj& obj) {
-    return zrfLevelOf(obj) == 2 && zrfGroupNameOf(obj.Path()) == name;
+    return zrfLevelOf(obj) == ZRF_OBJ_LEVEL_CHANNEL && zrfGroupNameOf(obj.Path()) == name;
   });
 }
 
@@ -94,7 +94,7 @@ void zrfBufRead(zrfSgmt& buffer, uint32_t flags, uint32_t* status, bool extended
   step.flags = flags;
   if (buffer.iterator) {
     step.withIterator = true;
-    step.wideIterator = (zrfRegistry().ApiFlags() & ZRF_API_FLAG_WIDE_ITERATOR) != 0;
+    step.wideIterator = buffer.HasApiFlag(ZRF_API_FLAG_WIDE_ITERATOR);
     if (!buffer.iterator->Prepare(flags, &step.lastGroup, &step.group)) zrfRaise(ZRF_ERR_ITERATOR_PREPARE);
     step.group = buffer.iterator->Next(&step.lastGroup);
   }

@@ -1,14 +1,14 @@
 #include "bufread/zrfBufReadMulti.h"
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "bufread/zrfLoadAllChannels.h"
-#include "core/format/zrfIdx.h"
-#include "core/reader/zrfPendingCheck.h"
-#include "core/reader/zrfScaledDelivery.h"
-#include "core/reader/zrfVorexRead.h"
-#include "core/zrfFile.h"
-#include "core/zrfSgmt.h"
-#include "core/zrfTypeTable.h"
+#include "format/zrfIdx.h"
+#include "reader/zrfPendingCheck.h"
+#include "reader/zrfScaledDelivery.h"
+#include "reader/zrfVorexRead.h"
+#include "model/zrfFile.h"
+#include "model/zrfSgmt.h"
+#include "format/zrfTypeTable.h"
 
 namespace {
 

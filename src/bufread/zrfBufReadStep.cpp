@@ -1,9 +1,7 @@
 #include "bufread/zrfBufReadStep.h"
 
-#include "core/zrfObj.h"
-#include "core/zrfObjPath.h"
-
-int zrfLevelOf(const zrfObj& obj) { return obj.level >= 0 ? obj.level : zrfObjLevel(obj.Path()); }
+#include "model/zrfObj.h"
+#include "format/zrfObjPath.h"
 
 bool zrfBelongsToGroup(const std::string& path, const std::string& groupPath) {
   if (groupPath.empty() || path.compare(0, groupPath.size(), groupPath) != 0) return false;

@@ -24,9 +24,6 @@ struct zrfBufReadStep {
   bool StopAfterOne() const { return (flags & zrfReadStopAfterOne) != 0; }
 };
 
-// 0 file, 1 group, 2 channel; from the path when the object does not know.
-int zrfLevelOf(const zrfObj& obj);
-
 // True when `path` is the group `groupPath` or lies below it. Unlike a
 // plain prefix test, /'g' does not claim the objects of the group g'x.
 bool zrfBelongsToGroup(const std::string& path, const std::string& groupPath);

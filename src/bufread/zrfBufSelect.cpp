@@ -1,12 +1,14 @@
 #include "bufread/zrfBufSelect.h"
 
-#include "core/zrfSgmt.h"
+#include "model/zrfSgmt.h"
+#include "zarf_constants.h"
+#include "model/zrfObj.h"
 
 namespace {
 
 // Returns true when the phase ends here.
 bool Offer(zrfObj& obj, const zrfBufReadStep& step) {
-  if (step.ChannelsOnly() && zrfLevelOf(obj) != 2) return false;
+  if (step.ChannelsOnly() && zrfLevelOf(obj) != ZRF_OBJ_LEVEL_CHANNEL) return false;
   if (step.withIterator && !zrfBelongsToGroup(obj.Path(), step.group)) return false;
   obj.selected = true;
   return step.StopAfterOne();

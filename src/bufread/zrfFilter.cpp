@@ -1,4 +1,4 @@
-#include "bufread/zrfFilter.h"
+#include "model/zrfFilter.h"
 
 #include "bufread/zrfFilterElemAllGroups.h"
 #include "bufread/zrfFilterElemChannelNameMatch.h"

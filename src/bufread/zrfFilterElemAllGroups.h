@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bufread/zrfFilterElemAbs.h"
+#include "model/zrfFilterElemAbs.h"
 
 // Accepts every group; the pattern is kept but not used.
 class zrfFilterElemAllGroups : public zrfFilterElemAbs {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/zrfObjPath.h"
+#include "format/zrfObjPath.h"
 
 bool zrfFilterElemChannelNameMatch::Match(const std::string& path) const {
   // Compared as zero-terminated strings: a pattern with an embedded zero

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bufread/zrfFilterElemAbs.h"
+#include "model/zrfFilterElemAbs.h"
 
 // Accepts the channels of that name in every group. A path without a
 // channel has the empty channel name, so an empty pattern accepts the file

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "bufread/zrfFilterElemAbs.h"
+#include "model/zrfFilterElemAbs.h"
 
 // Accepts the channels of the group of that name, not the group itself.
 class zrfFilterElemChannelsOfGroup : public zrfFilterElemAbs {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bufread/zrfFilterElemAbs.h"
+#include "model/zrfFilterElemAbs.h"
 
 // Accepts exactly the path given (an empty pattern accepts only an empty
 // path).

@@ -1,7 +1,7 @@
 #include "bufread/zrfFilterElemGroupNameMatch.h"
 
 #include "bufread/zrfFilterElemStartWith.h"
-#include "core/zrfObjPath.h"
+#include "format/zrfObjPath.h"
 
 std::string zrfGroupPatternOf(std::string_view name) {
   return name.empty() ? std::string() : zrfMakeObjPath(name);

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "bufread/zrfFilterElemAbs.h"
+#include "model/zrfFilterElemAbs.h"
 
 // The path of the group named `name`, or "" for an empty name (a pattern
 // that accepts nothing).

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bufread/zrfFilterElemAbs.h"
+#include "model/zrfFilterElemAbs.h"
 
 // True when `pattern` is not empty and `path` begins with it, byte for byte.
 bool zrfPathStartsWith(const std::string& path, const std::string& pattern);

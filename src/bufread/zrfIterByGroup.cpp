@@ -1,9 +1,9 @@
 #include "bufread/zrfIterByGroup.h"
 
-#include "api/zrfThrow.h"
-#include "core/zrfFile.h"
-#include "core/zrfObjPath.h"
-#include "core/zrfSgmt.h"
+#include "base/zrfThrow.h"
+#include "model/zrfFile.h"
+#include "format/zrfObjPath.h"
+#include "model/zrfSgmt.h"
 
 zrfIterByGroup::~zrfIterByGroup() = default;
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "bufread/zrfIterAbs.h"
+#include "model/zrfIterAbs.h"
 
 class zrfFile;
 

@@ -5,14 +5,16 @@
 #include <memory>
 #include <new>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "bufread/zrfBufReadStep.h"
 #include "bufread/zrfLoadRec.h"
-#include "core/format/zrfCheckedMath.h"
-#include "core/format/zrfIdx.h"
-#include "core/zrfFile.h"
-#include "core/zrfSgmt.h"
-#include "core/zrfTypeTable.h"
+#include "base/zrfCheckedMath.h"
+#include "format/zrfIdx.h"
+#include "model/zrfFile.h"
+#include "model/zrfSgmt.h"
+#include "format/zrfTypeTable.h"
+#include "zarf_constants.h"
+#include "model/zrfObj.h"
 
 namespace {
 
@@ -85,7 +87,7 @@ std::vector<zrfChannelDelivery> zrfLoadRawDataForAllChannels(zrfSgmt& buffer, vo
   std::vector<zrfObj*> channels;
   for (uint64_t id = 0; id < view.IdLimit(); ++id) {
     zrfObj* obj = view.At(id);
-    if (obj != nullptr && obj->selected && zrfLevelOf(*obj) == 2) channels.push_back(obj);
+    if (obj != nullptr && obj->selected && zrfLevelOf(*obj) == ZRF_OBJ_LEVEL_CHANNEL) channels.push_back(obj);
   }
   for (const zrfObj* channel : channels) CheckReadable(*channel);
 

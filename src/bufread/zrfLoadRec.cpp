@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "api/zrfThrow.h"
-#include "core/format/zrfCheckedMath.h"
-#include "core/format/zrfIdx.h"
-#include "core/reader/zrfRawCount.h"
-#include "core/reader/zrfValueSwap.h"
-#include "core/zrfObj.h"
+#include "base/zrfThrow.h"
+#include "base/zrfCheckedMath.h"
+#include "format/zrfIdx.h"
+#include "model/zrfRawCount.h"
+#include "reader/zrfValueSwap.h"
+#include "model/zrfObj.h"
 
 namespace {
 

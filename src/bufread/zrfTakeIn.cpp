@@ -2,10 +2,12 @@
 
 #include <memory>
 
-#include "core/format/zrfIdx.h"
-#include "core/zrfPropNumeric.h"
-#include "core/zrfSgmt.h"
-#include "core/zrfTypeTable.h"
+#include "format/zrfIdx.h"
+#include "model/zrfPropNumeric.h"
+#include "model/zrfSgmt.h"
+#include "format/zrfTypeTable.h"
+#include "zarf_constants.h"
+#include "model/zrfObj.h"
 
 namespace {
 
@@ -13,8 +15,8 @@ bool Accepted(const zrfObj& fileObj, int level, const zrfBufReadStep& step) {
   if (fileObj.pathUpdate != 0 || fileObj.renameFlags != 0) return false;
   if (!step.withIterator) return true;
   const bool inGroup = zrfBelongsToGroup(fileObj.Path(), step.group);
-  if (!step.wideIterator) return level == 2 && inGroup;
-  return inGroup || level == 0;
+  if (!step.wideIterator) return level == ZRF_OBJ_LEVEL_CHANNEL && inGroup;
+  return inGroup || level == ZRF_OBJ_LEVEL_FILE;
 }
 
 void CopyProp(const zrfObj& from, zrfObj& to, const std::string& name) {
@@ -76,7 +78,7 @@ bool zrfTakeIn(zrfSgmt& buffer, zrfObj& fileObj, const std::vector<std::string>*
   obj->level = level;
   obj->twin = &fileObj;
   CopyMissingProps(fileObj, *obj, propertyNames);
-  const bool select = !(step.ChannelsOnly() && level != 2);
+  const bool select = !(step.ChannelsOnly() && level != ZRF_OBJ_LEVEL_CHANNEL);
   obj->selected = select;
   const uint64_t id = view.Add(std::move(obj));
   fileObj.writerLink = id;

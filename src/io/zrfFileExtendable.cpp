@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "api/zrfException.h"
-#include "api/zrfThrow.h"
+#include "base/zrfException.h"
+#include "base/zrfThrow.h"
 
 zrfFileExtendable::~zrfFileExtendable() {
   if (stream_ == nullptr) return;

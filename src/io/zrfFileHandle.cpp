@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "io/zrfOsPath.h"
 
 namespace {

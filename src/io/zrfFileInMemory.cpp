@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "io/zrfInMemoryParam.h"
 
 namespace {

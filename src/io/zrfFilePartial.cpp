@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 
 void zrfFileStdBufed::AfterOpen() {
   zrfFileExtendable::AfterOpen();

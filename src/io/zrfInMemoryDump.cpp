@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "io/zrfFileHandle.h"
 #include "io/zrfOsPath.h"
 

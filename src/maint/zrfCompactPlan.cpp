@@ -1,9 +1,9 @@
 #include "maint/zrfCompactPlan.h"
 
-#include "core/format/zrfCheckedMath.h"
-#include "core/format/zrfIdx.h"
-#include "core/zrfFile.h"
-#include "core/zrfObj.h"
+#include "base/zrfCheckedMath.h"
+#include "format/zrfIdx.h"
+#include "model/zrfFile.h"
+#include "model/zrfObj.h"
 
 uint64_t zrfValueCountOf(const zrfObj& obj) {
   uint64_t total = 0;

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <set>
 
-#include "api/zrfThrow.h"
-#include "core/format/zrfIdx.h"
-#include "core/zrfFile.h"
-#include "core/zrfObj.h"
-#include "core/zrfObjPath.h"
+#include "base/zrfThrow.h"
+#include "format/zrfIdx.h"
+#include "model/zrfFile.h"
+#include "model/zrfObj.h"
+#include "format/zrfObjPath.h"
 #include "maint/zrfDeleteRequest.h"
 #include "scaling/zrfWaveformTiming.h"
+#include "zarf_constants.h"
 
 namespace {
 
-constexpr int kChannelLevel = 2;
 
 uint64_t IdOrRaise(const zrfFile& file, const std::string& path) {
   const uint64_t id = file.model.FindId(path);
@@ -22,7 +22,7 @@ uint64_t IdOrRaise(const zrfFile& file, const std::string& path) {
 }
 
 bool IsChannelOf(const zrfObj& obj, const std::string& group) {
-  return zrfObjLevel(obj.Path()) == kChannelLevel && zrfGroupNameOf(obj.Path()) == group;
+  return zrfObjLevel(obj.Path()) == ZRF_OBJ_LEVEL_CHANNEL && zrfGroupNameOf(obj.Path()) == group;
 }
 
 // The ids of the chosen channels.

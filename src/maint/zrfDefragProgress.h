@@ -4,7 +4,7 @@
 #include <string>
 
 #include "maint/zrfPtrValMap.h"
-#include "registry/zrfMutex.h"
+#include "base/zrfMutex.h"
 
 // The process-wide progress of running rewrites (defragmentation, data
 // deletion), by source path exactly as the caller gave it (UTF-8). Another

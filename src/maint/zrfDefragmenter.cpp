@@ -8,12 +8,12 @@
 #include <map>
 #include <memory>
 
-#include "api/zrfThrow.h"
-#include "api/zrfVersionProbe.h"
-#include "core/format/zrfIdx.h"
-#include "core/zrfFile.h"
-#include "core/zrfObj.h"
-#include "core/zrfObjPath.h"
+#include "base/zrfThrow.h"
+#include "registry/zrfVersionProbe.h"
+#include "format/zrfIdx.h"
+#include "model/zrfFile.h"
+#include "model/zrfObj.h"
+#include "format/zrfObjPath.h"
 #include "io/zrfFileHandleFactory.h"
 #include "io/zrfOsPath.h"
 #include "maint/zrfCompactWriter.h"
@@ -32,7 +32,6 @@ namespace {
 const char kIndexSuffix[] = "_index";
 // Share of the progress that the source takes; a second pass takes the rest.
 constexpr double kSourceShare = 0.9;
-constexpr int kChannelLevel = 2;
 
 using zrfCarriedIndexes = std::map<std::string, std::unique_ptr<zrfIdx>>;
 
@@ -145,7 +144,7 @@ void zrfDefragRun::Carry(const zrfFile& piece) {
   // The indexes the piece's metadata stated, as a whole load resolves "same
   // as previous" against them.
   for (const auto& stated : piece.statedIndexes) {
-    if (zrfObjLevel(stated.first) != kChannelLevel || !stated.second) continue;
+    if (zrfObjLevel(stated.first) != ZRF_OBJ_LEVEL_CHANNEL || !stated.second) continue;
     carried_[stated.first] = stated.second->Clone();
   }
 }

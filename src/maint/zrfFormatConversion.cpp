@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "api/zrfThrow.h"
-#include "api/zrfVersionProbe.h"
-#include "core/zrfFile.h"
+#include "base/zrfThrow.h"
+#include "registry/zrfVersionProbe.h"
+#include "model/zrfFile.h"
 #include "maint/zrfCompactWriter.h"
 #include "maint/zrfFormatRewrite.h"
 #include "maint/zrfMaintLoad.h"

@@ -3,24 +3,22 @@
 #include <memory>
 #include <vector>
 
-#include "api/zrfThrow.h"
-#include "core/format/zrfRenameRule.h"
-#include "core/loader/zrfLoadRenames.h"
-#include "core/zrfFile.h"
-#include "core/zrfObj.h"
-#include "core/zrfObjPath.h"
-#include "core/zrfPropFactory.h"
-#include "core/zrfPropString.h"
-#include "core/zrfTypeTable.h"
-#include "core/zrfViewObjAdd.h"
+#include "base/zrfThrow.h"
+#include "format/zrfRenameRule.h"
+#include "loader/zrfLoadRenames.h"
+#include "model/zrfFile.h"
+#include "model/zrfObj.h"
+#include "format/zrfObjPath.h"
+#include "model/zrfPropFactory.h"
+#include "model/zrfPropString.h"
+#include "format/zrfTypeTable.h"
+#include "model/zrfViewObjAdd.h"
 #include "zarf_constants.h"
 
 namespace {
 
 const char kName[] = "name";
 const char kFilePath[] = "/";
-constexpr int kGroupLevel = 1;
-constexpr int kChannelLevel = 2;
 
 void PutString(zrfObj& obj, const std::string& name, const std::string& value) {
   obj.PutProp(std::make_unique<zrfPropString>(name, value));
@@ -36,7 +34,7 @@ void AddNames(zrfFile& file) {
     zrfObj* obj = file.model.At(id);
     if (obj == nullptr) continue;
     const int level = zrfObjLevel(obj->Path());
-    if (level != kGroupLevel && level != kChannelLevel) continue;
+    if (level != ZRF_OBJ_LEVEL_GROUP && level != ZRF_OBJ_LEVEL_CHANNEL) continue;
     if (obj->FindProp(kName) == zrfObj::npos) PutString(*obj, kName, obj->ObjName());
   }
 }
@@ -69,7 +67,8 @@ void ApplyNames(zrfFile& file, const std::string& replacement) {
     zrfObj* obj = file.model.At(id);
     if (obj == nullptr) continue;
     const int level = zrfObjLevel(obj->Path());
-    if ((level != kGroupLevel && level != kChannelLevel) || obj->FindProp(kName) == zrfObj::npos) continue;
+    if (level != ZRF_OBJ_LEVEL_GROUP && level != ZRF_OBJ_LEVEL_CHANNEL) continue;
+    if (obj->FindProp(kName) == zrfObj::npos) continue;
     if (!replacement.empty()) {
       RenameProperty(*obj, replacement);
       continue;
@@ -77,9 +76,10 @@ void ApplyNames(zrfFile& file, const std::string& replacement) {
     const zrfPropString* name = NameOf(*obj);
     if (name == nullptr) continue;  // not a name a path can take
     const std::string& value = name->Value();
-    const std::string path = level == kGroupLevel ? zrfMakeObjPath(value) : zrfPathWithChannelName(obj->Path(), value);
+    const std::string path =
+        level == ZRF_OBJ_LEVEL_GROUP ? zrfMakeObjPath(value) : zrfPathWithChannelName(obj->Path(), value);
     if (!value.empty() && path != obj->Path()) renames.push_back({obj->Path(), path, level});
-    if (level == kChannelLevel) obj->RemoveProp(obj->FindProp(kName));
+    if (level == ZRF_OBJ_LEVEL_CHANNEL) obj->RemoveProp(obj->FindProp(kName));
   }
   zrfApplyLoadedRenames(file.model, zrfOrderRenames(std::move(renames)), true);
 }

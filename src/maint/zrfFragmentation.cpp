@@ -6,11 +6,11 @@
 #include <cmath>
 #include <memory>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "bufread/zrfBufReadEngine.h"
-#include "core/format/zrfIdx.h"
-#include "core/zrfObj.h"
-#include "core/zrfSgmt.h"
+#include "format/zrfIdx.h"
+#include "model/zrfObj.h"
+#include "model/zrfSgmt.h"
 #include "io/zrfFileHandleFactory.h"
 #include "io/zrfOsPath.h"
 #include "maint/zrfLeadInScan.h"

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "io/zrfFileHandle.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/format/zrfLeadIn.h"
+#include "format/zrfLeadIn.h"
 
 class zrfFileHandle;
 

@@ -2,9 +2,9 @@
 
 #include <sys/stat.h>
 
-#include "core/format/zrfFormatConstants.h"
-#include "core/loader/zrfLoader.h"
-#include "core/zrfFile.h"
+#include "format/zrfFormatConstants.h"
+#include "loader/zrfLoader.h"
+#include "model/zrfFile.h"
 #include "io/zrfOsPath.h"
 #include "zarf_constants.h"
 

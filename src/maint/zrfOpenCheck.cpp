@@ -1,7 +1,7 @@
 #include "maint/zrfOpenCheck.h"
 
-#include "api/zrfFileKeyOf.h"
-#include "api/zrfThrow.h"
+#include "registry/zrfFileKeyOf.h"
+#include "base/zrfThrow.h"
 #include "registry/zrfFileMap.h"
 
 void zrfRaiseIfOpenHere(const std::string& path) {

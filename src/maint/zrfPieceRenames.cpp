@@ -5,21 +5,20 @@
 #include <cstdio>
 #include <memory>
 
-#include "api/zrfThrow.h"
-#include "core/format/zrfFormatConstants.h"
-#include "core/format/zrfLeadIn.h"
-#include "core/format/zrfMetadataEncoder.h"
-#include "core/format/zrfRenameRule.h"
-#include "core/zrfFile.h"
-#include "core/zrfObj.h"
-#include "core/zrfObjPath.h"
-#include "core/zrfPropString.h"
+#include "base/zrfThrow.h"
+#include "format/zrfFormatConstants.h"
+#include "format/zrfLeadIn.h"
+#include "format/zrfMetadataEncoder.h"
+#include "format/zrfRenameRule.h"
+#include "model/zrfFile.h"
+#include "model/zrfObj.h"
+#include "format/zrfObjPath.h"
+#include "model/zrfPropString.h"
 #include "io/zrfFileHandleFactory.h"
+#include "zarf_constants.h"
 
 namespace {
 
-constexpr int kGroupLevel = 1;
-constexpr int kChannelLevel = 2;
 
 void AppendSegment(const zrfCompactOutput& output, const std::vector<uint8_t>& metadata) {
   uint8_t leadIn[LEAD_IN_SIZE];
@@ -64,10 +63,10 @@ void zrfPieceRenames::BeforePiece(const zrfFile& piece, const zrfCompactOutput& 
         props.back()->Serialize(output.bigEndian);
         spans.push_back({props.back()->SerializedData(), static_cast<size_t>(props.back()->SerializedSize())});
       };
-      if (level == kGroupLevel || zrfGroupNameOf(moved) != zrfGroupNameOf(path)) {
+      if (level == ZRF_OBJ_LEVEL_GROUP || zrfGroupNameOf(moved) != zrfGroupNameOf(path)) {
         add("KX_UpdateGroupName", zrfGroupNameOf(moved));
       }
-      if (level == kChannelLevel && zrfChannelNameOf(moved) != zrfChannelNameOf(path)) {
+      if (level == ZRF_OBJ_LEVEL_CHANNEL && zrfChannelNameOf(moved) != zrfChannelNameOf(path)) {
         add("KX_UpdateChannelName", zrfChannelNameOf(moved));
       }
       metadata.AddObject(path, nullptr, nullptr, spans);

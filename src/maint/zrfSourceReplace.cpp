@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "io/zrfFileHandleFactory.h"
 #include "io/zrfOsPath.h"
 #include "maint/zrfWorkFile.h"

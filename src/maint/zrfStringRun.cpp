@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "api/zrfThrow.h"
-#include "core/format/zrfByteWriter.h"
-#include "core/format/zrfCheckedMath.h"
-#include "core/format/zrfIdx.h"
-#include "core/zrfFile.h"
-#include "core/zrfObj.h"
+#include "base/zrfThrow.h"
+#include "format/zrfByteWriter.h"
+#include "base/zrfCheckedMath.h"
+#include "format/zrfIdx.h"
+#include "model/zrfFile.h"
+#include "model/zrfObj.h"
 
 namespace {
 

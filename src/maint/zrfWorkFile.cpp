@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "io/zrfOsPath.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "registry/zrfFileLockGuard.h"
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "registry/zrfPathNormalize.h"
 
 // The lock manager throws without a log entry: it runs under its own mutex,

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "registry/CIStringCompare.h"
-#include "registry/zrfMutex.h"
+#include "base/zrfMutex.h"
 
 // Serialises every call on one file: one mutex per file path (compared
 // without regard to letter case), shared by all handles opened under it.

@@ -1,6 +1,6 @@
 #include "registry/zrfFileMap.h"
 
-#include "core/zrfFile.h"
+#include "model/zrfFile.h"
 
 bool zrfKeyCompare::operator()(const zrfFileKey& a, const zrfFileKey& b) const {
   if (a.device != b.device) return a.device < b.device;

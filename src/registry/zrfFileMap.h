@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "registry/zrfMutex.h"
+#include "base/zrfMutex.h"
 
 class zrfFile;
 

@@ -1,7 +1,7 @@
 #include "registry/zrfHandleRegistry.h"
 
-#include "api/zrfThrow.h"
-#include "core/zrfSgmt.h"
+#include "base/zrfThrow.h"
+#include "model/zrfSgmt.h"
 
 uint64_t zrfHandleRegistry::Add(zrfSgmt* state) {
   zrfMutexLock lock(mutex_);
@@ -15,7 +15,10 @@ zrfSgmt* zrfHandleRegistry::Find(uint64_t handle) {
   {
     zrfMutexLock lock(mutex_);
     auto it = handles_.find(handle);
-    if (it != handles_.end()) state = it->second;
+    if (it != handles_.end()) {
+      state = it->second;
+      state->apiFlags.store(apiFlags_, std::memory_order_relaxed);
+    }
   }
   // Raised outside the registry mutex: the log entry must not be written
   // while it is held.

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <map>
 
-#include "registry/zrfMutex.h"
+#include "base/zrfMutex.h"
 
 class zrfSgmt;
 class zrfFile;
@@ -14,7 +14,8 @@ class zrfHandleRegistry {
   // Enters a new handle state and returns its handle: the current counter
   // value, after which the counter grows by one (wrapping after 2^32 opens).
   uint64_t Add(zrfSgmt* state);
-  // The state of an open handle; -2501 when the handle is not open.
+  // The state of an open handle, with the current API flags copied into it;
+  // -2501 when the handle is not open.
   zrfSgmt* Find(uint64_t handle);
   zrfFile* FindFile(uint64_t handle);
   // Takes a handle out of the registry and returns its state (null if absent).

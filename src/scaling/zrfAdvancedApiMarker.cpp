@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "api/zrfThrow.h"
-#include "core/zrfObj.h"
-#include "core/zrfTypeTable.h"
+#include "base/zrfThrow.h"
+#include "model/zrfObj.h"
+#include "format/zrfTypeTable.h"
 #include "scaling/zrfScaleProps.h"
 #include "scaling/zrfScaleTypes.h"
 

@@ -5,12 +5,12 @@
 #include <utility>
 #include <vector>
 
-#include "api/zrfThrow.h"
-#include "core/format/zrfIdx.h"
-#include "core/format/zrfVorexDLIdx.h"
-#include "core/format/zrfVorexFCIdx.h"
-#include "core/zrfObj.h"
-#include "core/zrfTypeTable.h"
+#include "base/zrfThrow.h"
+#include "format/zrfIdx.h"
+#include "format/zrfVorexDLIdx.h"
+#include "format/zrfVorexFCIdx.h"
+#include "model/zrfObj.h"
+#include "format/zrfTypeTable.h"
 #include "scaling/msrl/ScalerEvaluation.h"
 #include "scaling/msrl/iScaler.h"
 #include "scaling/smcu/tInputFormatChangingScaler.h"

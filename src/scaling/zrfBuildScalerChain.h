@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/zrfDataType.h"
+#include "format/zrfDataType.h"
 
 class zrfObj;
 

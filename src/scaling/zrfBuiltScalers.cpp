@@ -1,4 +1,4 @@
-#include "scaling/zrfBuiltScalers.h"
+#include "model/zrfBuiltScalers.h"
 
 #include <utility>
 

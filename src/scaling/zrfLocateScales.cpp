@@ -2,12 +2,13 @@
 
 #include <string>
 
-#include "core/zrfFile.h"
-#include "core/zrfObjPath.h"
-#include "core/zrfSgmt.h"
+#include "model/zrfFile.h"
+#include "format/zrfObjPath.h"
+#include "model/zrfSgmt.h"
 #include "scaling/zrfScaleNumbering.h"
 #include "scaling/zrfScaleProps.h"
 #include "scaling/zrfScaleTypes.h"
+#include "zarf_constants.h"
 
 namespace {
 
@@ -25,7 +26,6 @@ const zrfObj* FindByPath(const zrfObj& obj, const std::string& path) {
   return nullptr;
 }
 
-int LevelOf(const zrfObj& obj) { return obj.level >= 0 ? obj.level : zrfObjLevel(obj.Path()); }
 
 }  // namespace
 
@@ -39,9 +39,10 @@ zrfScaleInfo zrfLocateScales(const zrfObj& obj) {
     return info;
   }
 
-  const int level = LevelOf(obj);
-  if (level == 1 || level == 2) {
-    const zrfObj* group = level == 1 ? &obj : FindByPath(obj, zrfMakeObjPath(zrfGroupNameOf(obj.Path())));
+  const int level = zrfLevelOf(obj);
+  if (level == ZRF_OBJ_LEVEL_GROUP || level == ZRF_OBJ_LEVEL_CHANNEL) {
+    const zrfObj* group =
+        level == ZRF_OBJ_LEVEL_GROUP ? &obj : FindByPath(obj, zrfMakeObjPath(zrfGroupNameOf(obj.Path())));
     if (group == nullptr) return info;
     const uint32_t count = zrfScaleCount(*group, false);
     if (HasOwnScales(*group, count)) return {count, group};

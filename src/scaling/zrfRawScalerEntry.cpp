@@ -1,9 +1,9 @@
 #include "scaling/zrfRawScalerEntry.h"
 
-#include "api/zrfThrow.h"
-#include "core/zrfIdxAdd.h"
-#include "core/zrfObj.h"
-#include "core/zrfTypeTable.h"
+#include "base/zrfThrow.h"
+#include "model/zrfIdxAdd.h"
+#include "model/zrfObj.h"
+#include "format/zrfTypeTable.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <utility>
 #include <vector>
 
-#include "api/zrfThrow.h"
-#include "core/format/zrfVorexDLIdx.h"
-#include "core/format/zrfVorexFCIdx.h"
-#include "core/zrfObj.h"
+#include "base/zrfThrow.h"
+#include "format/zrfVorexDLIdx.h"
+#include "format/zrfVorexFCIdx.h"
+#include "model/zrfObj.h"
 #include "scaling/msrl/iScaler.h"
 #include "scaling/smcu/iRawRecordReader.h"
 #include "scaling/smcu/tInputDigitalLineScaler.h"

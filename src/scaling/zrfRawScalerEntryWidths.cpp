@@ -1,14 +1,15 @@
 #include "scaling/zrfRawScalerEntryWidths.h"
 
-#include "api/zrfThrow.h"
-#include "core/format/zrfVorexIdx.h"
-#include "core/zrfObj.h"
-#include "core/zrfObjPath.h"
-#include "core/zrfSgmt.h"
+#include "base/zrfThrow.h"
+#include "format/zrfVorexIdx.h"
+#include "model/zrfObj.h"
+#include "format/zrfObjPath.h"
+#include "model/zrfSgmt.h"
+#include "zarf_constants.h"
 
 namespace {
 
-bool IsChannel(const zrfObj& obj) { return (obj.level >= 0 ? obj.level : zrfObjLevel(obj.Path())) == 2; }
+bool IsChannel(const zrfObj& obj) { return zrfLevelOf(obj) == ZRF_OBJ_LEVEL_CHANNEL; }
 
 }  // namespace
 

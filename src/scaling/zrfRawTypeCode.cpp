@@ -1,8 +1,8 @@
 #include "scaling/zrfRawTypeCode.h"
 
-#include "core/format/zrfIdx.h"
-#include "core/zrfObj.h"
-#include "core/zrfTypeTable.h"
+#include "format/zrfIdx.h"
+#include "model/zrfObj.h"
+#include "format/zrfTypeTable.h"
 #include "scaling/smcu/tInputFormatChangingScaler.h"
 
 using namespace nZARF_22_3::nKXSMCU100;

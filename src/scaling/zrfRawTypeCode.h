@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/zrfDataType.h"
+#include "format/zrfDataType.h"
 
 class zrfObj;
 

@@ -1,12 +1,13 @@
 #include "scaling/zrfScaleNumbering.h"
 
-#include "api/zrfThrow.h"
-#include "core/format/zrfIdx.h"
-#include "core/writer/zrfFlush.h"
-#include "core/zrfObj.h"
-#include "core/zrfObjPath.h"
-#include "core/zrfTypeTable.h"
+#include "base/zrfThrow.h"
+#include "format/zrfIdx.h"
+#include "writer/zrfFlush.h"
+#include "model/zrfObj.h"
+#include "format/zrfObjPath.h"
+#include "format/zrfTypeTable.h"
 #include "scaling/zrfScaleProps.h"
+#include "zarf_constants.h"
 
 bool zrfAdmitsScaling(zrfDataType type) {
   switch (type) {
@@ -27,10 +28,10 @@ bool zrfFileDataRefusesScaling(const zrfObj& obj) {
 }
 
 uint32_t zrfNewScaleNumber(zrfSgmt& sgmt, zrfObj& obj) {
-  const int level = obj.level >= 0 ? obj.level : zrfObjLevel(obj.Path());
-  if (level == 2 && zrfFileDataRefusesScaling(obj)) {
+  const int level = zrfLevelOf(obj);
+  if (level == ZRF_OBJ_LEVEL_CHANNEL && zrfFileDataRefusesScaling(obj)) {
     // What the handle collected still reaches the file.
-    zrfFlush(sgmt, 1, false);
+    zrfFlush(sgmt, ZRF_FLUSH_ALL, false);
     zrfRaise(ZRF_ERR_NOT_SCALABLE);
   }
   if (zrfHoldsScaledValues(obj)) zrfRaise(ZRF_ERR_ALREADY_SCALED);

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/zrfDataType.h"
+#include "format/zrfDataType.h"
 
 class zrfObj;
 class zrfSgmt;

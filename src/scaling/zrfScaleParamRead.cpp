@@ -1,10 +1,10 @@
 #include "scaling/zrfScaleParamRead.h"
 
-#include "api/zrfThrow.h"
-#include "core/zrfObj.h"
-#include "core/zrfPropNumeric.h"
-#include "core/zrfPropString.h"
-#include "core/zrfTypeTable.h"
+#include "base/zrfThrow.h"
+#include "model/zrfObj.h"
+#include "model/zrfPropNumeric.h"
+#include "model/zrfPropString.h"
+#include "format/zrfTypeTable.h"
 #include "scaling/zrfScaleProps.h"
 
 const zrfPropAbs* zrfScaleParamRead::Find(std::string_view param) const {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "core/zrfObj.h"
-#include "core/zrfPropNumeric.h"
-#include "core/zrfPropString.h"
-#include "core/zrfTypeTable.h"
+#include "model/zrfObj.h"
+#include "model/zrfPropNumeric.h"
+#include "model/zrfPropString.h"
+#include "format/zrfTypeTable.h"
 #include "scaling/zrfScaleTypes.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/zrfDataType.h"
+#include "format/zrfDataType.h"
 
 class zrfObj;
 class zrfPropAbs;

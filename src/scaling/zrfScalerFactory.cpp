@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "scaling/msrl/iScaler.h"
 #include "scaling/smcu/tCounterStatusScaler.h"
 #include "scaling/smcu/tGPSOffsetScaler.h"

@@ -3,13 +3,13 @@
 #include <optional>
 #include <string>
 
-#include "api/zrfThrow.h"
-#include "core/format/zrfIdx.h"
-#include "core/zrfObj.h"
-#include "core/zrfPropNumeric.h"
-#include "core/zrfPropString.h"
-#include "core/zrfTimeMath.h"
-#include "core/zrfTypeTable.h"
+#include "base/zrfThrow.h"
+#include "format/zrfIdx.h"
+#include "model/zrfObj.h"
+#include "model/zrfPropNumeric.h"
+#include "model/zrfPropString.h"
+#include "model/zrfTimeMath.h"
+#include "format/zrfTypeTable.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/cli_test_support.h"
-#include "io_test_support.h"
+#include "support/io_test_support.h"
 #include "zarf.h"
 
 namespace {

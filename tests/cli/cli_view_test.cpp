@@ -20,7 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/cli_test_support.h"
-#include "io_test_support.h"
+#include "support/io_test_support.h"
 #include "zarf.h"
 
 extern char** environ;

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/cli_test_support.h"
-#include "io_test_support.h"
+#include "support/io_test_support.h"
 #include "zarf.h"
 
 // The fixture of the tests that run the zarf tool on files written through

@@ -16,8 +16,8 @@
 
 #include "cli/cli_test_support.h"
 #include "cli/open_code_test_support.h"
-#include "io_test_support.h"
-#include "killed_child_test_support.h"
+#include "support/io_test_support.h"
+#include "support/killed_child_test_support.h"
 #include "zarf.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "api/zrfThrow.h"
+#include "base/zrfThrow.h"
 #include "scaling/msrl/FormatCode.h"
 #include "scaling/msrl/ScalerStatus.h"
 #include "zarf_constants.h"

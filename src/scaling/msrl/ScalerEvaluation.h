@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/zrfDataType.h"
+#include "format/zrfDataType.h"
 #include "scaling/msrl/iScaler.h"
 
 namespace nKXMSRL100 {

@@ -1,3 +1,0 @@
-#include "bufread/zrfFilterElemAbs.h"
-
-zrfFilterElemAbs::~zrfFilterElemAbs() = default;

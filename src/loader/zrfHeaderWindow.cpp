@@ -1,0 +1,52 @@
+#include "loader/zrfHeaderWindow.h"
+
+#include <algorithm>
+#include <limits>
+#include <new>
+
+#include "base/zrfThrow.h"
+#include "format/zrfFormatConstants.h"
+#include "model/zrfFile.h"
+
+zrfHeaderWindow::zrfHeaderWindow(zrfFile& file, bool indexFile, uint64_t fileSize)
+    : file_(file), indexFile_(indexFile), fileSize_(fileSize) {}
+
+const uint8_t* zrfHeaderWindow::Bytes(uint64_t start, uint64_t length) {
+  if (start > fileSize_ || length > fileSize_ - start) zrfRaise(ZRF_ERR_TOO_LARGE);
+  if (start >= windowStart_ && start - windowStart_ <= window_.size() &&
+      length <= window_.size() - (start - windowStart_)) {
+    return window_.data() + (start - windowStart_);
+  }
+  if (length > METADATA_WINDOW) {
+    LoadHeader(large_, start, length);
+    return large_.data();
+  }
+  LoadHeader(window_, start, 0);
+  windowStart_ = start;
+  return window_.data();
+}
+
+void zrfHeaderWindow::LoadHeader(std::vector<uint8_t>& buffer, uint64_t start, uint64_t length) {
+  if (length == 0) length = std::min(fileSize_ - start, METADATA_WINDOW);
+  if (length > std::numeric_limits<size_t>::max() ||
+      start > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+    zrfRaise(ZRF_ERR_TOO_LARGE);
+  }
+  std::vector<uint8_t> fresh;
+  try {
+    fresh.resize(static_cast<size_t>(length));
+  } catch (const std::bad_alloc&) {
+    zrfRaise(ZRF_ERR_OUT_OF_MEMORY);
+  }
+  {
+    zrfMutexLock io(file_.lockA);
+    if (indexFile_) {
+      file_.SeekIndex(static_cast<int64_t>(start), 0);
+      file_.ReadExactIndex(fresh.data(), length);
+    } else {
+      file_.SeekData(static_cast<int64_t>(start), 0);
+      file_.ReadExactData(fresh.data(), length);
+    }
+  }
+  buffer.swap(fresh);
+}

@@ -1,0 +1,222 @@
+#include "loader/zrfLoader.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "base/zrfException.h"
+#include "base/zrfThrow.h"
+#include "format/zrfLeadIn.h"
+#include "loader/zrfIndexRebuild.h"
+#include "model/zrfStreamMode.h"
+#include "loader/zrfWalk.h"
+#include "model/zrfFile.h"
+#include "io/zrfFileHandleFactory.h"
+#include "io/zrfOsPath.h"
+#include "zarf_constants.h"
+
+namespace {
+
+const char kIndexSuffix[] = "_index";
+
+bool Exists(const std::string& path) {
+  struct stat status;
+  return stat(zrfOsPath(path).c_str(), &status) == 0;
+}
+
+void Delete(const std::string& path) {
+  errno = 0;
+  if (std::remove(zrfOsPath(path).c_str()) != 0) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
+}
+
+// Opens a handle; false when the file could not be opened. Storage without
+// a stream (memory) reports success through isOpen().
+bool OpenHandle(zrfFileHandle& handle, const std::string& path, const char* mode) {
+  errno = 0;
+  return handle.Open(path, mode) != nullptr || handle.isOpen();
+}
+
+void CloseIndex(zrfFile& file) {
+  if (!file.indexHandle->Close()) zrfRaise(ZRF_ERR_CLOSE_FAILED);
+}
+
+uint64_t SizeOf(zrfFileHandle& handle) {
+  errno = 0;
+  const uint64_t size = handle.Size();
+  if (size == UINT64_MAX) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
+  return size;
+}
+
+// Reads and decodes the first lead-in of the index file, so that a file
+// that is not an index file of this format is refused at once. An index
+// file cut off inside its first lead-in (a writer that stopped there) is
+// left to the walk, which finds it out of step.
+void CheckIndexLeadIn(zrfFile& file, uint64_t indexSize) {
+  if (indexSize < LEAD_IN_SIZE) return;
+  uint8_t bytes[LEAD_IN_SIZE] = {};
+  {
+    zrfMutexLock io(file.lockA);
+    file.SeekIndex(0, 0);
+    file.ReadExactIndex(bytes, LEAD_IN_SIZE);
+  }
+  zrfDecodeLeadIn(bytes, LEAD_IN_SIZE);
+}
+
+// A follower uses the index file as the writer left it, or walks the data
+// file: it never rebuilds or removes an index file that the writer is
+// appending to. Returns false (nothing rebuilt).
+bool SetUpFollowerIndex(zrfFile& file, uint64_t dataSize) {
+  file.useIndex = false;
+  if (file.ignoreIndex || dataSize == 0 || !OpenHandle(*file.indexHandle, file.indexPath, "r")) return false;
+  if (SizeOf(*file.indexHandle) < LEAD_IN_SIZE) {
+    CloseIndex(file);
+    return false;
+  }
+  file.useIndex = true;
+  CheckIndexLeadIn(file, LEAD_IN_SIZE);
+  return false;
+}
+
+// Decides whether the index file is walked, and makes sure that one that is
+// walked exists and belongs to the data file.
+// True when it rebuilt the index file.
+bool SetUpIndex(zrfFile& file, const char* streamMode, uint64_t dataSize) {
+  if (file.growing) return SetUpFollowerIndex(file, dataSize);
+  const uint32_t flags = file.openFlags;
+  file.useIndex = !file.ignoreIndex &&
+                  (flags & (ZRF_OPEN_FLAG_EXTENDABLE | ZRF_OPEN_FLAG_IN_MEMORY)) == 0 &&
+                  ((flags & ZRF_OPEN_FLAG_NO_INDEX_CREATE) == 0 || Exists(file.indexPath));
+  const bool readOnly = std::strcmp(streamMode, "r") == 0;
+  if (!file.useIndex) {
+    // A stale index file would mislead the next open that uses one. A file
+    // held in memory has none: a disk file under its name is someone else's.
+    // A read-only open changes nothing on disk: the index file may be one a
+    // writer has just created.
+    if (!file.ignoreIndex && !file.inMemory && !readOnly && Exists(file.indexPath)) Delete(file.indexPath);
+    return false;
+  }
+
+  zrfFileHandle& index = *file.indexHandle;
+  const bool mustOpen = std::strcmp(streamMode, "c") == 0;
+  if (OpenHandle(index, file.indexPath, streamMode)) {
+    const uint64_t indexSize = SizeOf(index);
+    if (indexSize == 0 && dataSize != 0) {
+      CloseIndex(file);  // rebuilt below
+      // A read-only open that may not create an index file does not
+      // rebuild one either: it reads the data file alone.
+      if ((flags & ZRF_OPEN_FLAG_NO_INDEX_CREATE) != 0 && readOnly) {
+        file.useIndex = false;
+        return false;
+      }
+    } else if (indexSize != 0 && dataSize != 0) {
+      CheckIndexLeadIn(file, indexSize);
+    } else if (indexSize != 0) {
+      // An index file beside an empty data file describes nothing.
+      CloseIndex(file);
+      Delete(file.indexPath);
+      OpenHandle(index, file.indexPath, streamMode);
+    }
+  } else if (mustOpen) {
+    zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
+  }
+  if (index.isOpen()) return false;
+  zrfCreateIndexFile(file);
+  if (file.useIndex && !OpenHandle(index, file.indexPath, streamMode)) {
+    zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
+  }
+  return file.useIndex;
+}
+
+// A file without segments takes the requested version; one the library
+// could not read back is refused before anything is written.
+void SettleVersion(zrfFile& file) {
+  if (file.version == 0) {
+    file.version = file.requestedVersion;
+    if (file.version < ZRF_FORMAT_VERSION_4712) zrfRaise(ZRF_ERR_VERSION_TOO_OLD);
+    if (file.version > ZRF_FORMAT_VERSION_4713) zrfRaise(ZRF_ERR_VERSION_TOO_NEW);
+  }
+  if (!file.littleEndian && file.version < ZRF_FORMAT_VERSION_4713) zrfRaise(ZRF_ERR_NEEDS_4713);
+  if (file.extendable && (file.version == ZRF_FORMAT_VERSION_4712 || !file.littleEndian)) {
+    zrfRaise(ZRF_ERR_ADV_FORMAT);
+  }
+}
+
+// The walk, then the files' lengths, the version and the positions where
+// the next segment starts.
+void WalkAndSettle(zrfFile& file, uint64_t dataSize, bool numberClashes) {
+  if (dataSize != 0) {
+    zrfWalkFile(file, numberClashes);
+    if (file.indexOutOfStep) return;
+  }
+  // The walk may have cut a piece short.
+  file.runningDataSize = SizeOf(*file.dataHandle);
+  file.runningIndexSize = file.useIndex ? SizeOf(*file.indexHandle) : 0;
+  SettleVersion(file);
+
+  zrfMutexLock io(file.lockA);
+  file.SeekData(0, 2);
+  if (file.HasIndexFile()) file.SeekIndex(0, 2);
+  file.lastSegmentStart = file.runningDataSize;
+  file.lastIndexSegmentStart = file.runningIndexSize;
+}
+
+}  // namespace
+
+void zrfLoad(zrfFile& file, const zrfLoadRequest& request) {
+  const char* streamMode = zrfStreamModeOf(request.mode);
+  const uint32_t flags = request.flags;
+  file.requestedVersion = request.requestedVersion;
+  file.littleEndian = (flags & ZRF_OPEN_FLAG_BIG_ENDIAN) == 0;
+  file.openFlags = flags;
+  file.extendable = (flags & ZRF_OPEN_FLAG_EXTENDABLE) != 0;
+  file.inMemory = (flags & ZRF_OPEN_FLAG_IN_MEMORY) != 0;
+
+  file.dataHandle = zrfFileHandleFactory::ForOpenFlags(flags, request.handleParameter);
+  file.indexHandle = zrfFileHandleFactory::ForOpenFlags(flags, request.handleParameter);
+  file.dataPath = request.path;
+  file.indexPath = request.path + kIndexSuffix;
+  file.streamMode = streamMode;
+
+  if (std::strcmp(streamMode, "c") == 0 && !file.inMemory) {
+    if (Exists(file.dataPath)) zrfRaise(ZRF_ERR_FILE_ACCESS);
+    if (Exists(file.indexPath)) Delete(file.indexPath);
+  }
+
+  // The writer lock comes before the open, which may empty the file.
+  const bool writes = std::strcmp(streamMode, "r") != 0;
+  if (writes && Exists(file.dataPath)) file.HoldWriterLock();
+  if (!OpenHandle(*file.dataHandle, file.dataPath, streamMode)) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
+  if (writes) file.HoldWriterLock();
+  // A read-only open of a file that a writer holds follows it as it grows.
+  file.growing = !writes && !file.inMemory && zrfAdvisoryLock::WriterHolds(file.dataPath);
+  const uint64_t dataSize = SizeOf(*file.dataHandle);
+  if (dataSize == 0 && !writes && !file.growing) zrfRaise(ZRF_ERR_NOT_ZARF);
+
+  const bool rebuilt = SetUpIndex(file, streamMode, dataSize);
+  try {
+    WalkAndSettle(file, dataSize, request.numberClashes);
+  } catch (const zrfException&) {
+    // An index file found beside the data file that does not decode does not
+    // describe it (it may be left from an earlier state, beside a data file
+    // written without it since): like one out of step, the opener loads the
+    // file again from the data file alone, which decides.
+    if (file.useIndex && !rebuilt) {
+      file.indexOutOfStep = true;
+      return;
+    }
+    if (rebuilt) {
+      file.indexHandle->Close();
+      std::remove(zrfOsPath(file.indexPath).c_str());
+    }
+    throw;
+  } catch (...) {
+    // A failed open leaves the files as it found them.
+    if (rebuilt) {
+      file.indexHandle->Close();
+      std::remove(zrfOsPath(file.indexPath).c_str());
+    }
+    throw;
+  }
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "format/zrfLeadIn.h"
+#include "format/zrfRawRegion.h"
+#include "format/zrfVorexChunk.h"
+#include "model/zrfObjLookUp.h"
+
+class zrfFile;
+class zrfIdx;
+struct zrfMetadata;
+struct zrfObjEntry;
+
+// Brings the segments of a file, one after another, into the file's model:
+// objects and their properties from each segment's metadata, renames, the
+// segment's channel list, and for every channel of that list the raw data
+// index of the chunks the segment holds (file positions, strides, counts).
+class zrfSegmentMerger {
+ public:
+  // `piece`: the file is a piece of a larger one (its first segment starts
+  // a new channel list; unknown "same as previous" indexes come from the
+  // file's carried indexes). `numberClashes`: renames onto a path that
+  // exists take a numbered variant instead of failing.
+  zrfSegmentMerger(zrfFile& file, bool piece, bool numberClashes);
+  ~zrfSegmentMerger();
+  zrfSegmentMerger(const zrfSegmentMerger&) = delete;
+  zrfSegmentMerger& operator=(const zrfSegmentMerger&) = delete;
+
+  // One segment. `metadata` holds its raw data offset bytes, or is null
+  // when the segment has none; `region` is its raw data in the data file.
+  // `cutShort`: the segment is unfinished or runs past the end of the data
+  // file, so only its whole chunks count.
+  void Segment(const zrfLeadIn& leadIn, const uint8_t* metadata, bool newList,
+               const zrfRawRegion& region, bool cutShort);
+
+  // After the last segment: objects deeper than a channel leave the model
+  // (with the channels above them), and no object counts as written in the
+  // last segment.
+  void Finish();
+
+ private:
+  // A place of the segment's channel list: the channel and its index as
+  // the segment states it (before any chunk is placed).
+  struct ListEntry {
+    std::string path;
+    std::unique_ptr<zrfIdx> idx;
+  };
+
+  const zrfIdx* Previous(const std::string& path) const;
+  void MergeObject(const zrfObjEntry& entry, bool swap);
+  void RebuildList(zrfMetadata& metadata, bool newList);
+  void PlaceChunks(const zrfLeadIn& leadIn, const zrfRawRegion& region, bool cutShort);
+  void AddChunks(const ListEntry& entry, uint64_t position, uint64_t valuesPerChunk,
+                 uint64_t chunkStride, uint64_t chunkCount, uint64_t valueStride, bool interleaved);
+  void ApplyRenames(const zrfMetadata& metadata);
+  zrfObj& Target(const std::string& path);
+
+  zrfFile& file_;
+  bool piece_;
+  bool numberClashes_;
+  bool firstSegment_ = true;
+  std::vector<ListEntry> list_;
+  // The last index each path stated, as stated: what "same as previous"
+  // refers to. The model's own last index may have been coalesced with
+  // earlier ones or cut to a partial chunk.
+  std::map<std::string, std::unique_ptr<zrfIdx>> lastStated_;
+  // Chunk of device raw data of the last segment with metadata.
+  zrfVorexChunk vorex_;
+  // Objects deeper than a channel, kept apart from the model.
+  zrfObjLookUp deeper_;
+};

@@ -1,0 +1,4 @@
+#include "model/zrfBaseObj.h"
+
+// Out of line so that the vtable lives in one object file.
+zrfBaseObj::~zrfBaseObj() = default;

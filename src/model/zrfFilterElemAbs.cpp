@@ -1,0 +1,3 @@
+#include "model/zrfFilterElemAbs.h"
+
+zrfFilterElemAbs::~zrfFilterElemAbs() = default;

@@ -1,0 +1,166 @@
+#include "model/zrfIdxAdd.h"
+
+#include <memory>
+#include <utility>
+
+#include "base/zrfThrow.h"
+#include "base/zrfCheckedMath.h"
+
+namespace {
+
+constexpr uint64_t kUnknownStride = 0xFFFFFFFFFFFFFFFFull;
+
+void CheckCompatible(const zrfIdx& existing, const zrfIdx& added) {
+  if (existing.dataType != added.dataType) zrfRaise(ZRF_ERR_TYPE_MISMATCH);
+  if (existing.dimension != added.dimension) zrfRaise(ZRF_ERR_DIMENSION_MISMATCH);
+}
+
+bool SameLayout(const zrfIdx& a, const zrfIdx& b) {
+  if (a.dataType != b.dataType || a.elementSize != b.elementSize || a.dimension != b.dimension ||
+      a.valuesPerChunk != b.valuesPerChunk || a.LastValueStride() != b.LastValueStride()) {
+    return false;
+  }
+  if (a.IsString() && a.bytesPerChunk != b.bytesPerChunk) return false;
+  // Device indexes also place their values by their scaler records and raw
+  // buffer widths; chunks described by other records are another layout.
+  if ((a.IsVorex() || b.IsVorex()) && !a.Equals(b)) return false;
+  return true;
+}
+
+// True when b's chunks follow a's directly, a's chunk stride apart. An
+// index that lists its chunks takes any index of its layout.
+bool Continues(const zrfIdx& a, const zrfIdx& b) {
+  if (!SameLayout(a, b)) return false;
+  if (a.kind == zrfIdx::kListedChunks) return true;
+  const uint64_t stride = a.chunkStride;
+  if (stride == kUnknownStride || b.chunkStride != stride) return false;
+  uint64_t span = 0;
+  uint64_t end = 0;
+  if (__builtin_mul_overflow(a.chunkCount, stride, &span)) return false;
+  if (__builtin_add_overflow(a.chunkPosition, span, &end)) return false;
+  return end == b.chunkPosition;
+}
+
+// Turns a one-chunk index of equally spaced chunks into one that lists them.
+void ToListed(zrfIdx& idx) {
+  if (idx.kind == zrfIdx::kListedChunks) return;
+  idx.kind = zrfIdx::kListedChunks;
+  idx.chunkPositions.assign(1, idx.chunkPosition);
+  idx.valueStrides.assign(1, idx.valueStride);
+  idx.chunkCount = 1;
+}
+
+// Turns an index that lists fewer than two chunks back into one of equally
+// spaced chunks; its chunk stride is kept.
+void ToEqual(zrfIdx& idx) {
+  if (idx.kind != zrfIdx::kListedChunks) return;
+  if (!idx.chunkPositions.empty()) idx.chunkPosition = idx.chunkPositions.front();
+  if (!idx.valueStrides.empty()) idx.valueStride = idx.valueStrides.front();
+  idx.chunkCount = idx.chunkPositions.size();
+  idx.chunkPositions.clear();
+  idx.valueStrides.clear();
+  idx.kind = zrfIdx::kEqualChunks;
+}
+
+// Adds b's chunks to a's.
+void Extend(zrfIdx& a, const zrfIdx& b) {
+  if (a.kind != zrfIdx::kListedChunks) {
+    a.chunkCount = zrfCheckedAdd(a.chunkCount, b.chunkCount);
+    return;
+  }
+  const uint64_t added = b.kind == zrfIdx::kListedChunks ? b.chunkPositions.size() : b.chunkCount;
+  for (uint64_t i = 0; i < added; ++i) {
+    a.chunkPositions.push_back(b.ChunkPos(i));
+    a.valueStrides.push_back(b.ValueStrideOf(i));
+  }
+  a.chunkStride = b.chunkStride;
+  a.chunkCount = a.chunkPositions.size();
+}
+
+bool IsSingleChunk(const zrfIdx& idx) {
+  return idx.kind == zrfIdx::kEqualChunks && idx.chunkCount == 1;
+}
+
+// The run extension: `m` is the added index as one of equally spaced
+// chunks. True when it was taken into the last index.
+bool ExtendRun(std::vector<std::unique_ptr<zrfIdx>>& list, const zrfIdx& m) {
+  zrfIdx& last = *list.back();
+  if (last.kind == zrfIdx::kEqualChunks) {
+    if (!Continues(last, m)) return false;
+    Extend(last, m);
+    return true;
+  }
+  if (last.kind != zrfIdx::kListedChunks || last.chunkPositions.empty()) return false;
+
+  // The last listed chunk, seen as the start of a run of its own. The lists
+  // are moved aside while cloning: copying them for every added chunk would
+  // make loading a file of many segments quadratic.
+  std::vector<uint64_t> positions, strides;
+  positions.swap(last.chunkPositions);
+  strides.swap(last.valueStrides);
+  std::unique_ptr<zrfIdx> tail = last.Clone();
+  positions.swap(last.chunkPositions);
+  strides.swap(last.valueStrides);
+  tail->chunkPositions.assign(1, last.chunkPositions.back());
+  tail->valueStrides.assign(1, last.valueStrides.back());
+  ToEqual(*tail);
+  if (!Continues(*tail, m)) return false;
+  Extend(*tail, m);
+  if (last.chunkPositions.size() == 1) {
+    list.back() = std::move(tail);
+    return true;
+  }
+  last.chunkPositions.pop_back();
+  last.valueStrides.pop_back();
+  last.chunkCount = last.chunkPositions.size();
+  if (last.chunkCount < 2) ToEqual(last);
+  list.push_back(std::move(tail));
+  return true;
+}
+
+}  // namespace
+
+bool zrfIdxFits(const zrfObj& obj, const zrfIdx& idx) {
+  const auto fits = [&](const zrfIdx* existing) {
+    return existing == nullptr || (existing->dataType == idx.dataType && existing->dimension == idx.dimension);
+  };
+  return (obj.twin == nullptr || fits(obj.twin->LastIdx())) && fits(obj.LastIdx());
+}
+
+void zrfCheckIdxFits(const zrfObj& obj, const zrfIdx& idx) {
+  if (obj.twin != nullptr && obj.twin->LastIdx() != nullptr) CheckCompatible(*obj.twin->LastIdx(), idx);
+  if (obj.LastIdx() != nullptr) CheckCompatible(*obj.LastIdx(), idx);
+}
+
+void zrfAddIdx(zrfObj& obj, const zrfIdx& idx, bool replace) {
+  auto& list = obj.Indexes();
+  if (replace) {
+    if (obj.twin != nullptr && obj.twin->LastIdx() != nullptr) CheckCompatible(*obj.twin->LastIdx(), idx);
+  } else {
+    zrfCheckIdxFits(obj, idx);
+  }
+
+  std::unique_ptr<zrfIdx> added = idx.Clone();
+  if (added->kind == zrfIdx::kListedChunks && added->chunkPositions.size() < 2) ToEqual(*added);
+  if (replace) list.clear();
+  if (list.empty()) {
+    list.push_back(std::move(added));
+    return;
+  }
+  zrfIdx& last = *list.back();
+
+  if (added->kind == zrfIdx::kEqualChunks && ExtendRun(list, *added)) return;
+
+  if ((last.kind == zrfIdx::kListedChunks || IsSingleChunk(last)) &&
+      (added->kind == zrfIdx::kListedChunks || IsSingleChunk(*added)) && SameLayout(last, *added)) {
+    ToListed(last);
+    Extend(last, *added);
+    return;
+  }
+
+  if (last.kind == added->kind && Continues(last, *added)) {
+    Extend(last, *added);
+    return;
+  }
+  list.push_back(std::move(added));
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "format/zrfIdx.h"
+#include "model/zrfObj.h"
+
+// Adds a copy of `idx` to the end of the object's index list, coalescing it
+// with the last index where the two describe one run of chunks, so that the
+// list holds one index per run rather than one per segment:
+//  - a contiguation of the last index (same layout, same known chunk
+//    stride, first chunk right after the last one) only adds chunks;
+//  - single chunks of the same layout that do not line up are collected in
+//    one index that lists every chunk's position and value stride.
+// With `replace` the list is emptied first.
+//
+// A data type other than that of the twin's last index or of the list's
+// last index fails with -2515, another dimension with -68014; the list is
+// then left as it was.
+void zrfAddIdx(zrfObj& obj, const zrfIdx& idx, bool replace);
+
+// Raises what adding `idx` to the end of the object's list would raise
+// (-2515, -68014), changing nothing: a writer checks this before it writes.
+void zrfCheckIdxFits(const zrfObj& obj, const zrfIdx& idx);
+// The same as a test: false where zrfCheckIdxFits would raise.
+bool zrfIdxFits(const zrfObj& obj, const zrfIdx& idx);

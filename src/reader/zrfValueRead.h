@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+#include "format/zrfDataType.h"
+
+class zrfObj;
+class zrfSgmt;
+
+// Reads values of the handle object `obj` of `sgmt` into `out`, from value
+// `first` on; *count holds the limit on entry and the number delivered on
+// return (left alone when the call fails before reading).
+//  - Without `fromFile` only pending values are read; a first beyond them
+//    fails with 1.
+//  - With it the file's values are read, followed by pending values when
+//    `withPending` is set.
+// Null `out` or `count` fail with 1; see the readers' failure codes for
+// types, dimensions and unknown paths.
+void zrfReadValues(zrfSgmt& sgmt, zrfObj& obj, void* out, uint64_t first, uint64_t* count, bool fromFile,
+                   bool withPending);
+
+// The data type the value readers deliver for the handle object: that of
+// its first index, else that of its twin's first index (0 without either),
+// or the scaled output type of a scaled channel.
+zrfDataType zrfRawTypeOf(zrfObj& obj);

@@ -1,0 +1,27 @@
+#include "registry/zrfVersionProbe.h"
+
+#include <cerrno>
+#include <memory>
+
+#include "registry/zrfFileKeyOf.h"
+#include "base/zrfThrow.h"
+#include "format/zrfLeadIn.h"
+#include "model/zrfFile.h"
+#include "io/zrfFileHandleFactory.h"
+#include "registry/zrfFileMap.h"
+
+uint32_t zrfProbeFileVersion(const std::string& path) {
+  zrfFileKey key;
+  if (zrfFileKeyOf(path, 0, &key)) {
+    if (const zrfFile* open = zrfFiles().Find(key)) return open->version;
+  }
+
+  std::unique_ptr<zrfFileHandle> handle = zrfFileHandleFactory::Create(false, false, false, 0);
+  errno = 0;
+  if (handle->Open(path, "r") == nullptr) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
+  uint8_t bytes[LEAD_IN_SIZE] = {};
+  uint64_t got = 0;
+  handle->Read(bytes, LEAD_IN_SIZE, &got);
+  const zrfLeadIn leadIn = zrfDecodeLeadIn(bytes, static_cast<size_t>(got));
+  return leadIn.version;
+}

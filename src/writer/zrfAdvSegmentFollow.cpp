@@ -1,0 +1,86 @@
+#include "writer/zrfAdvSegmentFollow.h"
+
+#include <vector>
+
+#include "format/zrfChunkLayout.h"
+#include "base/zrfCheckedMath.h"
+#include "format/zrfFormatConstants.h"
+#include "format/zrfIdx.h"
+#include "format/zrfVorexChunk.h"
+#include "writer/zrfWriteCheck.h"
+#include "model/zrfFile.h"
+#include "model/zrfSgmt.h"
+
+namespace {
+
+constexpr uint64_t kUnknownStride = 0xFFFFFFFFFFFFFFFFull;
+
+// The chunk size of a segment's channel list: its standard channels', or,
+// when they add nothing, the one the device channels define.
+uint64_t ChunkSizeOf(const std::vector<const zrfIdx*>& list, bool interleaved) {
+  const uint64_t standard = zrfComputeChunkLayout(list, interleaved).chunkSize;
+  return standard != 0 ? standard : zrfComputeVorexChunk(list).chunkSize;
+}
+
+// Chunks of `idx` that lie before `rawStart`: those of earlier segments
+// that the segment's chunks continue.
+uint64_t ChunksBefore(const zrfIdx& idx, uint64_t rawStart) {
+  if (idx.chunkPosition >= rawStart) return 0;
+  const uint64_t span = rawStart - idx.chunkPosition;
+  return span / idx.chunkStride + (span % idx.chunkStride != 0 ? 1 : 0);
+}
+
+}  // namespace
+
+void zrfAdvNoteSegment(zrfSgmt& sgmt, uint32_t toc, bool newLeadIn, uint64_t rawStart) {
+  zrfFile& file = *sgmt.file;
+  if (sgmt.advReadPos == 0) sgmt.advReadPos = rawStart;
+  sgmt.advWritePosSet = false;
+  // Appended raw data continues the last segment, whose layout and
+  // followers stay as they are.
+  if (!newLeadIn) return;
+
+  file.lastRawStart = rawStart;
+  file.chunkFollowers.clear();
+  for (zrfSgmt* other : file.handles) {
+    if (other != &sgmt) other->rawFollowUp = 0;
+  }
+  sgmt.rawChunkSize = 0;
+  const bool follows = (toc & TOC_VOREX_RAW_DATA) != 0 || zrfIsAligningStorage(file);
+  sgmt.rawFollowUp = follows ? 1 : 0;
+  if (!follows) return;
+
+  std::vector<zrfObj*> channels;
+  std::vector<const zrfIdx*> list;
+  for (zrfObj* obj : file.lastWritten) {
+    if (!obj->lastHadRawData || obj->LastIdx() == nullptr) continue;
+    channels.push_back(obj);
+    list.push_back(obj->LastIdx());
+  }
+  const uint64_t chunkSize = ChunkSizeOf(list, (toc & TOC_INTERLEAVED) != 0);
+  sgmt.rawChunkSize = chunkSize;
+  if (chunkSize == 0) return;
+
+  for (zrfObj* channel : channels) {
+    zrfIdx& idx = *channel->LastIdx();
+    // Listed chunk positions cannot follow a length.
+    if (idx.kind == zrfIdx::kListedChunks) continue;
+    // Device channels learn their chunk spacing from the chunk size.
+    if (idx.chunkStride == kUnknownStride) idx.chunkStride = chunkSize;
+    if (idx.chunkStride != chunkSize) continue;
+    file.chunkFollowers.push_back(
+        {channel, &idx, channel->Indexes().size(), ChunksBefore(idx, rawStart)});
+  }
+}
+
+void zrfAdvFollowChunks(zrfSgmt& sgmt, uint64_t end) {
+  zrfFile& file = *sgmt.file;
+  if (sgmt.rawFollowUp == 0 || sgmt.rawChunkSize == 0 || end < file.lastRawStart) return;
+  const uint64_t chunks = (end - file.lastRawStart) / sgmt.rawChunkSize;
+  for (const zrfFile::zrfChunkFollower& follower : file.chunkFollowers) {
+    // A channel that has taken up another index since no longer follows.
+    zrfIdx* idx = follower.channel->LastIdx();
+    if (idx != follower.idx || follower.channel->Indexes().size() != follower.idxCount) continue;
+    idx->chunkCount = zrfCheckedAdd(follower.chunksBefore, chunks);
+  }
+}

@@ -1,0 +1,40 @@
+#include "writer/zrfBufferReset.h"
+
+#include "format/zrfFormatConstants.h"
+#include "writer/zrfHeldBack.h"
+#include "model/zrfFile.h"
+#include "model/zrfIdxAdd.h"
+#include "model/zrfSgmt.h"
+
+namespace {
+
+// Values of a type other than the one another handle wrote to the file
+// object meanwhile: no flush can write them, so they are not kept either.
+bool Unwritable(const zrfObj& obj) {
+  return obj.twin != nullptr && obj.LastIdx() != nullptr && !zrfIdxFits(*obj.twin, *obj.LastIdx());
+}
+
+}  // namespace
+
+void zrfBufferReset(zrfSgmt& sgmt) {
+  const zrfFile& file = *sgmt.file;
+  bool allClean = true;
+  for (uint64_t id = 0; id < sgmt.objects.IdLimit(); ++id) {
+    zrfObj* obj = sgmt.objects.At(id);
+    if (obj == nullptr) continue;
+    obj->selected = false;
+    if (!zrfIsClean(file, *obj) && !Unwritable(*obj)) {
+      allClean = false;
+      continue;
+    }
+    if (obj->twin != nullptr && obj->twin->writerLink == id) obj->twin->writerLink = zrfObj::npos;
+    sgmt.objects.Remove(id);
+  }
+  if (allClean) {
+    sgmt.pendingToc &= ~TOC_HAS_RAW_DATA;
+    sgmt.objects.Clear();
+  }
+  sgmt.pendingToc &= ~(TOC_HAS_METADATA | TOC_INTERLEAVED | TOC_NEW_OBJECT_LIST | TOC_VOREX_RAW_DATA);
+  sgmt.interleavedBlock = nullptr;
+  sgmt.interleavedLength = 0;
+}

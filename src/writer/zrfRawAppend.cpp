@@ -1,0 +1,131 @@
+#include "writer/zrfRawAppend.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+#include "base/zrfThrow.h"
+#include "format/zrfByteWriter.h"
+#include "base/zrfCheckedMath.h"
+#include "format/zrfIdx.h"
+#include "format/zrfVorexFCIdx.h"
+#include "model/zrfRawCount.h"
+#include "model/zrfIdxAdd.h"
+#include "model/zrfObj.h"
+#include "format/zrfTypeTable.h"
+
+namespace {
+
+bool IsFormatChangingWithRecords(const zrfIdx* idx) {
+  const auto* fc = dynamic_cast<const zrfVorexFCIdx*>(idx);
+  return fc != nullptr && fc->RecordCount() != 0;
+}
+
+void CheckAppendable(const zrfObj& obj) {
+  if (IsFormatChangingWithRecords(obj.LastIdx())) zrfRaise(ZRF_ERR_NEEDS_4713);
+  if (obj.twin != nullptr) {
+    if (IsFormatChangingWithRecords(obj.twin->LastIdx())) zrfRaise(ZRF_ERR_NEEDS_4713);
+    const auto& theirs = obj.twin->Indexes();
+    if (!theirs.empty() && theirs.front()->dimension > 1) zrfRaise(ZRF_ERR_DIMENSION_MISMATCH);
+  }
+}
+
+// The object's pending index, created on the first append after a segment.
+zrfIdx& PendingIdx(zrfObj& obj, zrfDataType type) {
+  if (obj.LastIdx() == nullptr) {
+    zrfCheckType(type, true);
+    // Created empty: the count grows only once the bytes are in place.
+    zrfAddIdx(obj, zrfIdx(type, 0), false);
+  }
+  return *obj.LastIdx();
+}
+
+}  // namespace
+
+void zrfGrowPending(std::vector<uint8_t>& pending, uint64_t size) {
+  if (size <= pending.size()) return;
+  try {
+    std::vector<uint8_t> grown;
+    grown.reserve(size);
+    grown.assign(pending.begin(), pending.end());
+    grown.resize(size);
+    pending.swap(grown);
+  } catch (const std::bad_alloc&) {
+    zrfRaise(ZRF_ERR_OUT_OF_MEMORY);
+  } catch (const std::length_error&) {
+    zrfRaise(ZRF_ERR_OUT_OF_MEMORY);
+  }
+}
+
+void zrfAppendPending(std::vector<uint8_t>& pending, const void* bytes, uint64_t length) {
+  if (length == 0) return;
+  const uint64_t newSize = zrfCheckedAdd(pending.size(), length);
+  try {
+    // Doubling keeps many small appends linear; the values are copied in
+    // once, without first zeroing their place.
+    if (newSize > pending.capacity()) pending.reserve(std::max<uint64_t>(newSize, 2 * pending.capacity()));
+    const auto* first = static_cast<const uint8_t*>(bytes);
+    pending.insert(pending.end(), first, first + length);
+  } catch (const std::bad_alloc&) {
+    zrfRaise(ZRF_ERR_OUT_OF_MEMORY);
+  } catch (const std::length_error&) {
+    zrfRaise(ZRF_ERR_OUT_OF_MEMORY);
+  }
+}
+
+void zrfAppendRaw(zrfObj& obj, zrfDataType type, uint64_t count, const void* values) {
+  CheckAppendable(obj);
+  const zrfDataType effective = obj.LastIdx() ? obj.LastIdx()->dataType : type;
+  if (effective == zrfTypeString) zrfRaise(ZRF_ERR_NOT_STRING);
+  zrfCheckType(effective, true);
+  const uint64_t bytes = zrfCheckedMul(count, zrfTypeSize(effective));
+  const bool created = obj.LastIdx() == nullptr;
+  zrfIdx& idx = PendingIdx(obj, effective);
+  try {
+    const uint64_t newCount = zrfCheckedAdd(idx.valuesPerChunk, count);
+    if (obj.pendingRaw.empty() && obj.twin != nullptr) obj.pendingRaw.swap(obj.twin->spareRaw);
+    zrfAppendPending(obj.pendingRaw, values, bytes);
+    idx.valuesPerChunk = newCount;
+  } catch (...) {
+    if (created) obj.Indexes().pop_back();
+    throw;
+  }
+}
+
+void zrfAppendStrings(zrfObj& obj, const std::vector<std::string>& strings, bool bigEndian) {
+  CheckAppendable(obj);
+  if (obj.LastIdx() != nullptr && !obj.LastIdx()->IsString()) zrfRaise(ZRF_ERR_NOT_STRING);
+
+  const uint64_t oldCount = zrfPendingCount(obj);
+  const uint64_t oldTable = zrfCheckedMul(oldCount, 4);
+  if (obj.pendingRaw.size() < oldTable) zrfRaise(ZRF_ERR_GENERIC);
+  const uint64_t oldChars = obj.pendingRaw.size() - oldTable;
+
+  uint64_t chars = oldChars;
+  for (const std::string& s : strings) {
+    chars = zrfCheckedAdd(chars, s.size());
+    if (chars > UINT32_MAX) zrfRaise(ZRF_ERR_TOO_LARGE);
+  }
+  const uint64_t newCount = zrfCheckedAdd(oldCount, strings.size());
+  const uint64_t total = zrfCheckedAdd(zrfCheckedMul(newCount, 4), chars);
+
+  // Offsets and characters are two areas, so the block is laid out anew.
+  std::vector<uint8_t> block;
+  zrfGrowPending(block, total);
+  uint8_t* table = block.data();
+  uint8_t* text = block.data() + newCount * 4;
+  if (oldTable) std::memcpy(table, obj.pendingRaw.data(), oldTable);
+  if (oldChars) std::memcpy(text, obj.pendingRaw.data() + oldTable, oldChars);
+  uint64_t end = oldChars;
+  for (size_t i = 0; i < strings.size(); ++i) {
+    if (!strings[i].empty()) std::memcpy(text + end, strings[i].data(), strings[i].size());
+    end += strings[i].size();
+    zrfStoreU32(table + (oldCount + i) * 4, static_cast<uint32_t>(end), bigEndian);
+  }
+
+  zrfIdx& idx = PendingIdx(obj, zrfTypeString);
+  idx.valuesPerChunk = newCount;
+  idx.bytesPerChunk = total;
+  obj.pendingRaw.swap(block);
+}
