@@ -1,3 +1,8 @@
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -251,3 +256,33 @@ TEST_F(OpenCloseTest, ClosingReleasesTheExplicitLocks) {
 }
 
 }  // namespace
+
+// A FIFO or a directory in place of a data file is refused at once in every
+// mode: an open of a FIFO would otherwise wait for a writer forever. Each
+// open runs in a child with an alarm, so that a hang fails the test.
+TEST_F(OpenCloseTest, RefusesWhatIsNoRegularFileWithoutWaiting) {
+  constexpr unsigned kAlarmSeconds = 10;
+  const std::string fifo = PathOf("fifo.zarf");
+  const std::string folder = PathOf("folder.zarf");
+  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+  ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
+  for (const std::string& path : {fifo, folder}) {
+    for (uint32_t mode : {ZRF_OPEN_MODE_READ_ONLY, ZRF_OPEN_MODE_OPEN, ZRF_OPEN_MODE_OPEN_OR_CREATE,
+                          ZRF_OPEN_MODE_CREATE, ZRF_OPEN_MODE_CREATE_NEW}) {
+      SCOPED_TRACE(path + ", mode " + std::to_string(mode));
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        alarm(kAlarmSeconds);
+        uint64_t h = ZRF_FILE_NONE;
+        const int32_t rc = ZrfFileOpenExU_NT(path.c_str(), mode, ZRF_OPEN_FLAG_NO_DEFAULT_EXT,
+                                             ZRF_FORMAT_VERSION_4713, &h);
+        _exit(rc == 0 ? 0 : 1);
+      }
+      int status = 0;
+      ASSERT_EQ(child, waitpid(child, &status, 0));
+      ASSERT_TRUE(WIFEXITED(status)) << "the open hung or crashed";
+      EXPECT_EQ(1, WEXITSTATUS(status)) << "the open succeeded";
+    }
+  }
+}

@@ -1,5 +1,8 @@
 #include "api/zrfOpenProcedure.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -23,10 +26,12 @@ constexpr uint32_t kModeCreateNew = ZRF_OPEN_MODE_CREATE_NEW;
 constexpr uint32_t kModeReadOnly = ZRF_OPEN_MODE_READ_ONLY;
 
 // Whether a file can be opened for reading under the path exactly as given.
+// Non-blocking, so that a FIFO does not wait for a writer here (the open
+// proper refuses it).
 bool ExistsAsGiven(const std::string& path) {
-  FILE* probe = fopen64(zrfOsPath(path).c_str(), "r");
-  if (probe == nullptr) return false;
-  if (std::fclose(probe) != 0) zrfRaise(ZRF_ERR_CLOSE_FAILED);
+  const int probe = open64(zrfOsPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (probe < 0) return false;
+  if (close(probe) != 0) zrfRaise(ZRF_ERR_CLOSE_FAILED);
   return true;
 }
 

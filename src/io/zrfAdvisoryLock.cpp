@@ -20,7 +20,9 @@ struct flock WholeFile(short type) {
 }
 
 int OpenForLock(const std::string& path, int access) {
-  return open(zrfOsPath(path).c_str(), access | O_CLOEXEC | O_NOCTTY);
+  // Non-blocking, so that a FIFO in place of a data file does not wait for
+  // a peer; a regular file is unaffected.
+  return open(zrfOsPath(path).c_str(), access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
 }
 
 // Whether a descriptor other than `fd` holds a lock in the way of an

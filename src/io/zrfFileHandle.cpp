@@ -14,6 +14,15 @@
 
 namespace {
 
+// Whether `osPath` names (after links) a FIFO, a socket or a directory:
+// an open of a FIFO would wait for a writer, and none of them holds
+// segments. Devices stay allowed (tests write to /dev/full, for one).
+bool IsNoDataFile(const std::string& osPath) {
+  struct stat64 status {};
+  if (stat64(osPath.c_str(), &status) != 0) return false;
+  return S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode) || S_ISDIR(status.st_mode);
+}
+
 // Closes a descriptor on every way out of the scope.
 class zrfDescriptor {
  public:
@@ -83,7 +92,9 @@ FILE* zrfFileHandle::Open(const std::string& path, const char* mode) {
   const std::string osPath = zrfOsPath(path);
 
   FILE* opened = nullptr;
-  if (std::strcmp(mode, "c") == 0) {
+  if (IsNoDataFile(osPath)) {
+    errno = EINVAL;
+  } else if (std::strcmp(mode, "c") == 0) {
     if (FILE* probe = fopen64(osPath.c_str(), "r")) {
       std::fclose(probe);
       zrfRaise(ZRF_ERR_FILE_ACCESS);

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -401,3 +402,20 @@ TEST_F(CheckAndRepair, RepairRefusesAFileThatAWriterHasOpen) {
 }
 
 }  // namespace
+
+// A FIFO in place of a recording: every command that looks at it answers
+// with the library's refusal instead of waiting for a writer of the FIFO.
+TEST_F(CheckAndRepair, AFifoIsRefusedWithoutWaiting) {
+  const std::string fifo = PathOf("fifo.zarf");
+  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+  const struct {
+    const char* command;
+    int status;
+  } cases[] = {{"check", 2}, {"repair", 1}, {"info", 1}, {"ls", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const ToolRun run = Run({c.command, fifo});
+    EXPECT_EQ(c.status, run.status) << run.out << run.err;
+    EXPECT_NE(std::string::npos, run.err.find("(code 6)")) << run.err;
+  }
+}
