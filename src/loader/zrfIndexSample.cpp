@@ -16,11 +16,16 @@ constexpr uint64_t kCompareBlock = 64 * 1024;
 
 }  // namespace
 
-zrfIndexSample::zrfIndexSample(zrfFile& file, zrfHeaderWindow& index, uint64_t indexSize, uint64_t dataSize)
-    : file_(file), index_(index), indexSize_(indexSize), dataSize_(dataSize) {}
+zrfIndexSample::zrfIndexSample(zrfFile& file, zrfHeaderWindow& index, uint64_t indexSize, uint64_t dataSize,
+                               bool everySegment)
+    : file_(file), index_(index), indexSize_(indexSize), dataSize_(dataSize), everySegment_(everySegment) {}
 
 bool zrfIndexSample::Segment(uint64_t indexPos, uint64_t dataPos, uint64_t headerLength) {
   last_ = {indexPos, dataPos, headerLength, true, false};
+  if (everySegment_) {
+    last_.compared = true;
+    return Matches(indexPos, dataPos, headerLength);
+  }
   if (indexPos < nextCheck_) return true;
   // Move on to the first evenly spread point past this segment.
   const uint64_t step = indexSize_ / (kSpread + 1);

@@ -13,12 +13,15 @@ class zrfHeaderWindow;
 // over the index file in between) it compares the index file's copy of the
 // segment's lead-in and metadata, byte for byte after the tag, with the
 // bytes the data file holds where the index file says that segment starts.
-// Segments outside the sample, and raw data, are not compared.
+// Segments outside the sample, and raw data, are not compared. A file
+// opened for writing compares every segment: the writer builds on what the
+// index file says, and a sample that misses a segment now may meet it once
+// the file has grown, after which the file would no longer open.
 class zrfIndexSample {
  public:
   static constexpr uint64_t kSpread = 8;
 
-  zrfIndexSample(zrfFile& file, zrfHeaderWindow& index, uint64_t indexSize, uint64_t dataSize);
+  zrfIndexSample(zrfFile& file, zrfHeaderWindow& index, uint64_t indexSize, uint64_t dataSize, bool everySegment);
 
   // A segment of the walk: its start in the index file and in the data file,
   // and the length of its lead-in and metadata. False when it belongs to the
@@ -34,6 +37,7 @@ class zrfIndexSample {
   zrfHeaderWindow& index_;
   const uint64_t indexSize_;
   const uint64_t dataSize_;
+  const bool everySegment_;
   uint64_t nextCheck_ = 0;  // the next segment starting at or after this is compared
   uint64_t checksDone_ = 0;
   struct {
