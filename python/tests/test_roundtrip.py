@@ -90,6 +90,27 @@ def test_channel_type_comes_from_the_first_values(path):
         assert g["when"][0] == np.datetime64("2020-01-01")
 
 
+def test_arrays_handed_over_as_they_are_read_back(path):
+    """Arrays with the channel's layout go to the library without a copy:
+    read-only, empty, views and reused buffers each arrive as they were."""
+    base = np.arange(20, dtype=np.float64)
+    read_only = base[10:15].copy()
+    read_only.flags.writeable = False
+    reused = np.zeros(3)
+    with zarf.File(path, "w") as f:
+        channel = f.create_group("g").create_channel("c", np.float64)
+        channel.append(base[:5])  # a view into a larger array
+        channel.append(np.empty(0))
+        channel.append(read_only)
+        for k in range(3):
+            reused[:] = 100 + k
+            channel.append(reused)
+            f.flush()  # the buffer changes after the flush took its values
+    with zarf.File(path) as f:
+        np.testing.assert_array_equal(
+            f["g"]["c"][:], np.concatenate([base[:5], read_only, np.repeat([100.0, 101.0, 102.0], 3)]))
+
+
 def test_appending_to_an_existing_file_extends_its_channels(path):
     with zarf.File(path, "w") as f:
         f.create_group("g").create_channel("c", np.int32).append(np.arange(5))

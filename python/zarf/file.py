@@ -31,6 +31,7 @@ _DEFAULT_EXTENSION = ".zarf"
 
 _FLUSH_ALL = 1
 _FLUSH_ALL_TO_DISK = 2
+_ENCODED_PATHS_KEPT = 4096
 
 _FILTER_EXACT_PATH = 0
 
@@ -105,6 +106,8 @@ class File(MappingMethods):
         # create_channel or used by an append, so that later appends need
         # not ask the library.
         self._declared: Dict[str, int] = {}
+        # UTF-8 forms of the paths written to, for the append loop; bounded.
+        self._encoded_paths: Dict[str, bytes] = {}
         # Properties removed through this handle, by object path: the file
         # is rewritten without them when it is closed.
         self._removed: Dict[str, Set[str]] = {}
@@ -339,8 +342,15 @@ class File(MappingMethods):
     def _write_id(self, path: str) -> int:
         """The handle's object id for changing the object at path, which is
         created when the file does not hold it."""
+        encoded = self._encoded_paths.get(path)
+        if encoded is None:
+            if len(self._encoded_paths) >= _ENCODED_PATHS_KEPT:
+                self._encoded_paths.clear()
+            encoded = self._encoded_paths[path] = path.encode("utf-8", "surrogateescape")
         out = c_uint64(_NONE)
-        check(lib.ZrfObjCreateOrGetU(path.encode("utf-8", "surrogateescape"), self._h, byref(out)), path)
+        status = lib.ZrfObjCreateOrGetU(encoded, self._h, byref(out))
+        if status:
+            check(status, path)
         return out.value
 
     def _raw_read_id(self, path: str) -> Tuple[int, int]:
