@@ -27,9 +27,9 @@ class tInputCounterAddingScaler : public nKXMSRL100::tReferenceCountingScaler,
              const uint32_t* widths, uint64_t first, uint64_t count, uint32_t format,
              int32_t* status) override;
 
-  virtual void SetElementType(uint32_t rawType, int32_t* status);
-  virtual void SetInputs(std::unique_ptr<nKXMSRL100::iScaler> first,
-                         std::unique_ptr<nKXMSRL100::iScaler> second, int32_t* status);
+  void SetElementType(uint32_t rawType, int32_t* status);
+  void SetInputs(std::unique_ptr<nKXMSRL100::iScaler> first, std::unique_ptr<nKXMSRL100::iScaler> second,
+                 int32_t* status);
 
   void WriteScale(iScaleWriter& writer, int32_t* status) const override;
 

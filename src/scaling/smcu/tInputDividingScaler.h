@@ -25,10 +25,10 @@ class tInputDividingScaler : public nKXMSRL100::tReferenceCountingScaler, public
              const uint32_t* widths, uint64_t first, uint64_t count, uint32_t format,
              int32_t* status) override;
 
-  virtual void SetNumeratorType(uint32_t rawType, int32_t* status);
-  virtual void SetDenominatorType(uint32_t rawType, int32_t* status);
-  virtual void SetInputs(std::unique_ptr<nKXMSRL100::iScaler> numerator,
-                         std::unique_ptr<nKXMSRL100::iScaler> denominator, int32_t* status);
+  void SetNumeratorType(uint32_t rawType, int32_t* status);
+  void SetDenominatorType(uint32_t rawType, int32_t* status);
+  void SetInputs(std::unique_ptr<nKXMSRL100::iScaler> numerator,
+                 std::unique_ptr<nKXMSRL100::iScaler> denominator, int32_t* status);
 
   void WriteScale(iScaleWriter& writer, int32_t* status) const override;
 

@@ -21,9 +21,9 @@ class tInputMaskingScaler : public nKXMSRL100::tAnalogScaler, public iWriteableS
              const uint32_t* widths, uint64_t first, uint64_t count, uint32_t format,
              int32_t* status) override;
 
-  virtual void SetSentinelValue(int32_t sentinel, int32_t* status);
-  virtual void SetInputs(std::unique_ptr<nKXMSRL100::iScaler> values,
-                         std::unique_ptr<nKXMSRL100::iScaler> mask, int32_t* status);
+  void SetSentinelValue(int32_t sentinel, int32_t* status);
+  void SetInputs(std::unique_ptr<nKXMSRL100::iScaler> values, std::unique_ptr<nKXMSRL100::iScaler> mask,
+                 int32_t* status);
 
   void WriteScale(iScaleWriter& writer, int32_t* status) const override;
 

@@ -27,8 +27,8 @@ class tTwoOperandScaler : public nKXMSRL100::tAnalogScaler, public iWriteableSca
              const uint32_t* widths, uint64_t first, uint64_t count, uint32_t format,
              int32_t* status) override;
 
-  virtual void SetInputs(std::unique_ptr<nKXMSRL100::iScaler> left,
-                         std::unique_ptr<nKXMSRL100::iScaler> right, int32_t* status);
+  void SetInputs(std::unique_ptr<nKXMSRL100::iScaler> left, std::unique_ptr<nKXMSRL100::iScaler> right,
+                 int32_t* status);
 
   void WriteScale(iScaleWriter& writer, int32_t* status) const override;
 
