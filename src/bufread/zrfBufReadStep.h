@@ -26,4 +26,7 @@ struct zrfBufReadStep {
 
 // True when `path` is the group `groupPath` or lies below it. Unlike a
 // plain prefix test, /'g' does not claim the objects of the group g'x.
-bool zrfBelongsToGroup(const std::string& path, const std::string& groupPath);
+inline bool zrfBelongsToGroup(const std::string& path, const std::string& groupPath) {
+  if (groupPath.empty() || path.compare(0, groupPath.size(), groupPath) != 0) return false;
+  return path.size() == groupPath.size() || path[groupPath.size()] == '/';
+}
