@@ -14,7 +14,7 @@ constexpr uint32_t zrfReadStopAfterOne = 0x10;
 struct zrfBufReadStep {
   uint32_t flags = 0;
   bool withIterator = false;
-  // API flag 4: an iterator step also takes in the group object itself and
+  // ZRF_API_FLAG_WIDE_ITERATOR: an iterator step also takes in the group object itself and
   // the file object.
   bool wideIterator = false;
   std::string group;

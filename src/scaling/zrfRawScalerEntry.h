@@ -11,9 +11,9 @@ class zrfObj;
 // and 0 values per chunk, until zrfSetRawWidthsAndChunkSize gives it its
 // layout. A channel without an index gets a new device index of the
 // entry's kind (through zrfAddIdx, so a twin holding data of another type
-// fails with -2515).
+// fails with ZRF_ERR_TYPE_MISMATCH).
 //
 // An index that cannot hold the entry, one of ordinary values or a device
-// index of the other kind, fails with -2587 and is left as it was.
+// index of the other kind, fails with ZRF_ERR_NEEDS_4713 and is left as it was.
 void zrfAddRawScalerEntry(zrfObj& channel, const zrfFCRecord& entry);
 void zrfAddRawScalerEntry(zrfObj& channel, const zrfDLRecord& entry);

@@ -31,7 +31,7 @@ inline bool SensorFormatSupported(uint32_t format, int32_t* status) {
   return !nKXMSRL100::StatusFailed(status) && IsSensorFormat(format);
 }
 
-// The size of a sensor format's sample; any other format sets -29997.
+// The size of a sensor format's sample; any other format sets ZRF_ERR_SCALER_29997.
 inline uint32_t SensorSampleSize(uint32_t format, int32_t* status) {
   if (nKXMSRL100::StatusFailed(status)) return 0;
   if (!IsSensorFormat(format)) {

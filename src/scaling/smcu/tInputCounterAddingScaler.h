@@ -22,7 +22,7 @@ class tInputCounterAddingScaler : public nKXMSRL100::tReferenceCountingScaler,
   // Formats 2 and 7, when both inputs deliver them.
   bool IsFormatSupported(uint32_t format, int32_t* status) override;
   uint32_t GetSampleSize(uint32_t format, int32_t* status) override;
-  // Any other format sets -29999.
+  // Any other format sets ZRF_ERR_SCALER_29999.
   void Scale(void* output, uint32_t stride, const uint8_t* const* rawBuffers,
              const uint32_t* widths, uint64_t first, uint64_t count, uint32_t format,
              int32_t* status) override;

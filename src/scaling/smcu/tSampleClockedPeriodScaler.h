@@ -20,7 +20,7 @@ class tSampleClockedPeriodScaler : public nKXMSRL100::tReferenceCountingScaler,
  public:
   bool MarkStreamData(uint32_t rawBuffer, uint8_t* mask, int32_t* status) override;
   bool IsFormatSupported(uint32_t format, int32_t* status) override;
-  // Formats other than 2 and 7 set -29997.
+  // Formats other than 2 and 7 set ZRF_ERR_SCALER_29997.
   uint32_t GetSampleSize(uint32_t format, int32_t* status) override;
   // For doubles both counts are first written into each output slot, so a
   // stride below 8 bytes sets -200525.
