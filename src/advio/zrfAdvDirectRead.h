@@ -7,9 +7,9 @@ class zrfSgmt;
 // Reads exactly `length` bytes of the data file from the handle's read
 // position into `buffer` and moves the position past them.
 //
-// Fails with -2530 when the handle is in write mode and the API flags ask
-// reads to wait for pending writes, with 1 for a null buffer, and with
-// -2506 when fewer bytes than asked lie between the position and the end
+// Fails with ZRF_ERR_WRITE_PENDING when the handle is in write mode and the API flags ask
+// reads to wait for pending writes, with ZRF_ERR_INVALID_ARGUMENT for a null buffer, and with
+// ZRF_ERR_READ_FAILED when fewer bytes than asked lie between the position and the end
 // of the data file's running length (reserved space is no data) or the
 // read comes back short; the position stays where it was then.
 void zrfAdvDirectRead(zrfSgmt& sgmt, void* buffer, uint64_t length);

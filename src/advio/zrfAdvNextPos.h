@@ -13,9 +13,9 @@ class zrfSgmt;
 //  - any other origin: a byte offset given to the data file's seek with
 //    that origin.
 // Only values already in the file count (zrfSamplePosition). A position
-// beyond the data file's running length fails with 4; a channel id of all
-// ones with -2532, an unknown one with -2507, a channel whose last index
-// has two or more dimensions with -68015. Setting the write position ends
-// the raw data follow-up of the last segment.
+// beyond the data file's running length fails with ZRF_ERR_BAD_POSITION; a channel id of all
+// ones with ZRF_ERR_OBJECT_NOT_FOUND, an unknown one with ZRF_ERR_INVALID_OBJECT, a channel whose
+// last index has two or more dimensions with ZRF_ERR_MULTIDIMENSIONAL. Setting the write position
+// ends the raw data follow-up of the last segment.
 void zrfAdvSetNextPos(zrfSgmt& sgmt, int64_t offset, uint32_t origin, bool forWriting,
                       uint64_t channelId);

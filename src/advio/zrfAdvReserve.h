@@ -8,7 +8,7 @@ class zrfSgmt;
 // (`absolute`) or `size` bytes past the space reserved so far. A handle in
 // write mode reserves 4096 bytes more, room for the padding of the segment
 // it is about to write. Only extendable disk storage reserves anything;
-// other storage does nothing. Fails with 8 (errno-translated) when the
+// other storage does nothing. Fails with ZRF_ERR_READ_ONLY_FS (errno-translated) when the
 // space cannot be reserved. Space that is not written is given back when
 // the file is closed.
 void zrfAdvReserve(zrfSgmt& sgmt, uint64_t size, bool absolute);

@@ -4,14 +4,13 @@
 #include "base/zrfThrow.h"
 #include "format/zrfVorexDLIdx.h"
 #include "format/zrfVorexFCIdx.h"
-#include "writer/zrfWriteCheck.h"
 #include "model/zrfObj.h"
 #include "model/zrfSgmt.h"
 #include "registry/zrfFileLockGuard.h"
 #include "registry/zrfHandleRegistry.h"
 #include "scaling/zrfRawScalerEntry.h"
-#include "scaling/zrfRawScalerEntryWidths.h"
 #include "scaling/zrfScaleNumbering.h"
+#include "writer/zrfWriteCheck.h"
 #include "zarf.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "zarf_errors.h"
 
 // Runs the plain function of an entry point and turns its outcome into the
-// twin's status: 0, the code of a zrfException, or -2500 for anything else.
+// twin's status: 0, the code of a zrfException, or ZRF_ERR_GENERIC for anything else.
 template <typename Fn>
 int32_t zrfCallNoThrow(Fn&& fn) noexcept {
   try {

@@ -5,6 +5,10 @@
 #include "base/zrfException.h"
 #include "base/zrfLogger.h"
 
+// Out of line so that the vtable and type information of the one exception
+// type live in one object: a catch anywhere in the library matches it.
+zrfException::~zrfException() = default;
+
 void zrfRaise(int32_t code) {
   zrfLogFailure();
   throw zrfException(code);

@@ -14,8 +14,8 @@ class zrfSgmt;
 // property lists of property elements; the plain read walks the file's
 // object table once against the whole filter.
 //
-// Fails with -2530 while the handle writes (when the API flags ask for
-// it), -68005 while another handle of the file holds renames not yet
-// written, -2521 when the iterator refuses the read and 4 after its last
-// group. Objects taken in before a failure stay in the view.
+// Fails with ZRF_ERR_WRITE_PENDING while the handle writes (when the API flags ask for
+// it), ZRF_ERR_RENAME_PENDING while another handle of the file holds renames not yet
+// written, ZRF_ERR_ITERATOR_PREPARE when the iterator refuses the read and ZRF_ERR_BAD_POSITION
+// after its last group. Objects taken in before a failure stay in the view.
 void zrfBufRead(zrfSgmt& buffer, uint32_t flags, uint32_t* status, bool extended);

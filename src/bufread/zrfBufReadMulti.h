@@ -10,7 +10,7 @@ class zrfSgmt;
 // acquisition-device raw data are decoded one by one instead, one entry per
 // selected object.
 //
-// Fails with -2530 while the handle writes (when the API flags ask for it)
-// and with -2540 when the selected channels mix device raw data with
+// Fails with ZRF_ERR_WRITE_PENDING while the handle writes (when the API flags ask for it)
+// and with ZRF_ERR_MIXED_RAW_DATA when the selected channels mix device raw data with
 // ordinary data; otherwise as the reads it runs.
 void zrfBufReadMulti(zrfSgmt& buffer, void* const* destinations, uint64_t first, uint64_t count);

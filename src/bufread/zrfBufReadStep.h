@@ -14,7 +14,7 @@ constexpr uint32_t zrfReadStopAfterOne = 0x10;
 struct zrfBufReadStep {
   uint32_t flags = 0;
   bool withIterator = false;
-  // API flag 4: an iterator step also takes in the group object itself and
+  // ZRF_API_FLAG_WIDE_ITERATOR: an iterator step also takes in the group object itself and
   // the file object.
   bool wideIterator = false;
   std::string group;
@@ -26,4 +26,7 @@ struct zrfBufReadStep {
 
 // True when `path` is the group `groupPath` or lies below it. Unlike a
 // plain prefix test, /'g' does not claim the objects of the group g'x.
-bool zrfBelongsToGroup(const std::string& path, const std::string& groupPath);
+inline bool zrfBelongsToGroup(const std::string& path, const std::string& groupPath) {
+  if (groupPath.empty() || path.compare(0, groupPath.size(), groupPath) != 0) return false;
+  return path.size() == groupPath.size() || path[groupPath.size()] == '/';
+}

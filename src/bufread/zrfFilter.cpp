@@ -1,12 +1,45 @@
 #include "model/zrfFilter.h"
 
-#include "bufread/zrfFilterElemAllGroups.h"
-#include "bufread/zrfFilterElemChannelNameMatch.h"
-#include "bufread/zrfFilterElemChannelsOfGroup.h"
-#include "bufread/zrfFilterElemExactMatch.h"
-#include "bufread/zrfFilterElemGroupNameMatch.h"
-#include "bufread/zrfFilterElemStartWith.h"
+#include <cstring>
+#include <utility>
+
+#include "bufread/zrfFilterElems.h"
 #include "bufread/zrfPropFilterElemExactMatch.h"
+#include "format/zrfObjPath.h"
+#include "zarf_constants.h"
+
+// The elements' base (model/zrfFilterElemAbs.h) has its one out-of-line
+// member here, beside the elements.
+zrfFilterElemAbs::~zrfFilterElemAbs() = default;
+
+bool zrfPathStartsWith(const std::string& path, const std::string& pattern) {
+  return !pattern.empty() && path.compare(0, pattern.size(), pattern) == 0;
+}
+
+std::string zrfGroupPatternOf(std::string_view name) {
+  return name.empty() ? std::string() : zrfMakeObjPath(name);
+}
+
+bool zrfFilterElemGroupNameMatch::Match(const std::string& path) const {
+  return zrfPathStartsWith(path, Pattern());
+}
+
+bool zrfFilterElemChannelNameMatch::Match(const std::string& path) const {
+  // Compared as zero-terminated strings: a pattern with an embedded zero
+  // byte ends there.
+  return std::strcmp(zrfChannelNameOf(path).c_str(), Pattern().c_str()) == 0;
+}
+
+zrfFilterElemChannelsOfGroup::zrfFilterElemChannelsOfGroup(std::string_view groupName)
+    : zrfFilterElemAbs(zrfGroupPatternOf(groupName), zrfFilterKindChannelsOfGroup) {}
+
+bool zrfFilterElemChannelsOfGroup::Match(const std::string& path) const {
+  return zrfPathStartsWith(path, Pattern()) && zrfObjLevel(path) == ZRF_OBJ_LEVEL_CHANNEL;
+}
+
+bool zrfFilterElemAllGroups::Match(const std::string& path) const {
+  return !path.empty() && zrfObjLevel(path) == ZRF_OBJ_LEVEL_GROUP;
+}
 
 zrfFilter::~zrfFilter() = default;
 

@@ -5,6 +5,18 @@
 #include "format/zrfObjPath.h"
 #include "model/zrfSgmt.h"
 
+// The iterators' base (model/zrfIterAbs.h) has its out-of-line members
+// here, beside the one iterator the library builds.
+zrfIterAbs::~zrfIterAbs() = default;
+
+int32_t zrfIterAbs::Set(zrfSgmt*, const char*) {
+  return 0;
+}
+
+bool zrfIterAbs::Prepare(uint32_t, bool*, std::string*) {
+  return false;
+}
+
 zrfIterByGroup::~zrfIterByGroup() = default;
 
 int32_t zrfIterByGroup::Set(zrfSgmt* buffer, const char* startGroupPath) {

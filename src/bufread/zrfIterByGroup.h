@@ -16,8 +16,9 @@ class zrfIterByGroup : public zrfIterAbs {
  public:
   static constexpr uint64_t npos = 0xFFFFFFFFFFFFFFFFull;
 
-  // Fails with -2507 for a handle without a file, and with -2532 for a
-  // start group the file does not have while no group was returned yet.
+  // Fails with ZRF_ERR_INVALID_OBJECT for a handle without a file, and with
+  // ZRF_ERR_OBJECT_NOT_FOUND for a start group the file does not have while no group was returned
+  // yet.
   int32_t Set(zrfSgmt* buffer, const char* startGroupPath) override;
   ~zrfIterByGroup() override;
   bool Prepare(uint32_t readFlags, bool* last, std::string* groupPath) override;

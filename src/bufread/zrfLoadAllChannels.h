@@ -20,9 +20,9 @@ struct zrfChannelDelivery {
 // channel's pending values. Channels with values take the destinations in
 // view order; a channel with nothing to deliver takes none.
 //
-// Fails with 1 for a missing destination, -68024 / -68007 / -68015 for a
-// channel whose data type or dimension cannot be read, -2506 when a run
-// lies beyond the data file or the read fails, 2 when the batch buffer is
-// not there.
+// Fails with ZRF_ERR_INVALID_ARGUMENT for a missing destination, ZRF_ERR_EXTENDED_FLOAT /
+// ZRF_ERR_UNKNOWN_TYPE / ZRF_ERR_MULTIDIMENSIONAL for a channel whose data type or dimension cannot
+// be read, ZRF_ERR_READ_FAILED when a run lies beyond the data file or the read fails, 2 when the
+// batch buffer is not there.
 std::vector<zrfChannelDelivery> zrfLoadRawDataForAllChannels(zrfSgmt& buffer, void* const* destinations,
                                                              uint64_t first, uint64_t count);

@@ -20,7 +20,7 @@ class zrfLoadRec {
 
   // Places the cursor on value `first` of the channel for a run of at most
   // `count` values; Done() then tells whether there is anything to read.
-  // Starting in interleaved pending values fails with -2506.
+  // Starting in interleaved pending values fails with ZRF_ERR_READ_FAILED.
   void Start(uint64_t first, uint64_t count);
   // Where the values go; `number` is the position of `destination` in the
   // caller's array.

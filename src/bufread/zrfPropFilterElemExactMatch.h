@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "bufread/zrfFilterElemExactMatch.h"
+#include "bufread/zrfFilterElems.h"
 
 // Accepts exactly the path given, like an exact-path element; an object
 // that an extended buffered read takes in through it receives only the

@@ -27,7 +27,7 @@ struct zrfChunkLayout {
 uint64_t zrfChunkContribution(const zrfIdx& idx);
 
 // Lays out a chunk for the channel list in list order. Null entries are
-// invalid (1); sizes that overflow fail with -2511.
+// invalid (1); sizes that overflow fail with ZRF_ERR_TOO_LARGE.
 zrfChunkLayout zrfComputeChunkLayout(const std::vector<const zrfIdx*>& channels, bool interleaved);
 
 // The same with other value counts per channel (a partial chunk): blocks of

@@ -24,7 +24,7 @@ class zrfIdx {
 
   zrfIdx() = default;
   // An index for `valuesPerChunk` values of `type`; unknown types fail with
-  // -68007.
+  // ZRF_ERR_UNKNOWN_TYPE.
   zrfIdx(zrfDataType type, uint64_t valuesPerChunk);
 
   // Builds the index's form for a segment and keeps it (EncodedData): four
@@ -57,14 +57,14 @@ class zrfIdx {
   bool IsString() const;
 
   // Bytes of this channel in one chunk: bytesPerChunk when set, else values
-  // per chunk times element size. Fails with -2511 when that overflows.
+  // per chunk times element size. Fails with ZRF_ERR_TOO_LARGE when that overflows.
   uint64_t BytesPerChunk() const;
 
   // Values of the whole index (values per chunk times chunk count) and
-  // their bytes; -2511 when that overflows.
+  // their bytes; ZRF_ERR_TOO_LARGE when that overflows.
   uint64_t ValueCount() const;
   uint64_t ByteCount() const;
-  // File position of chunk i: spaced by the chunk stride, or listed. -2511
+  // File position of chunk i: spaced by the chunk stride, or listed. ZRF_ERR_TOO_LARGE
   // when it does not fit in 64 bits, 4 for a chunk beyond the list.
   uint64_t ChunkPos(uint64_t i) const;
   // Distance between two values of chunk i; 0 for contiguous data. 4 for a

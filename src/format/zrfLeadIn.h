@@ -24,19 +24,20 @@ struct zrfLeadIn {
 };
 
 // Checks the first four bytes of a file or segment: "ZRFm" and "ZRFh" are
-// accepted, "<?xm" fails with -2524 and anything else (fewer than four bytes
-// included) with -2503.
+// accepted, "<?xm" fails with ZRF_ERR_XML_DOCUMENT and anything else (fewer than four bytes
+// included) with ZRF_ERR_NOT_ZARF.
 zrfFileTag zrfSniffTag(const void* bytes, size_t size);
 
 // Decodes a lead-in from the first 28 of `size` bytes. Fewer bytes fail with
-// -2503; tag and version failures as in zrfSniffTag, -2509 and -2510.
+// ZRF_ERR_NOT_ZARF; tag and version failures as in zrfSniffTag, ZRF_ERR_VERSION_TOO_OLD and
+// ZRF_ERR_VERSION_TOO_NEW.
 zrfLeadIn zrfDecodeLeadIn(const void* bytes, size_t size);
 
 // Builds a lead-in into out[0..27]: tag, table of contents (little-endian),
 // then version, segmentLength - 28 and metadataLength in the byte order that
 // TOC_BIG_ENDIAN selects. metadataLength is stored as 0 when the table of
 // contents lacks TOC_HAS_METADATA. A segment length too short for the lead-in
-// and its metadata fails with 1.
+// and its metadata fails with ZRF_ERR_INVALID_ARGUMENT.
 void zrfEncodeLeadIn(uint8_t* out, uint32_t toc, uint32_t version, uint64_t segmentLength,
                      uint64_t metadataLength, zrfFileTag tag = zrfFileTag::Data);
 

@@ -14,7 +14,7 @@ struct zrfMetadata {
 // Decodes the `rawDataOffset` metadata bytes of a segment (alignment padding
 // after the last entry is ignored). The decoded property values point into
 // `data`. Every length and count is checked against the bytes before use:
-// entries that run past the metadata fail with -2511, like lengths that are
+// entries that run past the metadata fail with ZRF_ERR_TOO_LARGE, like lengths that are
 // not smaller than the raw data offset.
 zrfMetadata zrfDecodeMetadata(const uint8_t* data, uint64_t rawDataOffset, bool bigEndian,
                               const zrfPreviousIdxFn& previous = zrfPreviousIdxFn());

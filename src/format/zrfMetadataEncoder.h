@@ -15,7 +15,7 @@ struct zrfByteSpan {
 
 // Assembles a segment's metadata: the u32 object count, then the object
 // entries in the order they are added. Counts and lengths that do not fit in
-// 32 bits fail with -2511.
+// 32 bits fail with ZRF_ERR_TOO_LARGE.
 class zrfMetadataEncoder {
  public:
   explicit zrfMetadataEncoder(bool bigEndian);

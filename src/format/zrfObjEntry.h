@@ -39,8 +39,8 @@ using zrfPreviousIdxFn = std::function<const zrfIdx*(const std::string& path)>;
 std::unique_ptr<zrfIdx> zrfIdxForMarker(uint32_t first);
 
 // Decodes the object entry at the cursor and moves past it. With a resolver,
-// a SameAsPrevious entry gets a copy of the previous index (-2507 when there
+// a SameAsPrevious entry gets a copy of the previous index (ZRF_ERR_INVALID_OBJECT when there
 // is none); without one it is left unresolved. A path or property name
-// length not smaller than `rawDataOffset` fails with -2511.
+// length not smaller than `rawDataOffset` fails with ZRF_ERR_TOO_LARGE.
 zrfObjEntry zrfDecodeObjEntry(zrfCursor& cursor, uint64_t rawDataOffset, bool bigEndian,
                               const zrfPreviousIdxFn& previous);

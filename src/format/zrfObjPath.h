@@ -15,12 +15,12 @@ constexpr size_t zrfObjPathCapacity(size_t groupLength, size_t channelLength) {
 }
 
 // Builds the path of a group and channel; an empty name counts as absent.
-// A channel without a group fails with 1.
+// A channel without a group fails with ZRF_ERR_INVALID_ARGUMENT.
 std::string zrfMakeObjPath(std::string_view group, std::string_view channel = {});
 
 // Parses the component that starts at `pos` (at its "/") and returns the
 // position after it: the next component's "/", or the end of the path.
-// Stores the unescaped name. A malformed component fails with -2507.
+// Stores the unescaped name. A malformed component fails with ZRF_ERR_INVALID_OBJECT.
 size_t zrfParsePathComponent(std::string_view path, size_t pos, std::string* name);
 
 // The first and second component names; empty when absent.
@@ -28,7 +28,7 @@ std::string zrfGroupNameOf(std::string_view path);
 std::string zrfChannelNameOf(std::string_view path);
 
 // 0 for the file, 1 for a group, 2 for a channel. An empty path, or a
-// single byte other than "/", fails with -2507.
+// single byte other than "/", fails with ZRF_ERR_INVALID_OBJECT.
 int zrfObjLevel(std::string_view path);
 
 // The path of the channel `channel` in the group of `path`.

@@ -19,8 +19,8 @@ struct zrfPropEntry {
 };
 
 // Frames the property entry at the cursor and moves past it. A name length
-// not smaller than `rawDataOffset` fails with -2511, a type whose value width
-// is unknown with -68007, bytes missing with the cursor's code.
+// not smaller than `rawDataOffset` fails with ZRF_ERR_TOO_LARGE, a type whose value width
+// is unknown with ZRF_ERR_UNKNOWN_TYPE, bytes missing with the cursor's code.
 zrfPropEntry zrfDecodePropEntry(zrfCursor& cursor, uint64_t rawDataOffset, bool bigEndian);
 
 // The text of a string property entry's value (without its length prefix).

@@ -15,7 +15,7 @@ struct zrfRawRegion {
 // The raw data region of the segment whose lead-in starts at `segmentStart`
 // in a data file of `fileLength` bytes. An unfinished segment, and one that
 // claims more bytes than the file holds, runs to the end of the file. A raw
-// data offset beyond the segment's own end fails with -2511.
+// data offset beyond the segment's own end fails with ZRF_ERR_TOO_LARGE.
 zrfRawRegion zrfRawRegionOf(uint64_t segmentStart, const zrfLeadIn& leadIn, uint64_t fileLength);
 
 // How many chunks a segment's raw data holds.

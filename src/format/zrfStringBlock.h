@@ -10,7 +10,7 @@
 // string, then the characters of all strings back to back.
 class zrfStringBlockBuilder {
  public:
-  // Appends a string. Characters beyond 2^32 - 1 in total fail with -2511.
+  // Appends a string. Characters beyond 2^32 - 1 in total fail with ZRF_ERR_TOO_LARGE.
   void Add(const char* text, size_t length);
 
   uint64_t Count() const { return ends_.size(); }
@@ -30,6 +30,6 @@ class zrfStringBlockBuilder {
 
 // Splits a block of `size` bytes holding `count` strings. The strings point
 // into `block`. An offset table that does not fit, offsets that decrease or
-// point past the characters fail with -2506.
+// point past the characters fail with ZRF_ERR_READ_FAILED.
 std::vector<std::string_view> zrfParseStringBlock(const uint8_t* block, uint64_t size, uint64_t count,
                                                   bool bigEndian);

@@ -35,13 +35,13 @@ constexpr size_t zrfFullTypeCount = 22;
 extern const zrfDataType zrfFullTypes[zrfFullTypeCount];
 
 // True when the library accepts the type for values. When `raise` is set a
-// rejected code fails instead: -68024 for the extended-precision types,
-// -68007 for everything else.
+// rejected code fails instead: ZRF_ERR_EXTENDED_FLOAT for the extended-precision types,
+// ZRF_ERR_UNKNOWN_TYPE for everything else.
 bool zrfCheckType(zrfDataType type, bool raise);
 
 // Bytes of one value on disk (for strings: one length entry). Codes of
 // 0x10000 and more outside the table carry their size in the upper 16 bits;
-// any other unknown code fails with -68007.
+// any other unknown code fails with ZRF_ERR_UNKNOWN_TYPE.
 uint32_t zrfTypeSize(zrfDataType type);
 
 // Resolves a code to its full table code: the code itself when it is in the

@@ -21,7 +21,7 @@ class zrfVorexIdx : public zrfIdx {
   // Bytes of all scaler records in the file (their count not included).
   virtual uint64_t RecordsEncodedSize() const = 0;
   // Writes the u32 record count and the records; more than 2^32 - 1 records
-  // fail with -2511.
+  // fail with ZRF_ERR_TOO_LARGE.
   virtual void EncodeRecords(zrfByteWriter& out) const = 0;
   // Reads the u32 record count and the records.
   virtual void DecodeRecords(zrfCursor& cursor, bool swap) = 0;

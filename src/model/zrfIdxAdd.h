@@ -13,12 +13,13 @@
 // With `replace` the list is emptied first.
 //
 // A data type other than that of the twin's last index or of the list's
-// last index fails with -2515, another dimension with -68014; the list is
-// then left as it was.
+// last index fails with ZRF_ERR_TYPE_MISMATCH, another dimension with ZRF_ERR_DIMENSION_MISMATCH;
+// the list is then left as it was.
 void zrfAddIdx(zrfObj& obj, const zrfIdx& idx, bool replace);
 
 // Raises what adding `idx` to the end of the object's list would raise
-// (-2515, -68014), changing nothing: a writer checks this before it writes.
+// (ZRF_ERR_TYPE_MISMATCH, ZRF_ERR_DIMENSION_MISMATCH), changing nothing: a writer checks this
+// before it writes.
 void zrfCheckIdxFits(const zrfObj& obj, const zrfIdx& idx);
 // The same as a test: false where zrfCheckIdxFits would raise.
 bool zrfIdxFits(const zrfObj& obj, const zrfIdx& idx);

@@ -20,10 +20,10 @@ class zrfIterAbs {
   // Readies the iterator for a buffered read; false refuses the read.
   virtual bool Prepare(uint32_t readFlags, bool* last, std::string* groupPath);
   // The group of this read; `last` tells whether it is the last one known.
-  // Past the last group: 4.
+  // Past the last group: ZRF_ERR_BAD_POSITION.
   virtual std::string Next(bool* last) = 0;
   // The group the next Next will return, without moving. Past the last
-  // group: 4.
+  // group: ZRF_ERR_BAD_POSITION.
   virtual std::string PeekNext() = 0;
 
   // Back to before the first group, advancing; for a parked iterator.

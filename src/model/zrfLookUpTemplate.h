@@ -25,7 +25,7 @@ class zrfLookUpTemplate {
   zrfLookUpTemplate(const zrfLookUpTemplate&) = delete;
   zrfLookUpTemplate& operator=(const zrfLookUpTemplate&) = delete;
 
-  // The item of an id; -2507 for a reserved id, an id beyond the table or
+  // The item of an id; ZRF_ERR_INVALID_OBJECT for a reserved id, an id beyond the table or
   // an empty slot.
   T& ById(uint64_t id) const {
     T* item = At(id);
@@ -45,7 +45,7 @@ class zrfLookUpTemplate {
 
   // Stores the item and returns its id: the free-slot hint when that slot
   // is empty, else the first empty slot after it, else a new slot at the
-  // end. A name already in the table fails with -2529.
+  // end. A name already in the table fails with ZRF_ERR_OBJECT_EXISTS.
   uint64_t Add(std::unique_ptr<T> item) {
     if (FindId(item->Name()) != npos) zrfRaise(ZRF_ERR_OBJECT_EXISTS);
     uint64_t id = npos;
@@ -68,7 +68,7 @@ class zrfLookUpTemplate {
     return id;
   }
 
-  // Deletes the item of an id (-2507 when there is none); its slot becomes
+  // Deletes the item of an id (ZRF_ERR_INVALID_OBJECT when there is none); its slot becomes
   // the free-slot hint when it is lower than the current one.
   void Remove(uint64_t id) {
     T& item = ById(id);
@@ -78,7 +78,7 @@ class zrfLookUpTemplate {
     --count_;
   }
 
-  // Moves the item of an id to a new name. -2529 when the name is taken.
+  // Moves the item of an id to a new name. ZRF_ERR_OBJECT_EXISTS when the name is taken.
   void Rename(uint64_t id, std::string name) {
     T& item = ById(id);
     if (name == item.Name()) return;

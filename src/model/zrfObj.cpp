@@ -3,8 +3,14 @@
 #include "base/zrfThrow.h"
 #include "format/zrfIdx.h"
 #include "format/zrfObjPath.h"
+#include "model/zrfObjLookUp.h"
 #include "model/zrfPropFactory.h"
 #include "model/zrfPropString.h"
+
+// Out of line so that the vtables of the object's base and of the object
+// table live in one object file.
+zrfBaseObj::~zrfBaseObj() = default;
+zrfObjLookUp::~zrfObjLookUp() = default;
 
 zrfObj::zrfObj(std::string path, zrfFile* f, zrfSgmt* s)
     : zrfBaseObj(std::move(path)), file(f), sgmt(s) {}

@@ -51,7 +51,7 @@ class zrfObj : public zrfBaseObj {
   uint64_t PropCount() const { return props_.size(); }
   // The position of the property of that name, or npos.
   uint64_t FindProp(std::string_view name) const;
-  // Fails with -2508 for a position beyond the list.
+  // Fails with ZRF_ERR_INVALID_PROPERTY for a position beyond the list.
   zrfPropAbs& PropAt(uint64_t pos) const;
 
   // Sets a property from a value in memory form (strings zero-terminated):
@@ -66,10 +66,10 @@ class zrfObj : public zrfBaseObj {
 
   // Puts `prop` in the place of the property at `pos`, whatever their
   // names: a renamed property keeps its position. The caller makes sure
-  // that no other property has the new name. -2508 when absent.
+  // that no other property has the new name. ZRF_ERR_INVALID_PROPERTY when absent.
   void ReplacePropAt(uint64_t pos, std::unique_ptr<zrfPropAbs> prop);
 
-  // Deletes a property; the later ones move down by one. -2508 when absent.
+  // Deletes a property; the later ones move down by one. ZRF_ERR_INVALID_PROPERTY when absent.
   void RemoveProp(uint64_t pos);
 
   // ---- Raw data indexes, in segment order; the last is the current one.

@@ -11,7 +11,7 @@
 // (strings as UpdateValue reads them: length-prefixed when `fromFile` is
 // set, else zero-terminated; `swap` reverses the value's bytes). A type the
 // library cannot hold becomes a zrfPropUnknown and the cursor moves past
-// the value by the type's size, so a type without a size fails with -68007.
+// the value by the type's size, so a type without a size fails with ZRF_ERR_UNKNOWN_TYPE.
 // Allocation failure: 2.
 std::unique_ptr<zrfPropAbs> zrfCreateProp(std::string name, zrfDataType type, zrfCursor& cursor,
                                           bool fromFile = false, bool swap = false);

@@ -8,7 +8,7 @@
 
 // A property whose type the library cannot hold a value of. Only its name
 // and type are kept; every use of the value fails with the stored code
-// (-68024 for the extended-precision type 11, -68007 for any other).
+// (ZRF_ERR_EXTENDED_FLOAT for the extended-precision type 11, ZRF_ERR_UNKNOWN_TYPE for any other).
 class zrfPropUnknown final : public zrfPropAbs {
  public:
   zrfPropUnknown(std::string name, zrfDataType type);

@@ -27,11 +27,11 @@ class zrfPropView {
   // The id of the property of that name, or npos.
   uint64_t IdByName(std::string_view name) const;
 
-  // The stored property of an id; -2508 for the virtual "name" and for ids
+  // The stored property of an id; ZRF_ERR_INVALID_PROPERTY for the virtual "name" and for ids
   // beyond the list.
   const zrfPropAbs& Stored(uint64_t id) const;
 
-  // Name and type of an id (-2508 beyond the list).
+  // Name and type of an id (ZRF_ERR_INVALID_PROPERTY beyond the list).
   std::string Name(uint64_t id) const;
   zrfDataType Type(uint64_t id) const;
 

@@ -28,8 +28,8 @@ struct zrfViewFileFacts {
 // twin), which is created when absent; the twin's writer link gets the id.
 // On a 4713 file the file object gets a "name" property with the file's
 // base name unless its twin has one.
-// Fails with -68013 for a path with skipped sub-objects, with -2529 when the
-// view holds the path already or the twin has a pending path update.
+// Fails with ZRF_ERR_SKIPPED_PATH for a path with skipped sub-objects, with ZRF_ERR_OBJECT_EXISTS
+// when the view holds the path already or the twin has a pending path update.
 uint64_t zrfViewAddObj(zrfObjLookUp& view, zrfSgmt* sgmt, const zrfViewFileFacts& facts,
                        const std::string& path);
 

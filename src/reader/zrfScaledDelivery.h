@@ -21,7 +21,7 @@ zrfDataType zrfDeliveredType(zrfObj& obj, zrfDataType rawType);
 // each for doubles). Objects without a tree, holding scaled values, or of
 // typed format-changing data keep their raw values. `work` is a scratch
 // buffer that only grows (the calling thread's own without one). More than
-// 0xFFFFFFFF values fail with -2511.
+// 0xFFFFFFFF values fail with ZRF_ERR_TOO_LARGE.
 void zrfDeliverScaled(zrfObj& obj, void* values, uint64_t count, std::vector<uint8_t>& work);
 void zrfDeliverScaled(zrfObj& obj, void* values, uint64_t count);
 

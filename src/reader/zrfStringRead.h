@@ -16,7 +16,7 @@ class zrfSgmt;
 // only when no lengths are asked for. On failure nothing is handed out.
 //
 // Without `fromFile` nothing is read and *count stays as given. Fails with
-// 1 for null `strings` or `count`, -2514 for an index of another type than
-// strings, -2506 for an offset table that does not fit its block.
+// 1 for null `strings` or `count`, ZRF_ERR_NOT_STRING for an index of another type than
+// strings, ZRF_ERR_READ_FAILED for an offset table that does not fit its block.
 void zrfReadStrings(zrfSgmt& sgmt, zrfObj& obj, char*** strings, uint32_t** lengths, uint64_t first,
                     uint64_t* count, bool fromFile, bool narrow);

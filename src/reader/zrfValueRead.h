@@ -11,10 +11,10 @@ class zrfSgmt;
 // `first` on; *count holds the limit on entry and the number delivered on
 // return (left alone when the call fails before reading).
 //  - Without `fromFile` only pending values are read; a first beyond them
-//    fails with 1.
+//    fails with ZRF_ERR_INVALID_ARGUMENT.
 //  - With it the file's values are read, followed by pending values when
 //    `withPending` is set.
-// Null `out` or `count` fail with 1; see the readers' failure codes for
+// Null `out` or `count` fail with ZRF_ERR_INVALID_ARGUMENT; see the readers' failure codes for
 // types, dimensions and unknown paths.
 void zrfReadValues(zrfSgmt& sgmt, zrfObj& obj, void* out, uint64_t first, uint64_t* count, bool fromFile,
                    bool withPending);

@@ -23,11 +23,11 @@ constexpr uint64_t zrfVorexChunkModeBytes = 104857600;
 //
 // While chunk additions are signalled (zrfFile::vorexChunksSignalled) that
 // many chunks of values per channel stay unread, and asking for more
-// fails with -2506; otherwise the count is cut to the values there are.
+// fails with ZRF_ERR_READ_FAILED; otherwise the count is cut to the values there are.
 // Every call clears the signal. The file's raw read buffer grows to what a
 // read needs (2 when it cannot), and is never shrunk. A null `out` fails
-// with 1; a device raw channel whose last index is not a device index
-// fails with 53. Decoding fails as zrfGetVorexData does.
+// with ZRF_ERR_INVALID_ARGUMENT; a device raw channel whose last index is not a device index
+// fails with ZRF_ERR_NOT_SUPPORTED. Decoding fails as zrfGetVorexData does.
 uint64_t zrfReadVorexData(zrfFile& file, const zrfObj& channel, const zrfObj& written, void* out, uint64_t first,
                           uint64_t count);
 uint64_t zrfReadVorexData(zrfFile& file, const zrfObj& channel, void* out, uint64_t first, uint64_t count);

@@ -44,9 +44,9 @@ uint32_t zrfVorexSampleSize(const zrfVorexChannel& channel);
 // file is held around each read; otherwise the caller holds it.
 //
 // The walk stops at an index of ordinary values, which only the ordinary
-// reader can read. Fails with -2511 when an index's chunks or values to
-// take do not fit 32 bits, with -2500 when `raw` is too small for the
-// chunks, with -2506 when they are not in the file, with 2 when a
+// reader can read. Fails with ZRF_ERR_TOO_LARGE when an index's chunks or values to
+// take do not fit 32 bits, with ZRF_ERR_GENERIC when `raw` is too small for the
+// chunks, with ZRF_ERR_READ_FAILED when they are not in the file, with ZRF_ERR_OUT_OF_MEMORY when a
 // temporary array cannot be allocated, and as zrfVorexLayoutOf and
 // zrfEvaluateScalersOver do.
 zrfVorexNeed zrfGetVorexData(const zrfVorexChannel& channel, void* out, zrfVorexRawBuffer raw, uint64_t start,

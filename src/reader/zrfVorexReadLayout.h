@@ -18,11 +18,11 @@ struct zrfVorexLayout {
   uint64_t valueStride = 0;
 };
 
-// Fails with -2511 when a buffer's bytes (record count times width) do not
+// Fails with ZRF_ERR_TOO_LARGE when a buffer's bytes (record count times width) do not
 // fit 32 bits or a chunk's bytes do not fit 64. For typed format-changing
 // data the first entry must place every value of a chunk inside its buffer
 // (a buffer within the widths, the value inside the record, no more values
-// than the buffer's records), else -2506: the values cannot be read there.
+// than the buffer's records), else ZRF_ERR_READ_FAILED: the values cannot be read there.
 zrfVorexLayout zrfVorexLayoutOf(const zrfVorexIdx& idx);
 
 // The widths of the index's raw buffers, as the scalers take them.

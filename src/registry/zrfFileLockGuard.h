@@ -30,7 +30,7 @@ class zrfFileLockGuard {
     // Finds the path's mutex or creates it; counts one reference. Null for an
     // empty path.
     zrfFileMutex* Acquire(const std::string& normalizedPath);
-    // Finds the mutex bound to a handle and counts one reference; -2501 if none.
+    // Finds the mutex bound to a handle and counts one reference; ZRF_ERR_BAD_HANDLE if none.
     zrfFileMutex* AcquireByHandle(uint64_t handle);
     // Binds a handle to a mutex, counting one reference.
     void Bind(uint64_t handle, zrfFileMutex* m);

@@ -15,7 +15,7 @@ class zrfHandleRegistry {
   // value, after which the counter grows by one (wrapping after 2^32 opens).
   uint64_t Add(zrfSgmt* state);
   // The state of an open handle, with the current API flags copied into it;
-  // -2501 when the handle is not open.
+  // ZRF_ERR_BAD_HANDLE when the handle is not open.
   zrfSgmt* Find(uint64_t handle);
   zrfFile* FindFile(uint64_t handle);
   // Takes a handle out of the registry and returns its state (null if absent).

@@ -7,10 +7,11 @@
 
 #include "base/zrfThrow.h"
 #include "format/zrfIdx.h"
+#include "format/zrfTypeTable.h"
 #include "format/zrfVorexDLIdx.h"
 #include "format/zrfVorexFCIdx.h"
+#include "model/zrfBuiltScalers.h"
 #include "model/zrfObj.h"
-#include "format/zrfTypeTable.h"
 #include "scaling/msrl/ScalerEvaluation.h"
 #include "scaling/msrl/iScaler.h"
 #include "scaling/smcu/tInputFormatChangingScaler.h"
@@ -23,6 +24,16 @@
 #include "scaling/zrfScalerFactory.h"
 
 using nKXMSRL100::iScaler;
+
+// The scalers built for an object (model/zrfBuiltScalers.h): defined here,
+// where the scaler types are known.
+zrfBuiltScalers::zrfBuiltScalers() = default;
+zrfBuiltScalers::~zrfBuiltScalers() = default;
+
+void zrfBuiltScalers::Set(std::unique_ptr<iScaler> top, std::vector<iScaler*> all) {
+  all_ = std::move(all);
+  top_ = std::move(top);
+}
 
 namespace {
 

@@ -9,18 +9,18 @@ class zrfObj;
 // each input built from the scale it names, or, for the input source
 // 0xFFFFFFFF, a leaf that reads the channel's own raw values. Nothing is
 // kept when a step fails:
-//  - 53: the channel's data type has no raw type code;
-//  - -2535: a scaler cannot be constructed, or the tree nests deeper or
+//  - ZRF_ERR_NOT_SUPPORTED: the channel's data type has no raw type code;
+//  - ZRF_ERR_NOT_SCALABLE: a scaler cannot be constructed, or the tree nests deeper or
 //    grows larger than any real scaling does;
-//  - -2536: a parameter is missing or of a type that cannot serve, an input
+//  - ZRF_ERR_NOT_CONVERTIBLE: a parameter is missing or of a type that cannot serve, an input
 //    source does not name an earlier scale, or a scale without Scale_Type
 //    belongs to a channel that is not of device raw data;
-//  - -2541: an unknown Scale_Type;
-//  - -2500: no raw scaler entry of the twin's index carries the number of
+//  - ZRF_ERR_UNKNOWN_SCALE: an unknown Scale_Type;
+//  - ZRF_ERR_GENERIC: no raw scaler entry of the twin's index carries the number of
 //    a raw scale.
 void zrfBuildScalerChain(zrfObj& obj);
 
 // The data type of the samples the object's tree delivers: uint8 for line
-// states, double otherwise, 0 without a tree. Fails with 53 when the tree
+// states, double otherwise, 0 without a tree. Fails with ZRF_ERR_NOT_SUPPORTED when the tree
 // cannot say.
 zrfDataType zrfScaledOutputType(const zrfObj& obj);

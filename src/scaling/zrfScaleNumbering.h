@@ -18,7 +18,7 @@ bool zrfFileDataRefusesScaling(const zrfObj& obj);
 
 // Allocates the number of a new scale of an object of handle `sgmt`:
 // marks the object "unscaled" and raises its KX_Number_Of_Scales by one.
-// A channel whose file data cannot be scaled fails with -2535 after the
+// A channel whose file data cannot be scaled fails with ZRF_ERR_NOT_SCALABLE after the
 // handle's data has been flushed; an object holding scaled values fails
-// with -2538; a count that would pass 0xFFFFFFFF fails with -2511.
+// with ZRF_ERR_ALREADY_SCALED; a count that would pass 0xFFFFFFFF fails with ZRF_ERR_TOO_LARGE.
 uint32_t zrfNewScaleNumber(zrfSgmt& sgmt, zrfObj& obj);

@@ -13,12 +13,12 @@ class zrfPropAbs;
 // scaling information. A parameter is named after the scale's
 // "KX_Scale[n]_" prefix (zrfFindScaleProp finds it). Numbers convert from
 // any numeric type; a missing parameter, or one stored with a type that
-// cannot serve, fails with -2536.
+// cannot serve, fails with ZRF_ERR_NOT_CONVERTIBLE.
 class zrfScaleParamRead {
  public:
   zrfScaleParamRead(const zrfObj& holder, uint32_t scale) : holder_(holder), scale_(scale) {}
 
-  // The stored Scale_Type, which may be absent; -2536 when it is not a
+  // The stored Scale_Type, which may be absent; ZRF_ERR_NOT_CONVERTIBLE when it is not a
   // string.
   std::optional<std::string> ScaleType() const;
 

@@ -44,7 +44,7 @@ uint64_t zrfScalePropBound(const zrfObj& obj);
 
 // The object's scale count: KX_Number_Of_Scales as a number, 0 when it is
 // absent. A count stored as something other than a number fails with
-// -2536 when `strict` is set and counts as 0 otherwise.
+// ZRF_ERR_NOT_CONVERTIBLE when `strict` is set and counts as 0 otherwise.
 uint32_t zrfScaleCount(const zrfObj& obj, bool strict);
 
 // The scale's type code (zrfScaleTypes.h) from its Scale_Type; 0 when it

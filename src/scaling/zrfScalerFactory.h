@@ -19,7 +19,7 @@ using zrfInputBuilder =
 // parameters and inputs. For "Table" `swapTable` gives the scaled values
 // the role of the breakpoints and the pre-scaled values that of the output
 // values. A scaler that cannot be constructed (null, or a negative status)
-// fails with -2535; another code fails with -2541; the parameters fail as
-// zrfScaleParamRead says.
+// fails with ZRF_ERR_NOT_SCALABLE; another code fails with ZRF_ERR_UNKNOWN_SCALE; the parameters
+// fail as zrfScaleParamRead says.
 std::unique_ptr<nKXMSRL100::iScaler> zrfConstructScaler(uint32_t code, const zrfScaleParamRead& params,
                                                         bool swapTable, const zrfInputBuilder& inputs);

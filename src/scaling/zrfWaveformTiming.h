@@ -16,6 +16,6 @@ class zrfObj;
 // "wf_increment" has none, is written) and "KX_ExpTimeStamp" advances by
 // removed values × "wf_increment" (its reciprocal when "KX_ExpXDimension"
 // is "f"). Properties of a type that does not hold a
-// number of that kind are left alone. Fails with 1 when the kept count
+// number of that kind are left alone. Fails with ZRF_ERR_INVALID_ARGUMENT when the kept count
 // does not fit in 32 bits while "wf_samples" is to be cut.
 void zrfAdjustWaveformTiming(zrfObj& channel, const zrfIdx* kept, uint64_t valuesBefore, uint32_t mode);

@@ -27,10 +27,10 @@ class zrfNarrowIn {
 // Hands out a UTF-8 result to an A caller: converts it to the locale's
 // narrow encoding and stores a malloc'ed copy through `out`, which the
 // caller frees with ZrfMemFree. The text ends at its first zero byte.
-// Fails with 1 for a null `out`, -2511 when the length plus one exceeds
-// 0xFFFFFFFF, 2 when malloc fails; `out` is left alone on failure.
+// Fails with ZRF_ERR_INVALID_ARGUMENT for a null `out`, ZRF_ERR_TOO_LARGE when the length plus one
+// exceeds 0xFFFFFFFF, ZRF_ERR_OUT_OF_MEMORY when malloc fails; `out` is left alone on failure.
 void zrfHandOutNarrow(const std::string& utf8, char** out);
 
 // Hands out a UTF-8 result to a U caller unchanged, as a malloc'ed copy.
-// Fails with 1 for a null `out`, 2 when malloc fails.
+// Fails with ZRF_ERR_INVALID_ARGUMENT for a null `out`, ZRF_ERR_OUT_OF_MEMORY when malloc fails.
 void zrfHandOutUtf8(const std::string& utf8, char** out);

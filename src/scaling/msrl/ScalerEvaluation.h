@@ -14,7 +14,7 @@ uint32_t ChooseFormat(iScaler& top, int32_t* status);
 
 // The data type of the samples that a tree delivers: uint8 for a top that
 // delivers line states, double otherwise, 0 without a tree (null top).
-// Fails with 53 when the top reports a failure.
+// Fails with ZRF_ERR_NOT_SUPPORTED when the top reports a failure.
 zrfDataType ScaledOutputType(iScaler* top);
 
 // Runs the tree over `count` records of a block of raw data made of chunks,
@@ -27,9 +27,9 @@ void RunEvaluationLoop(void* output, uint32_t stride, const uint8_t* raw, const 
                        iScaler& top, int32_t* status);
 
 // The readers' evaluation of a block of raw data: record widths that do
-// not fit 32 bits fail with -2511, the output stride is the size of the
+// not fit 32 bits fail with ZRF_ERR_TOO_LARGE, the output stride is the size of the
 // scaled output type, and the loop runs with a fresh status; a scaler that
-// reports a failure makes the evaluation fail with -2535 (what the output
+// reports a failure makes the evaluation fail with ZRF_ERR_NOT_SCALABLE (what the output
 // holds then is undefined). A null top (no tree built) writes nothing.
 void Evaluate(iScaler* top, void* output, const uint8_t* raw, const std::vector<uint64_t>& widths,
               uint64_t valuesPerChunk, uint64_t count, uint64_t first);

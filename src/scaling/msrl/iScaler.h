@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "scaling/msrl/iExternalizable.h"
 #include "scaling/msrl/iStreamDataMask.h"
 
 namespace nKXMSRL100 {
@@ -14,7 +13,7 @@ namespace nKXMSRL100 {
 // deleting destructor, MarkStreamData, IsFormatSupported, GetSampleSize,
 // Scale, AddRef, Release. Operations that take a status do nothing while it
 // is negative.
-class iScaler : public nKXORB100::iExternalizable, public iStreamDataMask {
+class iScaler : public iStreamDataMask {
  public:
   // A transforming scaler destroys its inputs with itself.
   ~iScaler() override = default;

@@ -11,10 +11,15 @@ namespace nKXMSRL100 {
 // top); the count is for users who share a scaler.
 class tReferenceCountingScaler : public iScaler {
  public:
-  void AddRef() override;
+  void AddRef() override { ++references_; }
   // Releasing a scaler whose count is already 0 deletes it too: that is how
   // a creator gives up a scaler that nobody else has referenced.
-  uint32_t Release() override;
+  uint32_t Release() override {
+    if (references_ > 1) return --references_;
+    references_ = 0;
+    delete this;
+    return 0;
+  }
 
   uint32_t ReferenceCount() const { return references_; }
 

@@ -3,10 +3,9 @@
 #include <cstdint>
 
 #include "scaling/msrl/FormatCode.h"
-#include "scaling/msrl/SampleAccess.h"
 #include "scaling/msrl/ScalerStatus.h"
 #include "scaling/msrl/tAnalogScaler.h"
-#include "scaling/msrl/tScalerInput.h"
+#include "scaling/smcu/tOneInputScaler.h"
 
 namespace nZARF_22_3 {
 namespace nKXSMCU100 {
@@ -32,7 +31,7 @@ inline bool SensorFormatSupported(uint32_t format, int32_t* status) {
   return !nKXMSRL100::StatusFailed(status) && IsSensorFormat(format);
 }
 
-// The size of a sensor format's sample; any other format sets -29997.
+// The size of a sensor format's sample; any other format sets ZRF_ERR_SCALER_29997.
 inline uint32_t SensorSampleSize(uint32_t format, int32_t* status) {
   if (nKXMSRL100::StatusFailed(status)) return 0;
   if (!IsSensorFormat(format)) {
@@ -42,22 +41,30 @@ inline uint32_t SensorSampleSize(uint32_t format, int32_t* status) {
   return nKXMSRL100::tAnalogScaler::AnalogSampleSize(format);
 }
 
-// Scale of a one-input sensor scaler: the input writes the samples, and on
-// doubles each one is replaced by convert(v). A format outside the sensor
-// formats sets -29997 and writes nothing.
-template <typename Convert>
-void ScaleSensorSamples(const nKXMSRL100::tScalerInput& input, void* output, uint32_t stride,
-                        const uint8_t* const* rawBuffers, const uint32_t* widths, uint64_t first,
-                        uint64_t count, uint32_t format, int32_t* status, Convert convert) {
-  if (nKXMSRL100::StatusFailed(status)) return;
-  if (!IsSensorFormat(format)) {
-    nKXMSRL100::SetStatus(status, nKXMSRL100::kStatusSampleSizeFormat);
-    return;
+// The frame of the one-input sensor scalers: the sensor formats, their
+// sample sizes, and a Scale that refuses any other format with
+// kStatusSampleSizeFormat
+// before the input writes anything.
+class tSensorScaler : public tOneInputCountingScaler {
+ public:
+  bool IsFormatSupported(uint32_t format, int32_t* status) override {
+    return SensorFormatSupported(format, status);
   }
-  input.Scale(output, stride, rawBuffers, widths, first, count, format, status);
-  if (nKXMSRL100::StatusFailed(status) || format != nKXMSRL100::kFormatDouble) return;
-  nKXMSRL100::TransformDoubles(output, stride, count, convert);
-}
+
+  uint32_t GetSampleSize(uint32_t format, int32_t* status) override {
+    return SensorSampleSize(format, status);
+  }
+
+ protected:
+  using tOneInputCountingScaler::tOneInputCountingScaler;
+
+  bool AcceptsScaleFormat(uint32_t format, int32_t* status) override {
+    if (nKXMSRL100::StatusFailed(status)) return false;
+    if (IsSensorFormat(format)) return true;
+    nKXMSRL100::SetStatus(status, nKXMSRL100::kStatusSampleSizeFormat);
+    return false;
+  }
+};
 
 }  // namespace nKXSMCU100
 }  // namespace nZARF_22_3

@@ -29,20 +29,13 @@ void AndSamples(void* output, uint32_t stride, uint64_t count, uint64_t mask) {
 
 }  // namespace
 
-bool tCounterStatusScaler::MarkStreamData(uint32_t rawBuffer, uint8_t* mask, int32_t* status) {
-  return input_.MarkStreamData(rawBuffer, mask, status);
-}
-
 bool tCounterStatusScaler::IsFormatSupported(uint32_t format, int32_t* status) {
   if (StatusFailed(status)) return false;
   return format == kFormatInt64;
 }
 
-void tCounterStatusScaler::Scale(void* output, uint32_t stride, const uint8_t* const* rawBuffers,
-                                 const uint32_t* widths, uint64_t first, uint64_t count,
-                                 uint32_t format, int32_t* status) {
-  input_.Scale(output, stride, rawBuffers, widths, first, count, format, status);
-  if (StatusFailed(status)) return;
+void tCounterStatusScaler::Transform(void* output, uint32_t stride, uint64_t count, uint32_t format,
+                                     int32_t*) {
   switch (SampleBytes(format)) {
     case 8:
       AndSamples<uint64_t>(output, stride, count, mask_);
@@ -61,20 +54,8 @@ void tCounterStatusScaler::Scale(void* output, uint32_t stride, const uint8_t* c
   }
 }
 
-void tCounterStatusScaler::SetMask(uint64_t mask, int32_t* status) {
-  if (!StatusFailed(status)) mask_ = mask;
-}
-
-void tCounterStatusScaler::SetInput(std::unique_ptr<iScaler> input, int32_t* status) {
-  input_.Attach(std::move(input), status);
-}
-
-void tCounterStatusScaler::WriteScale(iScaleWriter& writer, int32_t* status) const {
-  if (StatusFailed(status)) return;
-  const uint32_t source = writer.WriteInput(input_.get(), status);
-  writer.WriteString("Scale_Type", "CounterStatus", status);
+void tCounterStatusScaler::WriteParameters(iScaleWriter& writer, int32_t* status) const {
   writer.WriteUInt64("CounterStatus_Mask", mask_, status);
-  writer.WriteUInt32("CounterStatus_Input_Source", source, status);
 }
 
 std::unique_ptr<iScaler> CreateCounterStatusScaler(uint64_t mask, std::unique_ptr<iScaler> input,

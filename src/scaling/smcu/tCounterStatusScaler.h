@@ -3,9 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "scaling/msrl/tAnalogScaler.h"
-#include "scaling/msrl/tScalerInput.h"
-#include "scaling/smcu/iWriteableScale.h"
+#include "scaling/smcu/tOneInputScaler.h"
 
 namespace nZARF_22_3 {
 namespace nKXSMCU100 {
@@ -14,22 +12,20 @@ namespace nKXSMCU100 {
 // format, a sample narrower than 64 bits with the mask's low bits. It
 // answers for 64-bit samples only, which makes it the mask input of a
 // masking scaler.
-class tCounterStatusScaler : public nKXMSRL100::tAnalogScaler, public iWriteableScale {
+class tCounterStatusScaler : public tOneInputAnalogScaler {
  public:
-  bool MarkStreamData(uint32_t rawBuffer, uint8_t* mask, int32_t* status) override;
+  tCounterStatusScaler() : tOneInputAnalogScaler("CounterStatus") {}
+
   bool IsFormatSupported(uint32_t format, int32_t* status) override;
-  void Scale(void* output, uint32_t stride, const uint8_t* const* rawBuffers,
-             const uint32_t* widths, uint64_t first, uint64_t count, uint32_t format,
-             int32_t* status) override;
 
-  virtual void SetMask(uint64_t mask, int32_t* status);
-  virtual void SetInput(std::unique_ptr<nKXMSRL100::iScaler> input, int32_t* status);
-
-  void WriteScale(iScaleWriter& writer, int32_t* status) const override;
+  void SetMask(uint64_t mask, int32_t* status) { SetParameter(mask_, mask, status); }
 
  private:
+  // Every format: the mask applies to the bits of any sample.
+  void Transform(void* output, uint32_t stride, uint64_t count, uint32_t format, int32_t* status) override;
+  void WriteParameters(iScaleWriter& writer, int32_t* status) const override;
+
   uint64_t mask_ = ~uint64_t(0);
-  nKXMSRL100::tScalerInput input_;
 };
 
 std::unique_ptr<nKXMSRL100::iScaler> CreateCounterStatusScaler(

@@ -3,10 +3,8 @@
 #include <ctime>
 #include <utility>
 
-#include "scaling/msrl/FormatCode.h"
 #include "scaling/msrl/SampleAccess.h"
 #include "scaling/msrl/ScalerStatus.h"
-#include "scaling/smcu/CounterSampleSize.h"
 
 namespace nZARF_22_3 {
 namespace nKXSMCU100 {
@@ -21,7 +19,7 @@ constexpr double kIRIGOffset = 1.01;
 }  // namespace
 
 tGPSOffsetScaler::tGPSOffsetScaler(uint32_t year)
-    : year_(year), secondsInYear_(SecondsInYear(year)) {}
+    : tDoubleOrCountScaler("GPSOffset"), year_(year), secondsInYear_(SecondsInYear(year)) {}
 
 uint32_t tGPSOffsetScaler::LocalYear() {
   const time_t now = time(nullptr);
@@ -35,25 +33,7 @@ uint32_t tGPSOffsetScaler::SecondsInYear(uint32_t year) {
   return leap ? 31622400u : 31536000u;
 }
 
-bool tGPSOffsetScaler::MarkStreamData(uint32_t rawBuffer, uint8_t* mask, int32_t* status) {
-  return input_.MarkStreamData(rawBuffer, mask, status);
-}
-
-bool tGPSOffsetScaler::IsFormatSupported(uint32_t format, int32_t* status) {
-  if (StatusFailed(status)) return false;
-  return format == kFormatDouble || format == kFormatUInt32;
-}
-
-uint32_t tGPSOffsetScaler::GetSampleSize(uint32_t format, int32_t* status) {
-  if (StatusFailed(status)) return 0;
-  return DoubleOrUInt32SampleSize(format);
-}
-
-void tGPSOffsetScaler::Scale(void* output, uint32_t stride, const uint8_t* const* rawBuffers,
-                             const uint32_t* widths, uint64_t first, uint64_t count,
-                             uint32_t format, int32_t* status) {
-  input_.Scale(output, stride, rawBuffers, widths, first, count, format, status);
-  if (StatusFailed(status) || format != kFormatDouble) return;
+void tGPSOffsetScaler::TransformValues(void* output, uint32_t stride, uint64_t count, int32_t*) {
   TransformDoubles(output, stride, count, [this](double v) { return Offset(v); });
 }
 
@@ -73,20 +53,8 @@ double tGPSOffsetScaler::Offset(double v) {
   return v + kIRIGOffset;
 }
 
-void tGPSOffsetScaler::SetUseIRIGOffset(bool use, int32_t* status) {
-  if (!StatusFailed(status)) useIRIGOffset_ = use;
-}
-
-void tGPSOffsetScaler::SetInput(std::unique_ptr<iScaler> input, int32_t* status) {
-  input_.Attach(std::move(input), status);
-}
-
-void tGPSOffsetScaler::WriteScale(iScaleWriter& writer, int32_t* status) const {
-  if (StatusFailed(status)) return;
-  const uint32_t source = writer.WriteInput(input_.get(), status);
-  writer.WriteString("Scale_Type", "GPSOffset", status);
+void tGPSOffsetScaler::WriteParameters(iScaleWriter& writer, int32_t* status) const {
   writer.WriteBool("GPSOffset_Use_IRIG_Offset", useIRIGOffset_, status);
-  writer.WriteUInt32("GPSOffset_Input_Source", source, status);
 }
 
 std::unique_ptr<iScaler> CreateGPSOffsetScaler(bool useIRIGOffset, std::unique_ptr<iScaler> input,

@@ -3,9 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "scaling/msrl/tReferenceCountingScaler.h"
-#include "scaling/msrl/tScalerInput.h"
-#include "scaling/smcu/iWriteableScale.h"
+#include "scaling/smcu/tOneInputScaler.h"
 
 namespace nZARF_22_3 {
 namespace nKXSMCU100 {
@@ -15,7 +13,7 @@ namespace nKXSMCU100 {
 // added and a value that reaches the end of the current year wraps to its
 // start; the year then moves on with the next sample that does not wrap.
 // That year is the scaler's only state, so the order of evaluation matters.
-class tGPSOffsetScaler : public nKXMSRL100::tReferenceCountingScaler, public iWriteableScale {
+class tGPSOffsetScaler : public tDoubleOrCountScaler {
  public:
   // Starts in the given year; the factory uses the local clock's year.
   explicit tGPSOffsetScaler(uint32_t year);
@@ -24,28 +22,20 @@ class tGPSOffsetScaler : public nKXMSRL100::tReferenceCountingScaler, public iWr
   // 31622400 for a leap year, else 31536000.
   static uint32_t SecondsInYear(uint32_t year);
 
-  bool MarkStreamData(uint32_t rawBuffer, uint8_t* mask, int32_t* status) override;
-  bool IsFormatSupported(uint32_t format, int32_t* status) override;
-  uint32_t GetSampleSize(uint32_t format, int32_t* status) override;
-  void Scale(void* output, uint32_t stride, const uint8_t* const* rawBuffers,
-             const uint32_t* widths, uint64_t first, uint64_t count, uint32_t format,
-             int32_t* status) override;
-
-  virtual void SetUseIRIGOffset(bool use, int32_t* status);
-  virtual void SetInput(std::unique_ptr<nKXMSRL100::iScaler> input, int32_t* status);
-
-  void WriteScale(iScaleWriter& writer, int32_t* status) const override;
+  void SetUseIRIGOffset(bool use, int32_t* status) { SetParameter(useIRIGOffset_, use, status); }
 
   uint32_t Year() const { return year_; }
 
  private:
+  void TransformValues(void* output, uint32_t stride, uint64_t count, int32_t* status) override;
+  void WriteParameters(iScaleWriter& writer, int32_t* status) const override;
+
   double Offset(double v);
 
   bool useIRIGOffset_ = false;
   uint32_t year_;
   uint32_t secondsInYear_;
   bool yearWrapPending_ = false;
-  nKXMSRL100::tScalerInput input_;
 };
 
 std::unique_ptr<nKXMSRL100::iScaler> CreateGPSOffsetScaler(

@@ -51,17 +51,11 @@ void AddBlock(uint8_t* out, uint32_t stride, const S* second, uint32_t n) {
 }  // namespace
 
 template <typename T>
-bool tInputCounterAddingScaler<T>::MarkStreamData(uint32_t rawBuffer, uint8_t* mask,
-                                                  int32_t* status) {
-  return inputs_.MarkStreamData(rawBuffer, mask, status);
-}
-
-template <typename T>
 bool tInputCounterAddingScaler<T>::IsFormatSupported(uint32_t format, int32_t* status) {
   if (StatusFailed(status)) return false;
   if (format != kFormatDouble && format != kFormatUInt32) return false;
-  return inputs_.first().IsFormatSupported(format, status) &&
-         inputs_.second().IsFormatSupported(format, status);
+  return inputs().first().IsFormatSupported(format, status) &&
+         inputs().second().IsFormatSupported(format, status);
 }
 
 template <typename T>
@@ -82,38 +76,20 @@ void tInputCounterAddingScaler<T>::Scale(void* output, uint32_t stride,
   }
   if (format == kFormatDouble) {
     std::array<double, kBlockSamples> second{};
-    ScaleInBlocks(
-        inputs_.first(), format, inputs_.second(), format, second.data(), sizeof(double), output,
-        stride, rawBuffers, widths, first, count, status,
-        [&](uint8_t* out, uint32_t n) { AddBlock<T, double>(out, stride, second.data(), n); });
+    ScaleInBlocks(inputs().first(), format, inputs().second(), format, second.data(), sizeof(double), output,
+                  stride, rawBuffers, widths, first, count, status,
+                  [&](uint8_t* out, uint32_t n) { AddBlock<T, double>(out, stride, second.data(), n); });
   } else {
     std::array<uint32_t, kBlockSamples> second{};
-    ScaleInBlocks(
-        inputs_.first(), format, inputs_.second(), format, second.data(), sizeof(uint32_t), output,
-        stride, rawBuffers, widths, first, count, status,
-        [&](uint8_t* out, uint32_t n) { AddBlock<T, uint32_t>(out, stride, second.data(), n); });
+    ScaleInBlocks(inputs().first(), format, inputs().second(), format, second.data(), sizeof(uint32_t),
+                  output, stride, rawBuffers, widths, first, count, status,
+                  [&](uint8_t* out, uint32_t n) { AddBlock<T, uint32_t>(out, stride, second.data(), n); });
   }
 }
 
 template <typename T>
-void tInputCounterAddingScaler<T>::SetElementType(uint32_t rawType, int32_t* status) {
-  if (!StatusFailed(status)) elementType_ = rawType;
-}
-
-template <typename T>
-void tInputCounterAddingScaler<T>::SetInputs(std::unique_ptr<iScaler> first,
-                                             std::unique_ptr<iScaler> second, int32_t* status) {
-  inputs_.Attach(std::move(first), std::move(second), status);
-}
-
-template <typename T>
-void tInputCounterAddingScaler<T>::WriteScale(iScaleWriter& writer, int32_t* status) const {
-  if (StatusFailed(status)) return;
-  const tScalerInputPair::tSources sources = inputs_.WriteInputs(writer, status);
-  writer.WriteString("Scale_Type", "CounterAdding", status);
+void tInputCounterAddingScaler<T>::WriteParameters(iScaleWriter& writer, int32_t* status) const {
   writer.WriteUInt32("CounterAdding_Data_Type", elementType_, status);
-  writer.WriteUInt32("CounterAdding_First_Input_Source", sources.first, status);
-  writer.WriteUInt32("CounterAdding_Second_Input_Source", sources.second, status);
 }
 
 template class tInputCounterAddingScaler<unsigned int>;

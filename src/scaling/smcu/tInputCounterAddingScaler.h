@@ -3,9 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "scaling/msrl/tReferenceCountingScaler.h"
-#include "scaling/smcu/iWriteableScale.h"
-#include "scaling/smcu/tScalerInputPair.h"
+#include "scaling/smcu/tTwoInputScaler.h"
 
 namespace nZARF_22_3 {
 namespace nKXSMCU100 {
@@ -15,27 +13,24 @@ namespace nKXSMCU100 {
 // samples themselves are doubles or 32-bit counts, as the format asks; a
 // sum stored as a 32-bit count wraps around as well.
 template <typename T>
-class tInputCounterAddingScaler : public nKXMSRL100::tReferenceCountingScaler,
-                                  public iWriteableScale {
+class tInputCounterAddingScaler : public tTwoInputScaler<nKXMSRL100::tReferenceCountingScaler> {
  public:
-  bool MarkStreamData(uint32_t rawBuffer, uint8_t* mask, int32_t* status) override;
+  tInputCounterAddingScaler() : tTwoInputScaler<nKXMSRL100::tReferenceCountingScaler>("CounterAdding") {}
+
   // Formats 2 and 7, when both inputs deliver them.
   bool IsFormatSupported(uint32_t format, int32_t* status) override;
   uint32_t GetSampleSize(uint32_t format, int32_t* status) override;
-  // Any other format sets -29999.
+  // Any other format sets ZRF_ERR_SCALER_29999.
   void Scale(void* output, uint32_t stride, const uint8_t* const* rawBuffers,
              const uint32_t* widths, uint64_t first, uint64_t count, uint32_t format,
              int32_t* status) override;
 
-  virtual void SetElementType(uint32_t rawType, int32_t* status);
-  virtual void SetInputs(std::unique_ptr<nKXMSRL100::iScaler> first,
-                         std::unique_ptr<nKXMSRL100::iScaler> second, int32_t* status);
-
-  void WriteScale(iScaleWriter& writer, int32_t* status) const override;
+  void SetElementType(uint32_t rawType, int32_t* status) { SetParameter(elementType_, rawType, status); }
 
  private:
+  void WriteParameters(iScaleWriter& writer, int32_t* status) const override;
+
   uint32_t elementType_ = 0;
-  tScalerInputPair inputs_;
 };
 
 extern template class tInputCounterAddingScaler<unsigned int>;

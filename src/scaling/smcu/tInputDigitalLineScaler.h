@@ -26,11 +26,11 @@ class tInputDigitalLineScaler : public tDigitalRawBufferScaler, public iWriteabl
   void Scale(void* output, uint32_t stride, const uint8_t* const* rawBuffers, const uint32_t* widths,
              uint64_t first, uint64_t count, uint32_t format, int32_t* status) override;
 
-  virtual void SetRawBufferIndex(uint64_t rawBuffer, int32_t* status);
-  virtual void SetByteOffset(uint32_t byteOffset, int32_t* status);
-  virtual void SetBitOffset(uint32_t bitOffset, int32_t* status);
+  void SetRawBufferIndex(uint64_t rawBuffer, int32_t* status);
+  void SetByteOffset(uint32_t byteOffset, int32_t* status);
+  void SetBitOffset(uint32_t bitOffset, int32_t* status);
   // Any nonzero flag inverts the line.
-  virtual void SetInvert(uint8_t flag, int32_t* status);
+  void SetInvert(uint8_t flag, int32_t* status);
 
   // A leaf is described by its raw data index entry, not by properties.
   void WriteScale(iScaleWriter& writer, int32_t* status) const override;

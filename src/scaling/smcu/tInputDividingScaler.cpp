@@ -16,17 +16,11 @@ namespace nKXSMCU100 {
 using namespace nKXMSRL100;
 
 template <typename N, typename D>
-bool tInputDividingScaler<N, D>::MarkStreamData(uint32_t rawBuffer, uint8_t* mask,
-                                                int32_t* status) {
-  return operands_.MarkStreamData(rawBuffer, mask, status);
-}
-
-template <typename N, typename D>
 bool tInputDividingScaler<N, D>::IsFormatSupported(uint32_t format, int32_t* status) {
   if (StatusFailed(status)) return false;
   if (format != kFormatDouble && format != kFormatUInt32) return false;
-  return operands_.first().IsFormatSupported(RawTypeFormat(numeratorType_), status) &&
-         operands_.second().IsFormatSupported(RawTypeFormat(denominatorType_), status);
+  return inputs().first().IsFormatSupported(RawTypeFormat(numeratorType_), status) &&
+         inputs().second().IsFormatSupported(RawTypeFormat(denominatorType_), status);
 }
 
 template <typename N, typename D>
@@ -41,8 +35,8 @@ void tInputDividingScaler<N, D>::Scale(void* output, uint32_t stride,
                                        uint64_t first, uint64_t count, uint32_t format,
                                        int32_t* status) {
   static_assert(sizeof(N) == 4 && sizeof(D) == 4, "the inputs deliver 32-bit integers");
-  const tScalerInput& numerator = operands_.first();
-  const tScalerInput& denominator = operands_.second();
+  const tScalerInput& numerator = inputs().first();
+  const tScalerInput& denominator = inputs().second();
   const uint32_t numeratorFormat = RawTypeFormat(numeratorType_);
   const uint32_t denominatorFormat = RawTypeFormat(denominatorType_);
   std::array<D, kBlockSamples> denominators{};
@@ -84,31 +78,9 @@ void tInputDividingScaler<N, D>::Scale(void* output, uint32_t stride,
 }
 
 template <typename N, typename D>
-void tInputDividingScaler<N, D>::SetNumeratorType(uint32_t rawType, int32_t* status) {
-  if (!StatusFailed(status)) numeratorType_ = rawType;
-}
-
-template <typename N, typename D>
-void tInputDividingScaler<N, D>::SetDenominatorType(uint32_t rawType, int32_t* status) {
-  if (!StatusFailed(status)) denominatorType_ = rawType;
-}
-
-template <typename N, typename D>
-void tInputDividingScaler<N, D>::SetInputs(std::unique_ptr<iScaler> numerator,
-                                           std::unique_ptr<iScaler> denominator, int32_t* status) {
-  operands_.Attach(std::move(numerator), std::move(denominator), status);
-}
-
-template <typename N, typename D>
-void tInputDividingScaler<N, D>::WriteScale(iScaleWriter& writer, int32_t* status) const {
-  if (StatusFailed(status)) return;
-  const tScalerInputPair::tSources sources = operands_.WriteInputs(writer, status);
-  writer.WriteString("Scale_Type", "Dividing", status);
+void tInputDividingScaler<N, D>::WriteParameters(iScaleWriter& writer, int32_t* status) const {
   writer.WriteInt32("Dividing_Numerator_Data_Type", static_cast<int32_t>(numeratorType_), status);
-  writer.WriteInt32("Dividing_Denominator_Data_Type", static_cast<int32_t>(denominatorType_),
-                    status);
-  writer.WriteUInt32("Dividing_Numerator_Input_Source", sources.first, status);
-  writer.WriteUInt32("Dividing_Denominator_Input_Source", sources.second, status);
+  writer.WriteInt32("Dividing_Denominator_Data_Type", static_cast<int32_t>(denominatorType_), status);
 }
 
 template class tInputDividingScaler<unsigned int, unsigned int>;

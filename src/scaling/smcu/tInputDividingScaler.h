@@ -3,9 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "scaling/msrl/tReferenceCountingScaler.h"
-#include "scaling/smcu/iWriteableScale.h"
-#include "scaling/smcu/tScalerInputPair.h"
+#include "scaling/smcu/tTwoInputScaler.h"
 
 namespace nZARF_22_3 {
 namespace nKXSMCU100 {
@@ -15,9 +13,11 @@ namespace nKXSMCU100 {
 // delivers doubles, or in format 7 the quotient truncated toward zero as a
 // 32-bit integer. A zero denominator gives 0.
 template <typename TNumerator, typename TDenominator>
-class tInputDividingScaler : public nKXMSRL100::tReferenceCountingScaler, public iWriteableScale {
+class tInputDividingScaler : public tTwoInputScaler<nKXMSRL100::tReferenceCountingScaler> {
  public:
-  bool MarkStreamData(uint32_t rawBuffer, uint8_t* mask, int32_t* status) override;
+  tInputDividingScaler()
+      : tTwoInputScaler<nKXMSRL100::tReferenceCountingScaler>("Dividing", "Numerator", "Denominator") {}
+
   // Formats 2 and 7, when each input delivers its raw type's format.
   bool IsFormatSupported(uint32_t format, int32_t* status) override;
   uint32_t GetSampleSize(uint32_t format, int32_t* status) override;
@@ -25,18 +25,16 @@ class tInputDividingScaler : public nKXMSRL100::tReferenceCountingScaler, public
              const uint32_t* widths, uint64_t first, uint64_t count, uint32_t format,
              int32_t* status) override;
 
-  virtual void SetNumeratorType(uint32_t rawType, int32_t* status);
-  virtual void SetDenominatorType(uint32_t rawType, int32_t* status);
-  virtual void SetInputs(std::unique_ptr<nKXMSRL100::iScaler> numerator,
-                         std::unique_ptr<nKXMSRL100::iScaler> denominator, int32_t* status);
-
-  void WriteScale(iScaleWriter& writer, int32_t* status) const override;
+  void SetNumeratorType(uint32_t rawType, int32_t* status) { SetParameter(numeratorType_, rawType, status); }
+  void SetDenominatorType(uint32_t rawType, int32_t* status) {
+    SetParameter(denominatorType_, rawType, status);
+  }
 
  private:
+  void WriteParameters(iScaleWriter& writer, int32_t* status) const override;
+
   uint32_t numeratorType_ = 0;
   uint32_t denominatorType_ = 0;
-  // First the numerator, then the denominator.
-  tScalerInputPair operands_;
 };
 
 extern template class tInputDividingScaler<unsigned int, unsigned int>;

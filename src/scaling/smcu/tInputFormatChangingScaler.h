@@ -53,9 +53,9 @@ class tInputFormatChangingScaler : public tAnalogRawBufferScaler<T>,
   void Scale(void* output, uint32_t stride, const uint8_t* const* rawBuffers, const uint32_t* widths,
              uint64_t first, uint64_t count, uint32_t format, int32_t* status) override;
 
-  virtual void SetRawBufferIndex(uint64_t rawBuffer, int32_t* status);
-  virtual void SetByteOffset(uint32_t byteOffset, int32_t* status);
-  virtual void SetSampleFormatBitmap(uint32_t bitmap, int32_t* status);
+  void SetRawBufferIndex(uint64_t rawBuffer, int32_t* status);
+  void SetByteOffset(uint32_t byteOffset, int32_t* status);
+  void SetSampleFormatBitmap(uint32_t bitmap, int32_t* status);
 
   // A leaf is described by its raw data index entry, not by properties.
   void WriteScale(iScaleWriter& writer, int32_t* status) const override;

@@ -12,10 +12,6 @@ namespace nKXSMCU100 {
 
 using namespace nKXMSRL100;
 
-bool tInputMaskingScaler::MarkStreamData(uint32_t rawBuffer, uint8_t* mask, int32_t* status) {
-  return inputs_.MarkStreamData(rawBuffer, mask, status);
-}
-
 bool tInputMaskingScaler::IsFormatSupported(uint32_t format, int32_t* status) {
   if (StatusFailed(status)) return false;
   return format == kFormatDouble || format == kFormatUInt32;
@@ -24,7 +20,7 @@ bool tInputMaskingScaler::IsFormatSupported(uint32_t format, int32_t* status) {
 void tInputMaskingScaler::Scale(void* output, uint32_t stride, const uint8_t* const* rawBuffers,
                                 const uint32_t* widths, uint64_t first, uint64_t count,
                                 uint32_t format, int32_t* status) {
-  inputs_.first().Scale(output, stride, rawBuffers, widths, first, count, format, status);
+  inputs().first().Scale(output, stride, rawBuffers, widths, first, count, format, status);
   if (StatusFailed(status)) return;
   if (format != kFormatDouble && format != kFormatUInt32) {
     SetStatus(status, kStatusUnsupportedFormat);
@@ -33,8 +29,8 @@ void tInputMaskingScaler::Scale(void* output, uint32_t stride, const uint8_t* co
   std::array<uint64_t, kBlockSamples> masks{};
   ForEachBlock(count, [&](uint64_t done, uint32_t n) {
     if (StatusFailed(status)) return;
-    inputs_.second().Scale(masks.data(), sizeof(uint64_t), rawBuffers, widths, first + done, n,
-                           kFormatInt64, status);
+    inputs().second().Scale(masks.data(), sizeof(uint64_t), rawBuffers, widths, first + done, n, kFormatInt64,
+                            status);
     if (StatusFailed(status)) return;
     for (uint32_t k = 0; k < n; ++k) {
       if (masks[k] != 0) continue;
@@ -47,22 +43,8 @@ void tInputMaskingScaler::Scale(void* output, uint32_t stride, const uint8_t* co
   });
 }
 
-void tInputMaskingScaler::SetSentinelValue(int32_t sentinel, int32_t* status) {
-  if (!StatusFailed(status)) sentinel_ = sentinel;
-}
-
-void tInputMaskingScaler::SetInputs(std::unique_ptr<iScaler> values, std::unique_ptr<iScaler> mask,
-                                    int32_t* status) {
-  inputs_.Attach(std::move(values), std::move(mask), status);
-}
-
-void tInputMaskingScaler::WriteScale(iScaleWriter& writer, int32_t* status) const {
-  if (StatusFailed(status)) return;
-  const tScalerInputPair::tSources sources = inputs_.WriteInputs(writer, status);
-  writer.WriteString("Scale_Type", "Masking", status);
+void tInputMaskingScaler::WriteParameters(iScaleWriter& writer, int32_t* status) const {
   writer.WriteInt32("Masking_Sentinel_Value", sentinel_, status);
-  writer.WriteUInt32("Masking_First_Input_Source", sources.first, status);
-  writer.WriteUInt32("Masking_Second_Input_Source", sources.second, status);
 }
 
 std::unique_ptr<iScaler> CreateInputMaskingScaler(int32_t sentinel, std::unique_ptr<iScaler> values,

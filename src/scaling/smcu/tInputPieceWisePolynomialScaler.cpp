@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "scaling/msrl/FormatCode.h"
 #include "scaling/msrl/SampleAccess.h"
 #include "scaling/msrl/ScalerStatus.h"
 #include "scaling/smcu/CreatePieceWiseScaler.h"
@@ -13,21 +12,8 @@ namespace nKXSMCU100 {
 
 using namespace nKXMSRL100;
 
-bool tInputPieceWisePolynomialScaler::MarkStreamData(uint32_t rawBuffer, uint8_t* mask,
-                                                     int32_t* status) {
-  return input_.MarkStreamData(rawBuffer, mask, status);
-}
-
-bool tInputPieceWisePolynomialScaler::IsFormatSupported(uint32_t format, int32_t* status) {
-  return input_.IsFormatSupported(format, status);
-}
-
-void tInputPieceWisePolynomialScaler::Scale(void* output, uint32_t stride,
-                                            const uint8_t* const* rawBuffers,
-                                            const uint32_t* widths, uint64_t first, uint64_t count,
-                                            uint32_t format, int32_t* status) {
-  input_.Scale(output, stride, rawBuffers, widths, first, count, format, status);
-  if (StatusFailed(status) || format != kFormatDouble) return;
+void tInputPieceWisePolynomialScaler::TransformValues(void* output, uint32_t stride, uint64_t count,
+                                                      int32_t*) {
   TransformDoubles(output, stride, count, [this](double v) { return Evaluate(v); });
 }
 
@@ -38,26 +24,9 @@ double tInputPieceWisePolynomialScaler::Evaluate(double v) const {
   return EvaluatePolynomial(rows[j].data(), rows[j].size(), v);
 }
 
-void tInputPieceWisePolynomialScaler::SetRangeStarts(std::vector<double> starts, int32_t* status) {
-  ranges_.SetStarts(std::move(starts), status);
-}
-
-void tInputPieceWisePolynomialScaler::SetCoefficients(std::vector<std::vector<double>> rows,
-                                                      int32_t* status) {
-  ranges_.SetRows(std::move(rows), status);
-}
-
-void tInputPieceWisePolynomialScaler::SetInput(std::unique_ptr<iScaler> input, int32_t* status) {
-  input_.Attach(std::move(input), status);
-}
-
-void tInputPieceWisePolynomialScaler::WriteScale(iScaleWriter& writer, int32_t* status) const {
-  if (StatusFailed(status)) return;
-  const uint32_t source = writer.WriteInput(input_.get(), status);
-  writer.WriteString("Scale_Type", "PieceWisePolynomial", status);
+void tInputPieceWisePolynomialScaler::WriteParameters(iScaleWriter& writer, int32_t* status) const {
   writer.WriteDoubleRows("PieceWisePolynomial_Coefficients", ranges_.rows(), status);
   writer.WriteDoubleArray("PieceWisePolynomial_Poly_Scale_Ranges", ranges_.starts(), status);
-  writer.WriteUInt32("PieceWisePolynomial_Input_Source", source, status);
 }
 
 std::unique_ptr<iScaler> CreateInputPieceWisePolynomialScaler(

@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "scaling/msrl/FormatCode.h"
-#include "scaling/msrl/SampleAccess.h"
 #include "scaling/msrl/ScalerStatus.h"
 #include "scaling/smcu/Polynomial.h"
 
@@ -12,36 +10,12 @@ namespace nKXSMCU100 {
 
 using namespace nKXMSRL100;
 
-bool tInputPolynomialScaler::MarkStreamData(uint32_t rawBuffer, uint8_t* mask, int32_t* status) {
-  return input_.MarkStreamData(rawBuffer, mask, status);
-}
-
-bool tInputPolynomialScaler::IsFormatSupported(uint32_t format, int32_t* status) {
-  return input_.IsFormatSupported(format, status);
-}
-
-void tInputPolynomialScaler::Scale(void* output, uint32_t stride, const uint8_t* const* rawBuffers,
-                                   const uint32_t* widths, uint64_t first, uint64_t count,
-                                   uint32_t format, int32_t* status) {
-  input_.Scale(output, stride, rawBuffers, widths, first, count, format, status);
-  if (StatusFailed(status) || format != kFormatDouble) return;
+void tInputPolynomialScaler::TransformValues(void* output, uint32_t stride, uint64_t count, int32_t*) {
   TransformByPolynomial(output, stride, count, coefficients_.data(), coefficients_.size());
 }
 
-void tInputPolynomialScaler::SetCoefficients(std::vector<double> coefficients, int32_t* status) {
-  if (!StatusFailed(status)) coefficients_ = std::move(coefficients);
-}
-
-void tInputPolynomialScaler::SetInput(std::unique_ptr<iScaler> input, int32_t* status) {
-  input_.Attach(std::move(input), status);
-}
-
-void tInputPolynomialScaler::WriteScale(iScaleWriter& writer, int32_t* status) const {
-  if (StatusFailed(status)) return;
-  const uint32_t source = writer.WriteInput(input_.get(), status);
-  writer.WriteString("Scale_Type", "Polynomial", status);
+void tInputPolynomialScaler::WriteParameters(iScaleWriter& writer, int32_t* status) const {
   writer.WriteDoubleArray("Polynomial_Coefficients", coefficients_, status);
-  writer.WriteUInt32("Polynomial_Input_Source", source, status);
 }
 
 std::unique_ptr<iScaler> CreateInputPolynomialScaler(std::vector<double> coefficients,

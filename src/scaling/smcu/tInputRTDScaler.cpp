@@ -3,8 +3,8 @@
 #include <cmath>
 #include <utility>
 
+#include "scaling/msrl/SampleAccess.h"
 #include "scaling/msrl/ScalerStatus.h"
-#include "scaling/smcu/SensorFormats.h"
 #include "scaling/smcu/SensorResistance.h"
 
 namespace nZARF_22_3 {
@@ -23,23 +23,8 @@ constexpr int kIterationLimit = 500;
 
 }  // namespace
 
-bool tInputRTDScaler::MarkStreamData(uint32_t rawBuffer, uint8_t* mask, int32_t* status) {
-  return input_.MarkStreamData(rawBuffer, mask, status);
-}
-
-bool tInputRTDScaler::IsFormatSupported(uint32_t format, int32_t* status) {
-  return SensorFormatSupported(format, status);
-}
-
-uint32_t tInputRTDScaler::GetSampleSize(uint32_t format, int32_t* status) {
-  return SensorSampleSize(format, status);
-}
-
-void tInputRTDScaler::Scale(void* output, uint32_t stride, const uint8_t* const* rawBuffers,
-                            const uint32_t* widths, uint64_t first, uint64_t count, uint32_t format,
-                            int32_t* status) {
-  ScaleSensorSamples(input_, output, stride, rawBuffers, widths, first, count, format, status,
-                     [this](double v) { return Temperature(v); });
+void tInputRTDScaler::TransformValues(void* output, uint32_t stride, uint64_t count, int32_t*) {
+  TransformDoubles(output, stride, count, [this](double v) { return Temperature(v); });
 }
 
 double tInputRTDScaler::Temperature(double voltage) const {
@@ -64,42 +49,7 @@ double tInputRTDScaler::Temperature(double voltage) const {
   return t;
 }
 
-void tInputRTDScaler::SetCurrentExcitation(double current, int32_t* status) {
-  if (!StatusFailed(status)) current_ = current;
-}
-
-void tInputRTDScaler::SetR0NominalResistance(double r0, int32_t* status) {
-  if (!StatusFailed(status)) r0_ = r0;
-}
-
-void tInputRTDScaler::SetA(double a, int32_t* status) {
-  if (!StatusFailed(status)) a_ = a;
-}
-
-void tInputRTDScaler::SetB(double b, int32_t* status) {
-  if (!StatusFailed(status)) b_ = b;
-}
-
-void tInputRTDScaler::SetC(double c, int32_t* status) {
-  if (!StatusFailed(status)) c_ = c;
-}
-
-void tInputRTDScaler::SetLeadWireResistance(double resistance, int32_t* status) {
-  if (!StatusFailed(status)) leadResistance_ = resistance;
-}
-
-void tInputRTDScaler::SetResistanceConfiguration(int32_t configuration, int32_t* status) {
-  if (!StatusFailed(status)) configuration_ = configuration;
-}
-
-void tInputRTDScaler::SetInput(std::unique_ptr<iScaler> input, int32_t* status) {
-  input_.Attach(std::move(input), status);
-}
-
-void tInputRTDScaler::WriteScale(iScaleWriter& writer, int32_t* status) const {
-  if (StatusFailed(status)) return;
-  const uint32_t source = writer.WriteInput(input_.get(), status);
-  writer.WriteString("Scale_Type", "RTD", status);
+void tInputRTDScaler::WriteParameters(iScaleWriter& writer, int32_t* status) const {
   writer.WriteDouble("RTD_Current_Excitation", current_, status);
   writer.WriteDouble("RTD_R0_Nominal_Resistance", r0_, status);
   writer.WriteDouble("RTD_A", a_, status);
@@ -107,7 +57,6 @@ void tInputRTDScaler::WriteScale(iScaleWriter& writer, int32_t* status) const {
   writer.WriteDouble("RTD_C", c_, status);
   writer.WriteDouble("RTD_Lead_Wire_Resistance", leadResistance_, status);
   writer.WriteInt32("RTD_Resistance_Configuration", configuration_, status);
-  writer.WriteUInt32("RTD_Input_Source", source, status);
 }
 
 std::unique_ptr<iScaler> CreateInputRTDScaler(double currentExcitation, double r0NominalResistance,

@@ -3,9 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "scaling/msrl/tReferenceCountingScaler.h"
-#include "scaling/msrl/tScalerInput.h"
-#include "scaling/smcu/iWriteableScale.h"
+#include "scaling/smcu/SensorFormats.h"
 
 namespace nZARF_22_3 {
 namespace nKXSMCU100 {
@@ -16,27 +14,26 @@ namespace nKXSMCU100 {
 // only). The resistance is V / I less the lead wires: 2 RL in the 2-wire
 // configuration (2), RL in the 3-wire one (3). Negative resistances count
 // as 0.
-class tInputRTDScaler : public nKXMSRL100::tReferenceCountingScaler, public iWriteableScale {
+class tInputRTDScaler : public tSensorScaler {
  public:
-  bool MarkStreamData(uint32_t rawBuffer, uint8_t* mask, int32_t* status) override;
-  bool IsFormatSupported(uint32_t format, int32_t* status) override;
-  uint32_t GetSampleSize(uint32_t format, int32_t* status) override;
-  void Scale(void* output, uint32_t stride, const uint8_t* const* rawBuffers,
-             const uint32_t* widths, uint64_t first, uint64_t count, uint32_t format,
-             int32_t* status) override;
+  tInputRTDScaler() : tSensorScaler("RTD") {}
 
-  virtual void SetCurrentExcitation(double current, int32_t* status);
-  virtual void SetR0NominalResistance(double r0, int32_t* status);
-  virtual void SetA(double a, int32_t* status);
-  virtual void SetB(double b, int32_t* status);
-  virtual void SetC(double c, int32_t* status);
-  virtual void SetLeadWireResistance(double resistance, int32_t* status);
-  virtual void SetResistanceConfiguration(int32_t configuration, int32_t* status);
-  virtual void SetInput(std::unique_ptr<nKXMSRL100::iScaler> input, int32_t* status);
-
-  void WriteScale(iScaleWriter& writer, int32_t* status) const override;
+  void SetCurrentExcitation(double current, int32_t* status) { SetParameter(current_, current, status); }
+  void SetR0NominalResistance(double r0, int32_t* status) { SetParameter(r0_, r0, status); }
+  void SetA(double a, int32_t* status) { SetParameter(a_, a, status); }
+  void SetB(double b, int32_t* status) { SetParameter(b_, b, status); }
+  void SetC(double c, int32_t* status) { SetParameter(c_, c, status); }
+  void SetLeadWireResistance(double resistance, int32_t* status) {
+    SetParameter(leadResistance_, resistance, status);
+  }
+  void SetResistanceConfiguration(int32_t configuration, int32_t* status) {
+    SetParameter(configuration_, configuration, status);
+  }
 
  private:
+  void TransformValues(void* output, uint32_t stride, uint64_t count, int32_t* status) override;
+  void WriteParameters(iScaleWriter& writer, int32_t* status) const override;
+
   double Temperature(double voltage) const;
 
   double current_ = 1.0;
@@ -46,7 +43,6 @@ class tInputRTDScaler : public nKXMSRL100::tReferenceCountingScaler, public iWri
   double c_ = 0.0;
   double leadResistance_ = 0.0;
   int32_t configuration_ = 0;
-  nKXMSRL100::tScalerInput input_;
 };
 
 std::unique_ptr<nKXMSRL100::iScaler> CreateInputRTDScaler(

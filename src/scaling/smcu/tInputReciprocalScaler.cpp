@@ -3,10 +3,8 @@
 #include <cmath>
 #include <utility>
 
-#include "scaling/msrl/FormatCode.h"
 #include "scaling/msrl/SampleAccess.h"
 #include "scaling/msrl/ScalerStatus.h"
-#include "scaling/smcu/CounterSampleSize.h"
 
 namespace nZARF_22_3 {
 namespace nKXSMCU100 {
@@ -20,38 +18,9 @@ constexpr double kSmallest = 2.220446049250313e-16;
 
 }  // namespace
 
-bool tInputReciprocalScaler::MarkStreamData(uint32_t rawBuffer, uint8_t* mask, int32_t* status) {
-  return input_.MarkStreamData(rawBuffer, mask, status);
-}
-
-bool tInputReciprocalScaler::IsFormatSupported(uint32_t format, int32_t* status) {
-  if (StatusFailed(status)) return false;
-  return format == kFormatDouble || format == kFormatUInt32;
-}
-
-uint32_t tInputReciprocalScaler::GetSampleSize(uint32_t format, int32_t* status) {
-  if (StatusFailed(status)) return 0;
-  return DoubleOrUInt32SampleSize(format);
-}
-
-void tInputReciprocalScaler::Scale(void* output, uint32_t stride, const uint8_t* const* rawBuffers,
-                                   const uint32_t* widths, uint64_t first, uint64_t count,
-                                   uint32_t format, int32_t* status) {
-  input_.Scale(output, stride, rawBuffers, widths, first, count, format, status);
-  if (StatusFailed(status) || format != kFormatDouble) return;
+void tInputReciprocalScaler::TransformValues(void* output, uint32_t stride, uint64_t count, int32_t*) {
   TransformDoubles(output, stride, count,
                    [](double v) { return std::fabs(v) >= kSmallest ? 1.0 / v : v; });
-}
-
-void tInputReciprocalScaler::SetInput(std::unique_ptr<iScaler> input, int32_t* status) {
-  input_.Attach(std::move(input), status);
-}
-
-void tInputReciprocalScaler::WriteScale(iScaleWriter& writer, int32_t* status) const {
-  if (StatusFailed(status)) return;
-  const uint32_t source = writer.WriteInput(input_.get(), status);
-  writer.WriteString("Scale_Type", "Reciprocal", status);
-  writer.WriteUInt32("Reciprocal_Input_Source", source, status);
 }
 
 std::unique_ptr<iScaler> CreateInputReciprocalScaler(std::unique_ptr<iScaler> input,

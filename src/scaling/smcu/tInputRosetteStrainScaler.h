@@ -30,13 +30,12 @@ class tInputRosetteStrainScaler : public nKXMSRL100::tAnalogScaler, public iWrit
              const uint32_t* widths, uint64_t first, uint64_t count, uint32_t format,
              int32_t* status) override;
 
-  virtual void SetRosetteType(uint32_t type, int32_t* status);
-  virtual void SetMeasurementType(uint32_t type, int32_t* status);
-  virtual void SetGageOrientation(double degrees, int32_t* status);
+  void SetRosetteType(uint32_t type, int32_t* status);
+  void SetMeasurementType(uint32_t type, int32_t* status);
+  void SetGageOrientation(double degrees, int32_t* status);
   // The third input may be null: the two-gage rosette has none.
-  virtual void SetInputs(std::unique_ptr<nKXMSRL100::iScaler> first,
-                         std::unique_ptr<nKXMSRL100::iScaler> second,
-                         std::unique_ptr<nKXMSRL100::iScaler> third, int32_t* status);
+  void SetInputs(std::unique_ptr<nKXMSRL100::iScaler> first, std::unique_ptr<nKXMSRL100::iScaler> second,
+                 std::unique_ptr<nKXMSRL100::iScaler> third, int32_t* status);
 
   // Sets the status that says why the scaler cannot be evaluated, if it
   // cannot.

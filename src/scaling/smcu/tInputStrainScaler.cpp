@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "scaling/msrl/SampleAccess.h"
 #include "scaling/msrl/ScalerStatus.h"
-#include "scaling/smcu/SensorFormats.h"
 
 namespace nZARF_22_3 {
 namespace nKXSMCU100 {
@@ -23,23 +23,8 @@ constexpr uint32_t kQuarterBridgeCompensated = 10272;
 
 }  // namespace
 
-bool tInputStrainScaler::MarkStreamData(uint32_t rawBuffer, uint8_t* mask, int32_t* status) {
-  return input_.MarkStreamData(rawBuffer, mask, status);
-}
-
-bool tInputStrainScaler::IsFormatSupported(uint32_t format, int32_t* status) {
-  return SensorFormatSupported(format, status);
-}
-
-uint32_t tInputStrainScaler::GetSampleSize(uint32_t format, int32_t* status) {
-  return SensorSampleSize(format, status);
-}
-
-void tInputStrainScaler::Scale(void* output, uint32_t stride, const uint8_t* const* rawBuffers,
-                               const uint32_t* widths, uint64_t first, uint64_t count,
-                               uint32_t format, int32_t* status) {
-  ScaleSensorSamples(input_, output, stride, rawBuffers, widths, first, count, format, status,
-                     [this](double v) { return Strain(v); });
+void tInputStrainScaler::TransformValues(void* output, uint32_t stride, uint64_t count, int32_t*) {
+  TransformDoubles(output, stride, count, [this](double v) { return Strain(v); });
 }
 
 double tInputStrainScaler::Strain(double voltage) const {
@@ -66,46 +51,7 @@ double tInputStrainScaler::Strain(double voltage) const {
   }
 }
 
-void tInputStrainScaler::SetConfiguration(uint32_t configuration, int32_t* status) {
-  if (!StatusFailed(status)) configuration_ = configuration;
-}
-
-void tInputStrainScaler::SetPoissonRatio(double ratio, int32_t* status) {
-  if (!StatusFailed(status)) poissonRatio_ = ratio;
-}
-
-void tInputStrainScaler::SetGageResistance(double resistance, int32_t* status) {
-  if (!StatusFailed(status)) gageResistance_ = resistance;
-}
-
-void tInputStrainScaler::SetLeadWireResistance(double resistance, int32_t* status) {
-  if (!StatusFailed(status)) leadResistance_ = resistance;
-}
-
-void tInputStrainScaler::SetInitialBridgeVoltage(double voltage, int32_t* status) {
-  if (!StatusFailed(status)) initialVoltage_ = voltage;
-}
-
-void tInputStrainScaler::SetGageFactor(double factor, int32_t* status) {
-  if (!StatusFailed(status)) gageFactor_ = factor;
-}
-
-void tInputStrainScaler::SetBridgeShuntCalibrationGainAdjustment(double gain, int32_t* status) {
-  if (!StatusFailed(status)) gain_ = gain;
-}
-
-void tInputStrainScaler::SetVoltageExcitation(double voltage, int32_t* status) {
-  if (!StatusFailed(status)) excitation_ = voltage;
-}
-
-void tInputStrainScaler::SetInput(std::unique_ptr<iScaler> input, int32_t* status) {
-  input_.Attach(std::move(input), status);
-}
-
-void tInputStrainScaler::WriteScale(iScaleWriter& writer, int32_t* status) const {
-  if (StatusFailed(status)) return;
-  const uint32_t source = writer.WriteInput(input_.get(), status);
-  writer.WriteString("Scale_Type", "Strain", status);
+void tInputStrainScaler::WriteParameters(iScaleWriter& writer, int32_t* status) const {
   writer.WriteUInt32("Strain_Configuration", configuration_, status);
   writer.WriteDouble("Strain_Poisson_Ratio", poissonRatio_, status);
   writer.WriteDouble("Strain_Gage_Resistance", gageResistance_, status);
@@ -114,7 +60,6 @@ void tInputStrainScaler::WriteScale(iScaleWriter& writer, int32_t* status) const
   writer.WriteDouble("Strain_Gage_Factor", gageFactor_, status);
   writer.WriteDouble("Strain_Bridge_Shunt_Calibration_Gain_Adjustment", gain_, status);
   writer.WriteDouble("Strain_Voltage_Excitation", excitation_, status);
-  writer.WriteUInt32("Strain_Input_Source", source, status);
 }
 
 std::unique_ptr<iScaler> CreateInputStrainScaler(uint32_t configuration, double poissonRatio,

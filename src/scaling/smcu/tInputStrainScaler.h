@@ -3,9 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "scaling/msrl/tReferenceCountingScaler.h"
-#include "scaling/msrl/tScalerInput.h"
-#include "scaling/smcu/iWriteableScale.h"
+#include "scaling/smcu/SensorFormats.h"
 
 namespace nZARF_22_3 {
 namespace nKXSMCU100 {
@@ -14,28 +12,33 @@ namespace nKXSMCU100 {
 // V, by the bridge configuration's formula in the ratio
 // Vr = (V - V0) / Vex, with the lead wire factor 1 + RL / Rg and the shunt
 // calibration gain G. A configuration without a formula passes V unchanged.
-class tInputStrainScaler : public nKXMSRL100::tReferenceCountingScaler, public iWriteableScale {
+class tInputStrainScaler : public tSensorScaler {
  public:
-  bool MarkStreamData(uint32_t rawBuffer, uint8_t* mask, int32_t* status) override;
-  bool IsFormatSupported(uint32_t format, int32_t* status) override;
-  uint32_t GetSampleSize(uint32_t format, int32_t* status) override;
-  void Scale(void* output, uint32_t stride, const uint8_t* const* rawBuffers,
-             const uint32_t* widths, uint64_t first, uint64_t count, uint32_t format,
-             int32_t* status) override;
+  tInputStrainScaler() : tSensorScaler("Strain") {}
 
-  virtual void SetConfiguration(uint32_t configuration, int32_t* status);
-  virtual void SetPoissonRatio(double ratio, int32_t* status);
-  virtual void SetGageResistance(double resistance, int32_t* status);
-  virtual void SetLeadWireResistance(double resistance, int32_t* status);
-  virtual void SetInitialBridgeVoltage(double voltage, int32_t* status);
-  virtual void SetGageFactor(double factor, int32_t* status);
-  virtual void SetBridgeShuntCalibrationGainAdjustment(double gain, int32_t* status);
-  virtual void SetVoltageExcitation(double voltage, int32_t* status);
-  virtual void SetInput(std::unique_ptr<nKXMSRL100::iScaler> input, int32_t* status);
-
-  void WriteScale(iScaleWriter& writer, int32_t* status) const override;
+  void SetConfiguration(uint32_t configuration, int32_t* status) {
+    SetParameter(configuration_, configuration, status);
+  }
+  void SetPoissonRatio(double ratio, int32_t* status) { SetParameter(poissonRatio_, ratio, status); }
+  void SetGageResistance(double resistance, int32_t* status) {
+    SetParameter(gageResistance_, resistance, status);
+  }
+  void SetLeadWireResistance(double resistance, int32_t* status) {
+    SetParameter(leadResistance_, resistance, status);
+  }
+  void SetInitialBridgeVoltage(double voltage, int32_t* status) {
+    SetParameter(initialVoltage_, voltage, status);
+  }
+  void SetGageFactor(double factor, int32_t* status) { SetParameter(gageFactor_, factor, status); }
+  void SetBridgeShuntCalibrationGainAdjustment(double gain, int32_t* status) {
+    SetParameter(gain_, gain, status);
+  }
+  void SetVoltageExcitation(double voltage, int32_t* status) { SetParameter(excitation_, voltage, status); }
 
  private:
+  void TransformValues(void* output, uint32_t stride, uint64_t count, int32_t* status) override;
+  void WriteParameters(iScaleWriter& writer, int32_t* status) const override;
+
   double Strain(double voltage) const;
 
   uint32_t configuration_ = 0;
@@ -46,7 +49,6 @@ class tInputStrainScaler : public nKXMSRL100::tReferenceCountingScaler, public i
   double gageFactor_ = 0.0;
   double gain_ = 1.0;
   double excitation_ = 1.0;
-  nKXMSRL100::tScalerInput input_;
 };
 
 std::unique_ptr<nKXMSRL100::iScaler> CreateInputStrainScaler(

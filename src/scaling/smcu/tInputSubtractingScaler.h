@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "scaling/msrl/iScaler.h"
 #include "scaling/smcu/tTwoOperandScaler.h"
@@ -17,9 +18,10 @@ class tInputSubtractingScaler : public tTwoOperandScaler<std::minus<double>> {
   tInputSubtractingScaler() : tTwoOperandScaler("Subtract") {}
 };
 
-std::unique_ptr<nKXMSRL100::iScaler> CreateInputSubtractingScaler(
-    std::unique_ptr<nKXMSRL100::iScaler> left, std::unique_ptr<nKXMSRL100::iScaler> right,
-    int32_t* status);
+inline std::unique_ptr<nKXMSRL100::iScaler> CreateInputSubtractingScaler(
+    std::unique_ptr<nKXMSRL100::iScaler> left, std::unique_ptr<nKXMSRL100::iScaler> right, int32_t* status) {
+  return CreateTwoOperandScaler<tInputSubtractingScaler>(std::move(left), std::move(right), status);
+}
 
 }  // namespace nKXSMCU100
 }  // namespace nZARF_22_3

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "scaling/msrl/FormatCode.h"
 #include "scaling/msrl/SampleAccess.h"
 #include "scaling/msrl/ScalerStatus.h"
 #include "scaling/smcu/SensorStatus.h"
@@ -21,23 +20,7 @@ constexpr int32_t kInverseOfInverseLinear = 3;
 
 }  // namespace
 
-bool tInputTEDSLinearScaler::MarkStreamData(uint32_t rawBuffer, uint8_t* mask, int32_t* status) {
-  return input_.MarkStreamData(rawBuffer, mask, status);
-}
-
-bool tInputTEDSLinearScaler::IsFormatSupported(uint32_t format, int32_t* status) {
-  return input_.IsFormatSupported(format, status);
-}
-
-uint32_t tInputTEDSLinearScaler::GetSampleSize(uint32_t format, int32_t* status) {
-  return input_.GetSampleSize(format, status);
-}
-
-void tInputTEDSLinearScaler::Scale(void* output, uint32_t stride, const uint8_t* const* rawBuffers,
-                                   const uint32_t* widths, uint64_t first, uint64_t count,
-                                   uint32_t format, int32_t* status) {
-  input_.Scale(output, stride, rawBuffers, widths, first, count, format, status);
-  if (StatusFailed(status) || format != kFormatDouble) return;
+void tInputTEDSLinearScaler::TransformValues(void* output, uint32_t stride, uint64_t count, int32_t* status) {
   const double m = m_;
   const double b = b_;
   switch (method_) {
@@ -59,30 +42,10 @@ void tInputTEDSLinearScaler::Scale(void* output, uint32_t stride, const uint8_t*
   }
 }
 
-void tInputTEDSLinearScaler::SetM(double m, int32_t* status) {
-  if (!StatusFailed(status)) m_ = m;
-}
-
-void tInputTEDSLinearScaler::SetB(double b, int32_t* status) {
-  if (!StatusFailed(status)) b_ = b;
-}
-
-void tInputTEDSLinearScaler::SetMapMethod(int32_t method, int32_t* status) {
-  if (!StatusFailed(status)) method_ = method;
-}
-
-void tInputTEDSLinearScaler::SetInput(std::unique_ptr<iScaler> input, int32_t* status) {
-  input_.Attach(std::move(input), status);
-}
-
-void tInputTEDSLinearScaler::WriteScale(iScaleWriter& writer, int32_t* status) const {
-  if (StatusFailed(status)) return;
-  const uint32_t source = writer.WriteInput(input_.get(), status);
-  writer.WriteString("Scale_Type", "TEDSLinear", status);
+void tInputTEDSLinearScaler::WriteParameters(iScaleWriter& writer, int32_t* status) const {
   writer.WriteInt32("TEDSLinear_Map_Method", method_, status);
   writer.WriteDouble("TEDSLinear_M", m_, status);
   writer.WriteDouble("TEDSLinear_B", b_, status);
-  writer.WriteUInt32("TEDSLinear_Input_Source", source, status);
 }
 
 std::unique_ptr<iScaler> CreateInputTEDSLinearScaler(double m, double b, int32_t mapMethod,

@@ -3,9 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "scaling/msrl/tReferenceCountingScaler.h"
-#include "scaling/msrl/tScalerInput.h"
-#include "scaling/smcu/iWriteableScale.h"
+#include "scaling/smcu/tOneInputScaler.h"
 
 namespace nZARF_22_3 {
 namespace nKXSMCU100 {
@@ -15,28 +13,21 @@ namespace nKXSMCU100 {
 // M / v + B (2) or 1 / (M / v + B) (3). Any other map method sets
 // kStatusUnknownMapMethod when doubles are scaled. In other formats the
 // input's samples pass unchanged.
-class tInputTEDSLinearScaler : public nKXMSRL100::tReferenceCountingScaler, public iWriteableScale {
+class tInputTEDSLinearScaler : public tInputSizedScaler {
  public:
-  bool MarkStreamData(uint32_t rawBuffer, uint8_t* mask, int32_t* status) override;
-  bool IsFormatSupported(uint32_t format, int32_t* status) override;
-  // The input's sample size: its samples are the ones delivered.
-  uint32_t GetSampleSize(uint32_t format, int32_t* status) override;
-  void Scale(void* output, uint32_t stride, const uint8_t* const* rawBuffers,
-             const uint32_t* widths, uint64_t first, uint64_t count, uint32_t format,
-             int32_t* status) override;
+  tInputTEDSLinearScaler() : tInputSizedScaler("TEDSLinear") {}
 
-  virtual void SetM(double m, int32_t* status);
-  virtual void SetB(double b, int32_t* status);
-  virtual void SetMapMethod(int32_t method, int32_t* status);
-  virtual void SetInput(std::unique_ptr<nKXMSRL100::iScaler> input, int32_t* status);
-
-  void WriteScale(iScaleWriter& writer, int32_t* status) const override;
+  void SetM(double m, int32_t* status) { SetParameter(m_, m, status); }
+  void SetB(double b, int32_t* status) { SetParameter(b_, b, status); }
+  void SetMapMethod(int32_t method, int32_t* status) { SetParameter(method_, method, status); }
 
  private:
+  void TransformValues(void* output, uint32_t stride, uint64_t count, int32_t* status) override;
+  void WriteParameters(iScaleWriter& writer, int32_t* status) const override;
+
   double m_ = 1.0;
   double b_ = 0.0;
   int32_t method_ = 0;
-  nKXMSRL100::tScalerInput input_;
 };
 
 std::unique_ptr<nKXMSRL100::iScaler> CreateInputTEDSLinearScaler(

@@ -6,7 +6,6 @@
 #include <string>
 #include <utility>
 
-#include "scaling/msrl/FormatCode.h"
 #include "scaling/msrl/SampleAccess.h"
 #include "scaling/msrl/ScalerStatus.h"
 #include "scaling/smcu/CreatePieceWiseScaler.h"
@@ -29,25 +28,9 @@ std::string Indexed(const std::string& name, size_t index) {
 
 }  // namespace
 
-bool tInputTEDSPieceWisePolynomialScaler::MarkStreamData(uint32_t rawBuffer, uint8_t* mask,
-                                                         int32_t* status) {
-  return input_.MarkStreamData(rawBuffer, mask, status);
-}
-
-bool tInputTEDSPieceWisePolynomialScaler::IsFormatSupported(uint32_t format, int32_t* status) {
-  return input_.IsFormatSupported(format, status);
-}
-
-uint32_t tInputTEDSPieceWisePolynomialScaler::GetSampleSize(uint32_t format, int32_t* status) {
-  return input_.GetSampleSize(format, status);
-}
-
-void tInputTEDSPieceWisePolynomialScaler::Scale(void* output, uint32_t stride,
-                                                const uint8_t* const* rawBuffers,
-                                                const uint32_t* widths, uint64_t first,
-                                                uint64_t count, uint32_t format, int32_t* status) {
-  input_.Scale(output, stride, rawBuffers, widths, first, count, format, status);
-  if (StatusFailed(status) || format != kFormatDouble || ranges_.rows().empty()) return;
+void tInputTEDSPieceWisePolynomialScaler::TransformValues(void* output, uint32_t stride, uint64_t count,
+                                                          int32_t*) {
+  if (ranges_.rows().empty()) return;
   TransformDoubles(output, stride, count, [this](double v) { return Evaluate(v); });
 }
 
@@ -61,32 +44,19 @@ double tInputTEDSPieceWisePolynomialScaler::Evaluate(double v) const {
   return sum;
 }
 
-void tInputTEDSPieceWisePolynomialScaler::SetRangeStarts(std::vector<double> starts,
-                                                         int32_t* status) {
-  ranges_.SetStarts(std::move(starts), status);
-}
-
-void tInputTEDSPieceWisePolynomialScaler::SetCoefficients(std::vector<std::vector<double>> rows,
-                                                          int32_t* status) {
-  ranges_.SetRows(std::move(rows), status);
-}
-
-void tInputTEDSPieceWisePolynomialScaler::SetInput(std::unique_ptr<iScaler> input,
-                                                   int32_t* status) {
-  input_.Attach(std::move(input), status);
+void tInputTEDSPieceWisePolynomialScaler::WriteScale(iScaleWriter& writer, int32_t* status) const {
+  if (StatusFailed(status)) return;
+  if (!FitsUInt32(ranges_.rows().size())) {
+    SetStatus(status, ZRF_ERR_TOO_LARGE);
+    return;
+  }
+  tInputSizedScaler::WriteScale(writer, status);
 }
 
 // The rows are written as arrays of pairs: a row count, per row a pair
 // count, and both members of each pair under their own index.
-void tInputTEDSPieceWisePolynomialScaler::WriteScale(iScaleWriter& writer, int32_t* status) const {
-  if (StatusFailed(status)) return;
+void tInputTEDSPieceWisePolynomialScaler::WriteParameters(iScaleWriter& writer, int32_t* status) const {
   const std::vector<std::vector<double>>& rows = ranges_.rows();
-  if (!FitsUInt32(rows.size())) {
-    SetStatus(status, ZRF_ERR_TOO_LARGE);
-    return;
-  }
-  const uint32_t source = writer.WriteInput(input_.get(), status);
-  writer.WriteString("Scale_Type", "TEDSPieceWisePolynomial", status);
   const std::string name = kCoefficients;
   writer.WriteUInt32(name + "_Size", static_cast<uint32_t>(rows.size()), status);
   for (size_t i = 0; i < rows.size(); ++i) {
@@ -104,7 +74,6 @@ void tInputTEDSPieceWisePolynomialScaler::WriteScale(iScaleWriter& writer, int32
     }
   }
   writer.WriteDoubleArray("TEDSPieceWisePolynomial_Poly_Scale_Ranges", ranges_.starts(), status);
-  writer.WriteUInt32("TEDSPieceWisePolynomial_Input_Source", source, status);
 }
 
 std::unique_ptr<iScaler> CreateInputTEDSPieceWisePolynomialScaler(

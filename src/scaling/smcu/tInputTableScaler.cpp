@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "scaling/msrl/FormatCode.h"
 #include "scaling/msrl/SampleAccess.h"
 #include "scaling/msrl/ScalerStatus.h"
 
@@ -12,19 +11,7 @@ namespace nKXSMCU100 {
 
 using namespace nKXMSRL100;
 
-bool tInputTableScaler::MarkStreamData(uint32_t rawBuffer, uint8_t* mask, int32_t* status) {
-  return input_.MarkStreamData(rawBuffer, mask, status);
-}
-
-bool tInputTableScaler::IsFormatSupported(uint32_t format, int32_t* status) {
-  return input_.IsFormatSupported(format, status);
-}
-
-void tInputTableScaler::Scale(void* output, uint32_t stride, const uint8_t* const* rawBuffers,
-                              const uint32_t* widths, uint64_t first, uint64_t count,
-                              uint32_t format, int32_t* status) {
-  input_.Scale(output, stride, rawBuffers, widths, first, count, format, status);
-  if (StatusFailed(status) || format != kFormatDouble) return;
+void tInputTableScaler::TransformValues(void* output, uint32_t stride, uint64_t count, int32_t*) {
   TransformDoubles(output, stride, count, [this](double v) { return Lookup(v); });
 }
 
@@ -64,17 +51,9 @@ void tInputTableScaler::SetOutputValues(std::vector<double> values, int32_t* sta
   valueCount_ = y_.size();
 }
 
-void tInputTableScaler::SetInput(std::unique_ptr<iScaler> input, int32_t* status) {
-  input_.Attach(std::move(input), status);
-}
-
-void tInputTableScaler::WriteScale(iScaleWriter& writer, int32_t* status) const {
-  if (StatusFailed(status)) return;
-  const uint32_t source = writer.WriteInput(input_.get(), status);
-  writer.WriteString("Scale_Type", "Table", status);
+void tInputTableScaler::WriteParameters(iScaleWriter& writer, int32_t* status) const {
   writer.WriteDoubleArray("Table_Scaled_Values", y_, status);
   writer.WriteDoubleArray("Table_Pre_Scaled_Values", x_, status);
-  writer.WriteUInt32("Table_Input_Source", source, status);
 }
 
 std::unique_ptr<iScaler> CreateInputTableScaler(std::vector<double> breakpoints,

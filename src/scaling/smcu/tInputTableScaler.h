@@ -4,9 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "scaling/msrl/tAnalogScaler.h"
-#include "scaling/msrl/tScalerInput.h"
-#include "scaling/smcu/iWriteableScale.h"
+#include "scaling/smcu/tOneInputScaler.h"
 
 namespace nZARF_22_3 {
 namespace nKXSMCU100 {
@@ -17,21 +15,17 @@ namespace nKXSMCU100 {
 //
 // Lists of unequal length are used over their common length; an empty list
 // gives 0 for every sample.
-class tInputTableScaler : public nKXMSRL100::tAnalogScaler, public iWriteableScale {
+class tInputTableScaler : public tOneInputAnalogScaler {
  public:
-  bool MarkStreamData(uint32_t rawBuffer, uint8_t* mask, int32_t* status) override;
-  bool IsFormatSupported(uint32_t format, int32_t* status) override;
-  void Scale(void* output, uint32_t stride, const uint8_t* const* rawBuffers,
-             const uint32_t* widths, uint64_t first, uint64_t count, uint32_t format,
-             int32_t* status) override;
+  tInputTableScaler() : tOneInputAnalogScaler("Table") {}
 
-  virtual void SetBreakpoints(std::vector<double> breakpoints, int32_t* status);
-  virtual void SetOutputValues(std::vector<double> values, int32_t* status);
-  virtual void SetInput(std::unique_ptr<nKXMSRL100::iScaler> input, int32_t* status);
-
-  void WriteScale(iScaleWriter& writer, int32_t* status) const override;
+  void SetBreakpoints(std::vector<double> breakpoints, int32_t* status);
+  void SetOutputValues(std::vector<double> values, int32_t* status);
 
  private:
+  void TransformValues(void* output, uint32_t stride, uint64_t count, int32_t* status) override;
+  void WriteParameters(iScaleWriter& writer, int32_t* status) const override;
+
   double Lookup(double v) const;
 
   std::vector<double> x_;
@@ -42,7 +36,6 @@ class tInputTableScaler : public nKXMSRL100::tAnalogScaler, public iWriteableSca
   double xFirst_ = 0.0;
   double xLast_ = 0.0;
   bool ascending_ = false;
-  nKXMSRL100::tScalerInput input_;
 };
 
 // For an ordinary channel the breakpoints are the pre-scaled values and the

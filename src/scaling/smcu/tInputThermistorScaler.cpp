@@ -3,8 +3,8 @@
 #include <cmath>
 #include <utility>
 
+#include "scaling/msrl/SampleAccess.h"
 #include "scaling/msrl/ScalerStatus.h"
-#include "scaling/smcu/SensorFormats.h"
 #include "scaling/smcu/SensorResistance.h"
 
 namespace nZARF_22_3 {
@@ -12,23 +12,8 @@ namespace nKXSMCU100 {
 
 using namespace nKXMSRL100;
 
-bool tInputThermistorScaler::MarkStreamData(uint32_t rawBuffer, uint8_t* mask, int32_t* status) {
-  return input_.MarkStreamData(rawBuffer, mask, status);
-}
-
-bool tInputThermistorScaler::IsFormatSupported(uint32_t format, int32_t* status) {
-  return SensorFormatSupported(format, status);
-}
-
-uint32_t tInputThermistorScaler::GetSampleSize(uint32_t format, int32_t* status) {
-  return SensorSampleSize(format, status);
-}
-
-void tInputThermistorScaler::Scale(void* output, uint32_t stride, const uint8_t* const* rawBuffers,
-                                   const uint32_t* widths, uint64_t first, uint64_t count,
-                                   uint32_t format, int32_t* status) {
-  ScaleSensorSamples(input_, output, stride, rawBuffers, widths, first, count, format, status,
-                     [this](double v) { return Temperature(v); });
+void tInputThermistorScaler::TransformValues(void* output, uint32_t stride, uint64_t count, int32_t*) {
+  TransformDoubles(output, stride, count, [this](double v) { return Temperature(v); });
 }
 
 double tInputThermistorScaler::Temperature(double voltage) const {
@@ -45,50 +30,7 @@ double tInputThermistorScaler::Temperature(double voltage) const {
   return 1.0 / (a_ + b_ * l + c_ * l * l * l) - offset_;
 }
 
-void tInputThermistorScaler::SetResistanceConfiguration(int32_t configuration, int32_t* status) {
-  if (!StatusFailed(status)) configuration_ = configuration;
-}
-
-void tInputThermistorScaler::SetExcitationType(uint32_t type, int32_t* status) {
-  if (!StatusFailed(status)) excitationType_ = type;
-}
-
-void tInputThermistorScaler::SetExcitationValue(double value, int32_t* status) {
-  if (!StatusFailed(status)) excitation_ = value;
-}
-
-void tInputThermistorScaler::SetR1ReferenceResistance(double resistance, int32_t* status) {
-  if (!StatusFailed(status)) r1_ = resistance;
-}
-
-void tInputThermistorScaler::SetLeadWireResistance(double resistance, int32_t* status) {
-  if (!StatusFailed(status)) leadResistance_ = resistance;
-}
-
-void tInputThermistorScaler::SetA(double a, int32_t* status) {
-  if (!StatusFailed(status)) a_ = a;
-}
-
-void tInputThermistorScaler::SetB(double b, int32_t* status) {
-  if (!StatusFailed(status)) b_ = b;
-}
-
-void tInputThermistorScaler::SetC(double c, int32_t* status) {
-  if (!StatusFailed(status)) c_ = c;
-}
-
-void tInputThermistorScaler::SetTemperatureOffset(double offset, int32_t* status) {
-  if (!StatusFailed(status)) offset_ = offset;
-}
-
-void tInputThermistorScaler::SetInput(std::unique_ptr<iScaler> input, int32_t* status) {
-  input_.Attach(std::move(input), status);
-}
-
-void tInputThermistorScaler::WriteScale(iScaleWriter& writer, int32_t* status) const {
-  if (StatusFailed(status)) return;
-  const uint32_t source = writer.WriteInput(input_.get(), status);
-  writer.WriteString("Scale_Type", "Thermistor", status);
+void tInputThermistorScaler::WriteParameters(iScaleWriter& writer, int32_t* status) const {
   writer.WriteInt32("Thermistor_Resistance_Configuration", configuration_, status);
   writer.WriteUInt32("Thermistor_Excitation_Type", excitationType_, status);
   writer.WriteDouble("Thermistor_Excitation_Value", excitation_, status);
@@ -98,7 +40,6 @@ void tInputThermistorScaler::WriteScale(iScaleWriter& writer, int32_t* status) c
   writer.WriteDouble("Thermistor_B", b_, status);
   writer.WriteDouble("Thermistor_C", c_, status);
   writer.WriteDouble("Thermistor_Temperature_Offset", offset_, status);
-  writer.WriteUInt32("Thermistor_Input_Source", source, status);
 }
 
 std::unique_ptr<iScaler> CreateInputThermistorScaler(

@@ -3,9 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "scaling/msrl/tReferenceCountingScaler.h"
-#include "scaling/msrl/tScalerInput.h"
-#include "scaling/smcu/iWriteableScale.h"
+#include "scaling/smcu/SensorFormats.h"
 
 namespace nZARF_22_3 {
 namespace nKXSMCU100 {
@@ -19,31 +17,30 @@ namespace nKXSMCU100 {
 // configuration (3) subtracts a lead resistance RL. With current excitation
 // (any other type) R = V / E, less 2 RL in the 2-wire configuration (2) or
 // RL in the 3-wire one. Negative resistances count as 0.
-class tInputThermistorScaler : public nKXMSRL100::tReferenceCountingScaler, public iWriteableScale {
+class tInputThermistorScaler : public tSensorScaler {
  public:
+  tInputThermistorScaler() : tSensorScaler("Thermistor") {}
+
   static constexpr uint32_t kVoltageExcitation = 10322;
 
-  bool MarkStreamData(uint32_t rawBuffer, uint8_t* mask, int32_t* status) override;
-  bool IsFormatSupported(uint32_t format, int32_t* status) override;
-  uint32_t GetSampleSize(uint32_t format, int32_t* status) override;
-  void Scale(void* output, uint32_t stride, const uint8_t* const* rawBuffers,
-             const uint32_t* widths, uint64_t first, uint64_t count, uint32_t format,
-             int32_t* status) override;
-
-  virtual void SetResistanceConfiguration(int32_t configuration, int32_t* status);
-  virtual void SetExcitationType(uint32_t type, int32_t* status);
-  virtual void SetExcitationValue(double value, int32_t* status);
-  virtual void SetR1ReferenceResistance(double resistance, int32_t* status);
-  virtual void SetLeadWireResistance(double resistance, int32_t* status);
-  virtual void SetA(double a, int32_t* status);
-  virtual void SetB(double b, int32_t* status);
-  virtual void SetC(double c, int32_t* status);
-  virtual void SetTemperatureOffset(double offset, int32_t* status);
-  virtual void SetInput(std::unique_ptr<nKXMSRL100::iScaler> input, int32_t* status);
-
-  void WriteScale(iScaleWriter& writer, int32_t* status) const override;
+  void SetResistanceConfiguration(int32_t configuration, int32_t* status) {
+    SetParameter(configuration_, configuration, status);
+  }
+  void SetExcitationType(uint32_t type, int32_t* status) { SetParameter(excitationType_, type, status); }
+  void SetExcitationValue(double value, int32_t* status) { SetParameter(excitation_, value, status); }
+  void SetR1ReferenceResistance(double resistance, int32_t* status) { SetParameter(r1_, resistance, status); }
+  void SetLeadWireResistance(double resistance, int32_t* status) {
+    SetParameter(leadResistance_, resistance, status);
+  }
+  void SetA(double a, int32_t* status) { SetParameter(a_, a, status); }
+  void SetB(double b, int32_t* status) { SetParameter(b_, b, status); }
+  void SetC(double c, int32_t* status) { SetParameter(c_, c, status); }
+  void SetTemperatureOffset(double offset, int32_t* status) { SetParameter(offset_, offset, status); }
 
  private:
+  void TransformValues(void* output, uint32_t stride, uint64_t count, int32_t* status) override;
+  void WriteParameters(iScaleWriter& writer, int32_t* status) const override;
+
   double Temperature(double voltage) const;
 
   int32_t configuration_ = 0;
@@ -55,7 +52,6 @@ class tInputThermistorScaler : public nKXMSRL100::tReferenceCountingScaler, publ
   double b_ = 0.0;
   double c_ = 0.0;
   double offset_ = 0.0;
-  nKXMSRL100::tScalerInput input_;
 };
 
 std::unique_ptr<nKXMSRL100::iScaler> CreateInputThermistorScaler(

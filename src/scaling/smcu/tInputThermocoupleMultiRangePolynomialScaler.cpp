@@ -3,9 +3,9 @@
 #include <cmath>
 #include <utility>
 
+#include "scaling/msrl/SampleAccess.h"
 #include "scaling/msrl/ScalerStatus.h"
 #include "scaling/smcu/Polynomial.h"
-#include "scaling/smcu/SensorFormats.h"
 #include "scaling/smcu/SensorStatus.h"
 
 namespace nZARF_22_3 {
@@ -42,35 +42,21 @@ double tInputThermocoupleMultiRangePolynomialScaler::Convert(const tThermocouple
   return y;
 }
 
-bool tInputThermocoupleMultiRangePolynomialScaler::MarkStreamData(uint32_t rawBuffer, uint8_t* mask,
-                                                                  int32_t* status) {
-  return input_.MarkStreamData(rawBuffer, mask, status);
-}
-
-bool tInputThermocoupleMultiRangePolynomialScaler::IsFormatSupported(uint32_t format,
-                                                                     int32_t* status) {
-  return SensorFormatSupported(format, status);
-}
-
-uint32_t tInputThermocoupleMultiRangePolynomialScaler::GetSampleSize(uint32_t format,
-                                                                     int32_t* status) {
-  return SensorSampleSize(format, status);
-}
-
-void tInputThermocoupleMultiRangePolynomialScaler::Scale(void* output, uint32_t stride,
-                                                         const uint8_t* const* rawBuffers,
-                                                         const uint32_t* widths, uint64_t first,
-                                                         uint64_t count, uint32_t format,
-                                                         int32_t* status) {
-  if (StatusFailed(status)) return;
+bool tInputThermocoupleMultiRangePolynomialScaler::AcceptsScaleFormat(uint32_t format, int32_t* status) {
+  if (StatusFailed(status)) return false;
   if (table_ == nullptr) {
     SetStatus(status, kStatusNoSensorModel);
-    return;
+    return false;
   }
+  return tSensorScaler::AcceptsScaleFormat(format, status);
+}
+
+void tInputThermocoupleMultiRangePolynomialScaler::TransformValues(void* output, uint32_t stride,
+                                                                   uint64_t count, int32_t*) {
   const tThermocoupleTable& table = *table_;
   const int32_t direction = direction_;
-  ScaleSensorSamples(input_, output, stride, rawBuffers, widths, first, count, format, status,
-                     [&table, direction](double v) { return Convert(table, direction, v); });
+  TransformDoubles(output, stride, count,
+                   [&table, direction](double v) { return Convert(table, direction, v); });
 }
 
 void tInputThermocoupleMultiRangePolynomialScaler::SetThermocoupleType(uint32_t type,
@@ -86,19 +72,10 @@ void tInputThermocoupleMultiRangePolynomialScaler::SetScalingDirection(int32_t d
   if (!StatusFailed(status)) direction_ = direction;
 }
 
-void tInputThermocoupleMultiRangePolynomialScaler::SetInput(std::unique_ptr<iScaler> input,
-                                                            int32_t* status) {
-  input_.Attach(std::move(input), status);
-}
-
-void tInputThermocoupleMultiRangePolynomialScaler::WriteScale(iScaleWriter& writer,
-                                                              int32_t* status) const {
-  if (StatusFailed(status)) return;
-  const uint32_t source = writer.WriteInput(input_.get(), status);
-  writer.WriteString("Scale_Type", "Thermocouple", status);
+void tInputThermocoupleMultiRangePolynomialScaler::WriteParameters(iScaleWriter& writer,
+                                                                   int32_t* status) const {
   writer.WriteUInt32("Thermocouple_Thermocouple_Type", type_, status);
   writer.WriteInt32("Thermocouple_Scaling_Direction", direction_, status);
-  writer.WriteUInt32("Thermocouple_Input_Source", source, status);
 }
 
 std::unique_ptr<iScaler> CreateInputThermocoupleMultiRangePolynomialScaler(

@@ -3,10 +3,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "scaling/msrl/tReferenceCountingScaler.h"
-#include "scaling/msrl/tScalerInput.h"
+#include "scaling/smcu/SensorFormats.h"
 #include "scaling/smcu/ThermocoupleTables.h"
-#include "scaling/smcu/iWriteableScale.h"
 
 namespace nZARF_22_3 {
 namespace nKXSMCU100 {
@@ -18,32 +16,27 @@ namespace nKXSMCU100 {
 //
 // A type code without a table sets kStatusNoSensorModel, so such a scale
 // is never evaluated.
-class tInputThermocoupleMultiRangePolynomialScaler : public nKXMSRL100::tReferenceCountingScaler,
-                                                     public iWriteableScale {
+class tInputThermocoupleMultiRangePolynomialScaler : public tSensorScaler {
  public:
   static constexpr int32_t kVoltageToTemperature = 0;
 
-  bool MarkStreamData(uint32_t rawBuffer, uint8_t* mask, int32_t* status) override;
-  bool IsFormatSupported(uint32_t format, int32_t* status) override;
-  uint32_t GetSampleSize(uint32_t format, int32_t* status) override;
-  void Scale(void* output, uint32_t stride, const uint8_t* const* rawBuffers,
-             const uint32_t* widths, uint64_t first, uint64_t count, uint32_t format,
-             int32_t* status) override;
+  tInputThermocoupleMultiRangePolynomialScaler() : tSensorScaler("Thermocouple") {}
 
-  virtual void SetThermocoupleType(uint32_t type, int32_t* status);
-  virtual void SetScalingDirection(int32_t direction, int32_t* status);
-  virtual void SetInput(std::unique_ptr<nKXMSRL100::iScaler> input, int32_t* status);
-
-  void WriteScale(iScaleWriter& writer, int32_t* status) const override;
+  void SetThermocoupleType(uint32_t type, int32_t* status);
+  void SetScalingDirection(int32_t direction, int32_t* status);
 
   // The value of `table`'s polynomials at x in the given direction.
   static double Convert(const tThermocoupleTable& table, int32_t direction, double x);
 
  private:
+  // A type without a table sets kStatusNoSensorModel before anything else.
+  bool AcceptsScaleFormat(uint32_t format, int32_t* status) override;
+  void TransformValues(void* output, uint32_t stride, uint64_t count, int32_t* status) override;
+  void WriteParameters(iScaleWriter& writer, int32_t* status) const override;
+
   uint32_t type_ = 0;
   int32_t direction_ = kVoltageToTemperature;
   const tThermocoupleTable* table_ = nullptr;
-  nKXMSRL100::tScalerInput input_;
 };
 
 std::unique_ptr<nKXMSRL100::iScaler> CreateInputThermocoupleMultiRangePolynomialScaler(

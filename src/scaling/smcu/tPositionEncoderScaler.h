@@ -3,9 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "scaling/msrl/tReferenceCountingScaler.h"
-#include "scaling/msrl/tScalerInput.h"
-#include "scaling/smcu/iWriteableScale.h"
+#include "scaling/smcu/tOneInputScaler.h"
 
 namespace nZARF_22_3 {
 namespace nKXSMCU100 {
@@ -14,23 +12,19 @@ namespace nKXSMCU100 {
 // doubles. The count is v truncated toward zero to a signed 32-bit integer
 // (ends of the range for values beyond it, 0 for NaN). Delivers doubles and
 // 32-bit counts.
-class tPositionEncoderScaler : public nKXMSRL100::tReferenceCountingScaler, public iWriteableScale {
+class tPositionEncoderScaler : public tDoubleOrCountScaler {
  public:
-  bool MarkStreamData(uint32_t rawBuffer, uint8_t* mask, int32_t* status) override;
-  bool IsFormatSupported(uint32_t format, int32_t* status) override;
-  uint32_t GetSampleSize(uint32_t format, int32_t* status) override;
-  void Scale(void* output, uint32_t stride, const uint8_t* const* rawBuffers,
-             const uint32_t* widths, uint64_t first, uint64_t count, uint32_t format,
-             int32_t* status) override;
+  tPositionEncoderScaler() : tDoubleOrCountScaler("PositionEncoding", "PositionEncoder") {}
 
-  virtual void SetPositionIncrement(double increment, int32_t* status);
-  virtual void SetInput(std::unique_ptr<nKXMSRL100::iScaler> input, int32_t* status);
-
-  void WriteScale(iScaleWriter& writer, int32_t* status) const override;
+  void SetPositionIncrement(double increment, int32_t* status) {
+    SetParameter(increment_, increment, status);
+  }
 
  private:
+  void TransformValues(void* output, uint32_t stride, uint64_t count, int32_t* status) override;
+  void WriteParameters(iScaleWriter& writer, int32_t* status) const override;
+
   double increment_ = 1.0;
-  nKXMSRL100::tScalerInput input_;
 };
 
 std::unique_ptr<nKXMSRL100::iScaler> CreatePositionEncoderScaler(

@@ -7,9 +7,7 @@
 #include <utility>
 
 #include "scaling/msrl/ScalerStatus.h"
-#include "scaling/msrl/tAnalogScaler.h"
-#include "scaling/smcu/iWriteableScale.h"
-#include "scaling/smcu/tScalerInputPair.h"
+#include "scaling/smcu/tTwoInputScaler.h"
 
 namespace nZARF_22_3 {
 namespace nKXSMCU100 {
@@ -19,25 +17,16 @@ namespace nKXSMCU100 {
 // input's samples pass unchanged. Its properties are named after the scale
 // type: "<type>_Left_Operand_Input_Source" and "..._Right_...".
 template <typename TOperation>
-class tTwoOperandScaler : public nKXMSRL100::tAnalogScaler, public iWriteableScale {
+class tTwoOperandScaler : public tTwoInputScaler<nKXMSRL100::tAnalogScaler> {
  public:
-  bool MarkStreamData(uint32_t rawBuffer, uint8_t* mask, int32_t* status) override;
   bool IsFormatSupported(uint32_t format, int32_t* status) override;
   void Scale(void* output, uint32_t stride, const uint8_t* const* rawBuffers,
              const uint32_t* widths, uint64_t first, uint64_t count, uint32_t format,
              int32_t* status) override;
 
-  virtual void SetInputs(std::unique_ptr<nKXMSRL100::iScaler> left,
-                         std::unique_ptr<nKXMSRL100::iScaler> right, int32_t* status);
-
-  void WriteScale(iScaleWriter& writer, int32_t* status) const override;
-
  protected:
-  explicit tTwoOperandScaler(const char* scaleType) : scaleType_(scaleType) {}
-
- private:
-  std::string scaleType_;
-  tScalerInputPair operands_;
+  explicit tTwoOperandScaler(const char* scaleType)
+      : tTwoInputScaler(scaleType, "Left_Operand", "Right_Operand") {}
 };
 
 extern template class tTwoOperandScaler<std::plus<double>>;

@@ -1,3 +1,0 @@
-#include "model/zrfFilterElemAbs.h"
-
-zrfFilterElemAbs::~zrfFilterElemAbs() = default;
