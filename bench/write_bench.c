@@ -66,23 +66,18 @@ static double run_zarf(const char* path, uint64_t flushes, double* const* blocks
 
 int main(int argc, char** argv) {
   bench_options options;
-  int rounds = 2;
+  int rounds;
   char raw_path[4096], zarf_path[4096];
   double* blocks[kChannels];
   double best_fwrite = 1e300, best_zarf = 1e300;
   uint64_t flushes, bytes;
 
-  bench_options_init(&options);
+  bench_options_init(&options, BENCH_ON_DISK, 2);
   for (int i = 1; i < argc; ++i) {
-    if (bench_take_option(&options, argc, argv, &i)) continue;
-    if (!strcmp(argv[i], "--rounds") && i + 1 < argc) {
-      rounds = atoi(argv[++i]);
-    } else {
-      fprintf(stderr, "usage: %s [--size-mib N] [--dir DIR] [--rounds R]\n", argv[0]);
-      return 2;
-    }
+    if (!bench_take_option(&options, argc, argv, &i)) bench_usage(argv[0], "[--size-mib N]");
   }
-  if (rounds < 1) rounds = 1;
+  if (options.quick) options.size_mib = 8;
+  rounds = options.rounds;
   bytes = (uint64_t)kChannels * kBlock * sizeof(double);
   flushes = bench_flushes(options.size_mib, bytes);
   bytes *= flushes;
@@ -91,8 +86,9 @@ int main(int argc, char** argv) {
     blocks[c] = malloc(kBlock * sizeof(double));
     for (int k = 0; k < kBlock; ++k) blocks[c][k] = c * 1000.0 + k * 0.001;
   }
-  bench_temp_path(raw_path, sizeof raw_path, options.dir, "write_bench", ".raw");
-  bench_temp_path(zarf_path, sizeof zarf_path, options.dir, "write_bench", ".zarf");
+  bench_temp_path(raw_path, sizeof raw_path, "write_bench", ".raw");
+  bench_temp_path(zarf_path, sizeof zarf_path, "write_bench", ".zarf");
+  bench_print_setup(&options, "streaming write, 8 channels, large flushes (best of the rounds)");
 
   for (int r = 0; r < rounds; ++r) {
     double t = run_fwrite(raw_path, flushes, blocks);
