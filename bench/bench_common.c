@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -123,6 +124,11 @@ void bench_print_setup(const bench_options* options, const char* title) {
   printf("  (%d round%s, medians%s; files in %s, %s; load average %s on %ld cores)\n", options->rounds,
          options->rounds == 1 ? "" : "s", options->quick ? ", quick sizes" : "", options->dir,
          in_memory ? "in memory" : "on disk", load, sysconf(_SC_NPROCESSORS_ONLN));
+}
+
+uint64_t bench_file_size(const char* path) {
+  struct stat st;
+  return stat(path, &st) == 0 ? (uint64_t)st.st_size : 0;
 }
 
 void bench_remove_file(const char* path) {

@@ -67,6 +67,9 @@ void bench_temp_path(char* out, size_t size, const char* stem, const char* suffi
  * rounds and the machine's load average. */
 void bench_print_setup(const bench_options* options, const char* title);
 
+/* The size of the file at path, 0 when there is none. */
+uint64_t bench_file_size(const char* path);
+
 /* Removes a data file and its index file. */
 void bench_remove_file(const char* path);
 

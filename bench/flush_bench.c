@@ -2,8 +2,8 @@
  * Creating a file in many small flushes: N flushes of 10 doubles to one
  * channel (versions 4712 and 4713), beside what the same bytes cost a C
  * program in the same run: one write() to the data file and one to the
- * index file per flush, of as many bytes as the library's files grew by
- * per flush. Also the read and write calls the library makes per flush.
+ * index file per flush (none where the index file does not grow), of as
+ * many bytes as that version's files grew by per flush. Also the read and write calls the library makes per flush.
  * The files are on disk (they are what acquisition software writes); no
  * run forces them there.
  *
@@ -14,23 +14,21 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "bench_common.h"
 #include "zarf.h"
 
-enum { kValues = 10, kRuns = 3, kMaxBytes = 1 << 16 };
+enum { kValues = 10, kVersions = 2, kRuns = 2 * kVersions, kMaxBytes = 1 << 16 };
+
+static const uint32_t kVersionOf[kVersions] = {ZRF_FORMAT_VERSION_4712, ZRF_FORMAT_VERSION_4713};
 
 typedef struct {
   char path[4096], peer_path[4096], peer_index_path[4200];
-  uint64_t flushes, data_bytes, index_bytes; /* per flush, for the peer */
+  uint64_t flushes;
+  uint64_t data_bytes[kVersions], index_bytes[kVersions]; /* per flush, for the peer */
+  double calls[kVersions];                                /* the library's read and write calls per flush */
 } flush_context;
-
-static uint64_t size_of(const char* path) {
-  struct stat st;
-  return stat(path, &st) == 0 ? (uint64_t)st.st_size : 0;
-}
 
 static double library_create(const flush_context* c, uint32_t version) {
   bench_remove_file(c->path);
@@ -42,8 +40,7 @@ static double library_create(const flush_context* c, uint32_t version) {
 static double library_4712(void* context) { return library_create(context, ZRF_FORMAT_VERSION_4712); }
 static double library_4713(void* context) { return library_create(context, ZRF_FORMAT_VERSION_4713); }
 
-static double raw_writes(void* context) {
-  const flush_context* c = context;
+static double raw_writes(const flush_context* c, int v) {
   static unsigned char bytes[kMaxBytes];
   unlink(c->peer_path);
   unlink(c->peer_index_path);
@@ -53,8 +50,8 @@ static double raw_writes(void* context) {
   if (data < 0 || index < 0) bench_fail("creating the peer's files", 6);
   for (uint64_t i = 0; i < c->flushes; ++i) {
     bytes[0] = (unsigned char)i;
-    if (write(data, bytes, c->data_bytes) != (ssize_t)c->data_bytes ||
-        write(index, bytes, c->index_bytes) != (ssize_t)c->index_bytes) {
+    if (write(data, bytes, c->data_bytes[v]) != (ssize_t)c->data_bytes[v] ||
+        (c->index_bytes[v] > 0 && write(index, bytes, c->index_bytes[v]) != (ssize_t)c->index_bytes[v])) {
       bench_fail("writing the peer's files", 8);
     }
   }
@@ -63,26 +60,28 @@ static double raw_writes(void* context) {
   return bench_now_seconds() - start;
 }
 
-/* Read and write calls per flush of one untimed run, which also sizes the
- * peer's writes. */
-static double calls_per_flush(flush_context* c, uint32_t version) {
+static double raw_4712(void* context) { return raw_writes(context, 0); }
+static double raw_4713(void* context) { return raw_writes(context, 1); }
+
+/* Counts the read and write calls per flush of one untimed run, which also
+ * sizes the peer's writes. */
+static void measure_flushes(flush_context* c, int v) {
   char index_path[4200];
   const uint64_t before = bench_io_calls();
-  library_create(c, version);
-  const double calls = (double)(bench_io_calls() - before) / (double)c->flushes;
+  library_create(c, kVersionOf[v]);
+  c->calls[v] = (double)(bench_io_calls() - before) / (double)c->flushes;
   snprintf(index_path, sizeof index_path, "%s_index", c->path);
-  c->data_bytes = size_of(c->path) / c->flushes;
-  c->index_bytes = size_of(index_path) / c->flushes;
-  if (c->data_bytes > kMaxBytes || c->index_bytes > kMaxBytes) bench_fail("sizing the peer's writes", -1);
-  return calls;
+  c->data_bytes[v] = bench_file_size(c->path) / c->flushes;
+  c->index_bytes[v] = bench_file_size(index_path) / c->flushes;
+  if (c->data_bytes[v] > kMaxBytes || c->index_bytes[v] > kMaxBytes) bench_fail("sizing the peer's writes", -1);
 }
 
 int main(int argc, char** argv) {
   bench_options options;
   flush_context c = {.flushes = 100000};
-  const bench_run runs[kRuns] = {library_4712, library_4713, raw_writes};
-  double t[kRuns], calls[2];
-  char title[256];
+  const bench_run runs[kRuns] = {library_4712, raw_4712, library_4713, raw_4713};
+  double t[kRuns];
+  char title[256], label[128];
 
   bench_options_init(&options, BENCH_ON_DISK, 7);
   for (int i = 1; i < argc; ++i) {
@@ -101,18 +100,17 @@ int main(int argc, char** argv) {
   snprintf(title, sizeof title, "create: %llu flushes of %d doubles", (unsigned long long)c.flushes, kValues);
   bench_print_setup(&options, title);
 
-  calls[1] = calls_per_flush(&c, ZRF_FORMAT_VERSION_4713);
-  calls[0] = calls_per_flush(&c, ZRF_FORMAT_VERSION_4712); /* the peer writes as much as 4712 */
+  for (int v = 0; v < kVersions; ++v) measure_flushes(&c, v);
   bench_interleave(options.rounds, kRuns, runs, &c, t);
-  const double n = (double)c.flushes;
-  printf("  (the peer writes %llu + %llu bytes per flush)\n", (unsigned long long)c.data_bytes,
-         (unsigned long long)c.index_bytes);
-  bench_print_figure("library, version 4712", n / t[0] / 1e3, "k flushes/s");
-  bench_print_figure("library, version 4713", n / t[1] / 1e3, "k flushes/s");
-  bench_print_figure("raw write() to both files per flush", n / t[2] / 1e3, "k flushes/s");
-  bench_print_ratio("library / raw, 4712 (throughput)", t[2] / t[0], ">= 0.7");
-  bench_print_ratio("library / raw, 4713 (throughput)", t[2] / t[1], ">= 0.7");
-  bench_print_figure("library read + write calls per flush, 4712", calls[0], "(raw: 2)");
-  bench_print_figure("library read + write calls per flush, 4713", calls[1], "(raw: 2)");
+  for (int v = 0; v < kVersions; ++v) {
+    const double n = (double)c.flushes;
+    printf("  version %u; the peer writes %llu + %llu bytes per flush\n", (unsigned)kVersionOf[v],
+           (unsigned long long)c.data_bytes[v], (unsigned long long)c.index_bytes[v]);
+    bench_print_figure("library", n / t[2 * v] / 1e3, "k flushes/s");
+    bench_print_figure("raw write() per flush", n / t[2 * v + 1] / 1e3, "k flushes/s");
+    bench_print_ratio("library / raw (throughput)", t[2 * v + 1] / t[2 * v], ">= 0.7");
+    snprintf(label, sizeof label, "(raw: %d)", c.index_bytes[v] > 0 ? 2 : 1);
+    bench_print_figure("library read + write calls per flush", c.calls[v], label);
+  }
   return 0;
 }

@@ -13,7 +13,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "bench_common.h"
@@ -24,11 +23,6 @@ enum { kChannels = 4, kBlock = 256, kCopyBuffer = 1 << 20, kRuns = 3, kQuickMib 
 typedef struct {
   char path[4096], index_path[4200], copy_path[4096], copy_index_path[4200], work_path[4096];
 } maint_context;
-
-static uint64_t size_of(const char* path) {
-  struct stat st;
-  return stat(path, &st) == 0 ? (uint64_t)st.st_size : 0;
-}
 
 static void write_file(const char* path, uint64_t flushes) {
   char paths[kChannels][32];
@@ -122,7 +116,7 @@ int main(int argc, char** argv) {
   snprintf(c.copy_index_path, sizeof c.copy_index_path, "%s_index", c.copy_path);
   bench_temp_path(c.work_path, sizeof c.work_path, "maint_bench_work", ".zarf");
   write_file(c.path, flushes);
-  const double mib = (double)size_of(c.path) / (1024.0 * 1024.0);
+  const double mib = (double)bench_file_size(c.path) / (1024.0 * 1024.0);
   snprintf(title, sizeof title, "maintenance of %.0f MiB in %llu segments of %d channels x %d doubles, version 4712",
            mib, (unsigned long long)flushes, kChannels, kBlock);
   bench_print_setup(&options, title);

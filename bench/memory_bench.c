@@ -5,7 +5,8 @@
  * - a file of N equally spaced segments (one per flush, 10 doubles each,
  *   version 4712), in bytes per segment, at N/10 and N segments: a run of
  *   equally spaced chunks needs no memory per segment;
- * - a file of C channels of 10 doubles each (one flush), in bytes per
+ * - a file of C channels, each with a unit property and 10 doubles in each
+ *   of two segments, in bytes per
  *   channel after the open and after a buffered read that takes every
  *   object into the handle, beside the bytes per channel its index file
  *   holds.
@@ -19,22 +20,16 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
 
 #include "bench_common.h"
 #include "zarf.h"
 
-enum { kValues = 10 };
+enum { kValues = 10, kChannelSegments = 2 };
 
 typedef struct {
   char path[4096];
   uint64_t objects; /* segments or channels */
 } memory_context;
-
-static uint64_t size_of(const char* path) {
-  struct stat st;
-  return stat(path, &st) == 0 ? (uint64_t)st.st_size : 0;
-}
 
 static double heap_per_object_open(void* context) {
   const memory_context* c = context;
@@ -75,12 +70,15 @@ static void write_channels(const char* path, uint64_t channels) {
   double block[kValues];
   for (int k = 0; k < kValues; ++k) block[k] = k;
   CHECK(ZrfFileOpenExU_NT(path, ZRF_OPEN_MODE_CREATE, 0, ZRF_FORMAT_VERSION_4712, &file));
-  for (uint64_t ch = 0; ch < channels; ++ch) {
-    bench_channel_path(channel_path, sizeof channel_path, (int)ch);
-    CHECK(ZrfObjCreateOrGetU_NT(channel_path, file, &object));
-    CHECK(ZrfObjRawSet_NT(ZRF_TYPE_F64, kValues, block, file, object));
+  for (int segment = 0; segment < kChannelSegments; ++segment) {
+    for (uint64_t ch = 0; ch < channels; ++ch) {
+      bench_channel_path(channel_path, sizeof channel_path, (int)ch);
+      CHECK(ZrfObjCreateOrGetU_NT(channel_path, file, &object));
+      if (segment == 0) CHECK(ZrfPropSetU_NT("unit_string", ZRF_TYPE_STRING, "V", file, object));
+      CHECK(ZrfObjRawSet_NT(ZRF_TYPE_F64, kValues, block, file, object));
+    }
+    CHECK(ZrfFileBufFlush_NT(ZRF_FLUSH_ALL, file));
   }
-  CHECK(ZrfFileBufFlush_NT(ZRF_FLUSH_ALL, file));
   CHECK(ZrfFileClose_NT(file));
 }
 
@@ -114,14 +112,14 @@ int main(int argc, char** argv) {
   printf("  %-44s %12.2f B per segment\n", "heap, a tenth of the segments", small);
   printf("  %-44s %12.2f B per segment   (target <= 1)\n", "heap, all segments", large);
 
-  snprintf(title, sizeof title, "heap per channel: %llu channels of %d doubles in one segment",
-           (unsigned long long)channels, kValues);
+  snprintf(title, sizeof title, "heap per channel: %llu channels with a property, %d doubles in each of %d segments",
+           (unsigned long long)channels, kValues, kChannelSegments);
   bench_print_setup(&options, title);
   c.objects = channels;
   bench_temp_path(c.path, sizeof c.path, "memory_bench_channels", ".zarf");
   write_channels(c.path, channels);
   snprintf(index_path, sizeof index_path, "%s_index", c.path);
-  const double index_per_channel = (double)size_of(index_path) / (double)channels;
+  const double index_per_channel = (double)bench_file_size(index_path) / (double)channels;
   bench_interleave(options.rounds, 2, runs, &c, per_channel);
   bench_remove_file(c.path);
   printf("  %-44s %12.1f B per channel\n", "heap after the open", per_channel[0]);

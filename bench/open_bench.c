@@ -8,8 +8,9 @@
  *   segments the library compares with the index file (the first, the last
  *   and 8 spread evenly in between);
  * - without an index file (the open rebuilds it), beside a walk of the
- *   data file: a pread() of each lead-in and of its metadata, then one
- *   write() of what the index file holds.
+ *   data file: one pread() of each lead-in with what follows it (a second
+ *   one where its metadata is longer), then one write() of what the index
+ *   file holds.
  *
  * The files are in memory: this measures the library's own cost per
  * segment.
@@ -25,13 +26,12 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "bench_common.h"
 #include "zarf.h"
 
-enum { kValues = 10, kLeadIn = 28, kSpread = 8, kNextOffset = 12, kMetaLength = 20, kRuns = 4 };
+enum { kValues = 10, kLeadIn = 28, kSpread = 8, kNextOffset = 12, kMetaLength = 20, kRuns = 4, kProbe = 512 };
 
 typedef struct {
   char path[4096], index_path[4200], walk_path[4200];
@@ -42,11 +42,6 @@ static uint64_t u64_at(const unsigned char* p) {
   uint64_t v = 0;
   for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
   return v;
-}
-
-static uint64_t size_of(const char* path) {
-  struct stat st;
-  return stat(path, &st) == 0 ? (uint64_t)st.st_size : 0;
 }
 
 static void read_exactly(int fd, void* buffer, uint64_t length, uint64_t pos) {
@@ -66,7 +61,7 @@ static double library_rebuild(void* context) {
   open_context* c = context;
   unlink(c->index_path);
   const double seconds = library_open(context);
-  if (size_of(c->index_path) == 0) bench_fail("rebuilding the index file", -1);
+  if (bench_file_size(c->index_path) == 0) bench_fail("rebuilding the index file", -1);
   return seconds;
 }
 
@@ -75,7 +70,7 @@ static double index_limit(void* context) {
   open_context* c = context;
   static unsigned char header[1 << 16];
   const double start = bench_now_seconds();
-  const uint64_t size = size_of(c->index_path);
+  const uint64_t size = bench_file_size(c->index_path);
   uint64_t pos = 0, data_pos = 0, next_check = 0, checks = 0, last_pos = 0, last_length = 0;
   unsigned char* index = malloc(size + 1);
   const int index_fd = open(c->index_path, O_RDONLY), fd = open(c->path, O_RDONLY);
@@ -108,20 +103,20 @@ static double index_limit(void* context) {
 static double walk_limit(void* context) {
   open_context* c = context;
   const double start = bench_now_seconds();
-  const uint64_t size = size_of(c->path);
+  const uint64_t size = bench_file_size(c->path);
   uint64_t capacity = 1 << 20, used = 0;
   unsigned char* index = malloc(capacity);
   const int fd = open(c->path, O_RDONLY), out = open(c->walk_path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (index == NULL || fd < 0 || out < 0) bench_fail("opening the benchmark file", 6);
   for (uint64_t pos = 0; pos + kLeadIn <= size;) {
-    unsigned char lead_in[kLeadIn];
-    read_exactly(fd, lead_in, kLeadIn, pos);
-    const uint64_t next = u64_at(lead_in + kNextOffset), meta = u64_at(lead_in + kMetaLength);
+    const uint64_t probe = size - pos < kProbe ? size - pos : kProbe;
+    if (used + kProbe > capacity && (index = realloc(index, capacity *= 2)) == NULL) bench_fail("growing", 2);
+    read_exactly(fd, index + used, probe, pos);
+    const uint64_t next = u64_at(index + used + kNextOffset), meta = u64_at(index + used + kMetaLength);
     if (meta > size || next > size) bench_fail("walking the data file", -2503);
     while (used + kLeadIn + meta > capacity) index = realloc(index, capacity *= 2);
     if (index == NULL) bench_fail("growing the index", 2);
-    memcpy(index + used, lead_in, kLeadIn);
-    read_exactly(fd, index + used + kLeadIn, meta, pos + kLeadIn);
+    if (kLeadIn + meta > probe) read_exactly(fd, index + used + probe, kLeadIn + meta - probe, pos + probe);
     used += kLeadIn + meta;
     pos += kLeadIn + next;
   }
@@ -156,7 +151,7 @@ int main(int argc, char** argv) {
   if (c.segments == 0) c.segments = 1;
   if (given != NULL) {
     snprintf(c.path, sizeof c.path, "%s", given);
-    if (size_of(c.path) == 0) bench_write_segments(c.path, ZRF_FORMAT_VERSION_4712, c.segments, kValues);
+    if (bench_file_size(c.path) == 0) bench_write_segments(c.path, ZRF_FORMAT_VERSION_4712, c.segments, kValues);
     snprintf(title, sizeof title, "open of %s", given);
   } else {
     bench_temp_path(c.path, sizeof c.path, "open_bench", ".zarf");

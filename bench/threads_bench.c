@@ -18,7 +18,7 @@
 #include "bench_common.h"
 #include "zarf.h"
 
-enum { kThreads = 8, kChunk = 65536, kRuns = 3 };
+enum { kThreads = 8, kChunk = 16384, kRuns = 3 };
 
 typedef struct {
   uint64_t file, channel, values;
@@ -103,8 +103,8 @@ static void close_reader(reader* r) {
 
 int main(int argc, char** argv) {
   bench_options options;
-  uint64_t values = 1 << 20;
-  int passes = 16;
+  uint64_t values = 1 << 18; /* 2 MiB per channel: the 8 stay in the last level cache */
+  int passes = 64;
   threads_context c;
   char path[4096], title[256], stem[64];
   const bench_run runs[kRuns] = {one_thread, threads_one_file, threads_many_files};
