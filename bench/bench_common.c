@@ -16,11 +16,15 @@
 
 #include "zarf.h"
 
-enum { kPathMax = 4096, kTmpfsMagic = 0x01021994 };
+enum { kPathMax = 4096, kTmpfsMagic = 0x01021994, kMaxTempNames = 64, kIndexSuffix = 8 };
 
 static const char* temp_parent = "/tmp";
 static char temp_dir[kPathMax];
 static pid_t temp_owner; /* a forked child leaves the directory alone */
+/* The names handed out and their index files, for removal on a signal,
+ * where the directory cannot be listed. */
+static char temp_names[2 * kMaxTempNames][kPathMax + kIndexSuffix];
+static volatile sig_atomic_t temp_name_count;
 
 double bench_now_seconds(void) {
   struct timespec ts;
@@ -93,6 +97,16 @@ static void remove_temp_dir(void) {
   rmdir(temp_dir);
 }
 
+/* SIGINT, SIGTERM: what a signal handler may call, then the signal again. */
+static void remove_temp_files_on_signal(int signal_number) {
+  if (getpid() == temp_owner) {
+    for (int k = 0; k < temp_name_count; ++k) unlink(temp_names[k]);
+    rmdir(temp_dir);
+  }
+  signal(signal_number, SIG_DFL);
+  raise(signal_number);
+}
+
 static void make_temp_dir(void) {
   if (temp_dir[0] != '\0') return;
   snprintf(temp_dir, sizeof temp_dir, "%s/zarf_bench_XXXXXX", temp_parent);
@@ -102,11 +116,18 @@ static void make_temp_dir(void) {
   }
   temp_owner = getpid();
   atexit(remove_temp_dir);
+  signal(SIGINT, remove_temp_files_on_signal);
+  signal(SIGTERM, remove_temp_files_on_signal);
 }
 
 void bench_temp_path(char* out, size_t size, const char* stem, const char* suffix) {
   make_temp_dir();
   snprintf(out, size, "%s/%s%s", temp_dir, stem, suffix);
+  if (temp_name_count + 2 <= 2 * kMaxTempNames) {
+    snprintf(temp_names[temp_name_count], sizeof temp_names[0], "%s", out);
+    snprintf(temp_names[temp_name_count + 1], sizeof temp_names[0], "%s_index", out);
+    temp_name_count += 2;
+  }
 }
 
 void bench_print_setup(const bench_options* options, const char* title) {
