@@ -51,21 +51,24 @@ install: build
 package: build
 	@cd $(BUILD_DIR) && cpack -G DEB
 
-# Throughput benchmarks (release build); VIEW_BENCH_ARGS=--quick shortens
-# the one of zarf view.
+# The benchmarks (release build), each printing the library's figure beside
+# its limit or peer measured in the same run: the workloads of bench/ and
+# python/bench/, then the view's. BENCH_ARGS=--quick runs them all at their
+# small sizes; VIEW_BENCH_ARGS=--quick shortens the one of zarf view.
 bench: bootstrap
 	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARF_BUILD_TESTS=OFF $(CMAKE_FLAGS)
 	@cmake --build build-bench -j $(JOBS)
-	@build-bench/bench/write_bench $(BENCH_ARGS)
-	@build-bench/bench/read_bench $(BENCH_ARGS)
-	@build-bench/bench/open_bench
-	@build-bench/bench/append_bench
-	@build-bench/bench/scale_bench
-	@ZARF_LIBRARY=build-bench/libzarf.so /usr/bin/python3 python/bench/write_bench.py --c-program build-bench/bench/flush_loop
-	@ZARF_LIBRARY=build-bench/libzarf.so /usr/bin/python3 python/bench/read_chunks_bench.py
+	@uptime
+	@for b in build-bench/bench/*_bench; do echo; $$b $(BENCH_ARGS) || exit 1; done
+	@echo
+	@ZARF_LIBRARY=build-bench/libzarf.so /usr/bin/python3 python/bench/write_bench.py --c-program build-bench/bench/flush_loop $(BENCH_ARGS)
+	@echo
+	@ZARF_LIBRARY=build-bench/libzarf.so /usr/bin/python3 python/bench/read_chunks_bench.py $(BENCH_ARGS)
+	@echo
 	@ZARF_CLI=build-bench/tools/zarf/zarf ZARF_WRITER=build-bench/tools/zarf/zarf_scripted_writer \
 		ZARF_PLOT_BENCH=build-bench/tools/zarf/zarf_plot_bench NODE_PATH=build-bench/tools/zarf/view/node_modules \
 		node bench/view_bench.cjs $(VIEW_BENCH_ARGS)
+	@uptime
 
 # The same tests with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: bootstrap

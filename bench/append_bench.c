@@ -4,9 +4,10 @@
  * costs a C program in the same run: the values appended one at a time to
  * a buffer that doubles when full, then written with one write(). Rounds
  * alternate which goes first; the figures are medians, per value. Two
- * sizes, N/10 and N, show whether the cost per value stays flat.
+ * sizes, N/10 and N, show whether the cost per value stays flat. The
+ * files are in memory: this is about the library's buffers.
  *
- *   append_bench [--values N] [--rounds R] [--dir DIR] [--quick]
+ *   append_bench [--quick] [--rounds R] [--dir DIR] [--values N]
  */
 #define _POSIX_C_SOURCE 200809L
 #include <fcntl.h>
@@ -18,9 +19,15 @@
 #include "bench_common.h"
 #include "zarf.h"
 
-enum { kMaxRounds = 101 };
+typedef struct {
+  char path[4096], peer_path[4096];
+  uint64_t values;
+} append_context;
 
-static double time_library(const char* path, uint64_t values) {
+static double time_library(void* context) {
+  const append_context* c = context;
+  const char* path = c->path;
+  const uint64_t values = c->values;
   uint64_t file = 0, channel = 0;
   bench_remove_file(path);
   const double start = bench_now_seconds();
@@ -35,7 +42,10 @@ static double time_library(const char* path, uint64_t values) {
   return bench_now_seconds() - start;
 }
 
-static double time_peer(const char* path, uint64_t values) {
+static double time_peer(void* context) {
+  const append_context* c = context;
+  const char* path = c->peer_path;
+  const uint64_t values = c->values;
   size_t capacity = 0, size = 0;
   double* buffer = NULL;
   unlink(path);
@@ -56,55 +66,37 @@ static double time_peer(const char* path, uint64_t values) {
   return bench_now_seconds() - start;
 }
 
-static void run(const char* path, const char* peer_path, uint64_t values, int rounds) {
-  double library[kMaxRounds], peer[kMaxRounds];
-  for (int r = 0; r < rounds; ++r) {
-    if (r % 2 == 0) {
-      library[r] = time_library(path, values);
-      peer[r] = time_peer(peer_path, values);
-    } else {
-      peer[r] = time_peer(peer_path, values);
-      library[r] = time_library(path, values);
-    }
-  }
-  const double t_library = bench_median(library, rounds) / (double)values;
-  const double t_peer = bench_median(peer, rounds) / (double)values;
-  printf("%llu appends of 1 double, then one flush (%d rounds, medians)\n", (unsigned long long)values, rounds);
-  printf("  library             %9.1f ns per value\n", t_library * 1e9);
-  printf("  C buffer + write()  %9.1f ns per value\n", t_peer * 1e9);
-  printf("  library / C         %9.2f\n", t_library / t_peer);
+static void run(append_context* c, uint64_t values, int rounds) {
+  const bench_run runs[2] = {time_library, time_peer};
+  double t[2];
+  c->values = values;
+  bench_interleave(rounds, 2, runs, c, t);
+  printf("  %llu appends of 1 double, then one flush\n", (unsigned long long)values);
+  bench_print_figure("library", t[0] / (double)values * 1e9, "ns per value");
+  bench_print_figure("C buffer doubling + write()", t[1] / (double)values * 1e9, "ns per value");
+  bench_print_ratio("library / C", t[0] / t[1], NULL);
 }
 
 int main(int argc, char** argv) {
   bench_options options;
   uint64_t values = 100000;
-  int rounds = 11;
-  char path[4096], peer_path[4096];
+  append_context c;
 
-  bench_options_init(&options);
+  bench_options_init(&options, BENCH_IN_MEMORY, 3);
   for (int i = 1; i < argc; ++i) {
     if (bench_take_option(&options, argc, argv, &i)) continue;
     if (!strcmp(argv[i], "--values") && i + 1 < argc) {
       values = strtoull(argv[++i], NULL, 10);
-    } else if (!strcmp(argv[i], "--rounds") && i + 1 < argc) {
-      rounds = atoi(argv[++i]);
-    } else if (!strcmp(argv[i], "--quick")) {
-      values = 1000;
-      rounds = 1;
     } else {
-      fprintf(stderr, "usage: %s [--values N] [--rounds R] [--dir DIR] [--quick]\n", argv[0]);
-      return 2;
+      bench_usage(argv[0], "[--values N]");
     }
   }
-  if (rounds < 1) rounds = 1;
-  if (rounds > kMaxRounds) rounds = kMaxRounds;
+  if (options.quick) values = 1000;
   if (values < 10) values = 10;
-  bench_temp_path(path, sizeof path, options.dir, "append_bench", ".zarf");
-  bench_temp_path(peer_path, sizeof peer_path, options.dir, "append_bench_peer", ".bin");
-
-  run(path, peer_path, values / 10, rounds);
-  run(path, peer_path, values, rounds);
-  bench_remove_file(path);
-  unlink(peer_path);
+  bench_temp_path(c.path, sizeof c.path, "append_bench", ".zarf");
+  bench_temp_path(c.peer_path, sizeof c.peer_path, "append_bench_peer", ".bin");
+  bench_print_setup(&options, "many appends of one value, then one flush (target <= 200 ns per value, flat)");
+  run(&c, values / 10, options.rounds);
+  run(&c, values, options.rounds);
   return 0;
 }

@@ -1,7 +1,8 @@
 /*
  * The C side of python/bench/write_bench.py: writes one float64 channel in
  * FLUSHES blocks of BLOCK values, one flush per block, with the calls a C
- * program makes per block, and prints the seconds this took.
+ * program makes per block, and prints the seconds this took. It dies with
+ * the program that ran it and gives up after kMaxSeconds.
  *
  *   flush_loop PATH FLUSHES BLOCK
  */
@@ -11,8 +12,11 @@
 #include "bench_common.h"
 #include "zarf.h"
 
+static const double kMaxSeconds = 600;
+
 int main(int argc, char** argv) {
   uint64_t file = 0, channel = 0;
+  bench_die_with_parent(kMaxSeconds);
   if (argc != 4) {
     fprintf(stderr, "usage: %s PATH FLUSHES BLOCK\n", argv[0]);
     return 2;

@@ -1,14 +1,21 @@
 /*
- * Opening a file through its index file: a file of many small segments
- * (10 doubles each, one segment per flush) is opened read-only and closed
- * again, beside the least any open through the index must read in the same
- * run: the whole index file, and the lead-in and metadata, in the data file,
- * of the segments the library compares with the index file (the first, the
- * last and 8 spread evenly in between). Rounds alternate which goes first;
- * the figures are medians. The files come from the page cache, so this
- * measures the library's own cost per segment.
+ * Opening a file of many small segments (10 doubles each, one segment per
+ * flush), read-only, then closing it, two ways, each beside the least that
+ * way must do, measured in the same run:
  *
- *   open_bench [--segments N] [--rounds R] [--dir DIR] [--file PATH]
+ * - through its index file, beside one read of the whole index file, a
+ *   decode of every lead-in in it and the reads, in the data file, of the
+ *   segments the library compares with the index file (the first, the last
+ *   and 8 spread evenly in between);
+ * - without an index file (the open rebuilds it), beside a walk of the
+ *   data file: one pread() of each lead-in with what follows it (a second
+ *   one where its metadata is longer), then one write() of what the index
+ *   file holds.
+ *
+ * The files are in memory: this measures the library's own cost per
+ * segment.
+ *
+ *   open_bench [--quick] [--rounds R] [--dir DIR] [--segments N] [--file PATH]
  *
  * --file opens the file at PATH (with its index file), writing it there
  * first when there is none, and keeps it: two builds of the library can
@@ -19,35 +26,17 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "bench_common.h"
 #include "zarf.h"
 
-enum { kValues = 10, kLeadIn = 28, kSpread = 8, kMaxRounds = 101 };
+enum { kValues = 10, kLeadIn = 28, kSpread = 8, kNextOffset = 12, kMetaLength = 20, kRuns = 4, kProbe = 512 };
 
-/* Version 4712 writes a segment per flush. */
-static void write_file(const char* path, uint64_t segments) {
-  uint64_t file = 0, object = 0;
-  double block[kValues];
-  CHECK(ZrfFileOpenExU_NT(path, ZRF_OPEN_MODE_CREATE, 0, ZRF_FORMAT_VERSION_4712, &file));
-  for (uint64_t i = 0; i < segments; ++i) {
-    for (int k = 0; k < kValues; ++k) block[k] = (double)(i * kValues + k);
-    CHECK(ZrfObjCreateOrGetU_NT("/'bench'/'c0'", file, &object));
-    CHECK(ZrfObjRawSet_NT(ZRF_TYPE_F64, kValues, block, file, object));
-    CHECK(ZrfFileBufFlush_NT(ZRF_FLUSH_ALL, file));
-  }
-  CHECK(ZrfFileClose_NT(file));
-}
-
-static double time_library_open(const char* path) {
-  uint64_t file = 0;
-  const double start = bench_now_seconds();
-  CHECK(ZrfFileOpenExU_NT(path, ZRF_OPEN_MODE_READ_ONLY, 0, ZRF_FORMAT_VERSION_4713, &file));
-  CHECK(ZrfFileClose_NT(file));
-  return bench_now_seconds() - start;
-}
+typedef struct {
+  char path[4096], index_path[4200], walk_path[4200];
+  uint64_t segments, checksum;
+} open_context;
 
 static uint64_t u64_at(const unsigned char* p) {
   uint64_t v = 0;
@@ -55,43 +44,44 @@ static uint64_t u64_at(const unsigned char* p) {
   return v;
 }
 
-static unsigned char* read_whole(const char* path, uint64_t* size) {
-  struct stat st;
-  int fd = open(path, O_RDONLY);
-  unsigned char* bytes;
-  uint64_t got = 0;
-  if (fd < 0 || fstat(fd, &st) != 0) bench_fail("opening the index file", 6);
-  *size = (uint64_t)st.st_size;
-  bytes = malloc(*size + 1);
-  while (got < *size) {
-    ssize_t n = read(fd, bytes + got, *size - got);
-    if (n <= 0) bench_fail("reading the index file", -2506);
-    got += (uint64_t)n;
-  }
-  close(fd);
-  return bytes;
+static void read_exactly(int fd, void* buffer, uint64_t length, uint64_t pos) {
+  if (pread(fd, buffer, length, (off_t)pos) != (ssize_t)length) bench_fail("reading the benchmark file", -2506);
 }
 
-/* Reads the header of the data file segment at data_pos. */
-static void read_header(int fd, uint64_t data_pos, uint64_t length, unsigned char* buffer) {
-  if (pread(fd, buffer, length, (off_t)data_pos) != (ssize_t)length) bench_fail("reading a data lead-in", -2506);
+static double library_open(void* context) {
+  open_context* c = context;
+  uint64_t file = 0;
+  const double start = bench_now_seconds();
+  CHECK(ZrfFileOpenExU_NT(c->path, ZRF_OPEN_MODE_READ_ONLY, 0, ZRF_FORMAT_VERSION_4713, &file));
+  CHECK(ZrfFileClose_NT(file));
+  return bench_now_seconds() - start;
+}
+
+static double library_rebuild(void* context) {
+  open_context* c = context;
+  unlink(c->index_path);
+  const double seconds = library_open(context);
+  if (bench_file_size(c->index_path) == 0) bench_fail("rebuilding the index file", -1);
+  return seconds;
 }
 
 /* The raw reads an open through the index cannot do without. */
-static double time_limit(const char* path, const char* index_path, uint64_t* checksum) {
+static double index_limit(void* context) {
+  open_context* c = context;
   static unsigned char header[1 << 16];
   const double start = bench_now_seconds();
-  uint64_t size = 0, pos = 0, data_pos = 0, next_check = 0, checks = 0;
-  uint64_t last_pos = 0, last_length = 0;
-  unsigned char* index = read_whole(index_path, &size);
-  int fd = open(path, O_RDONLY);
-  if (fd < 0) bench_fail("opening the data file", 6);
+  const uint64_t size = bench_file_size(c->index_path);
+  uint64_t pos = 0, data_pos = 0, next_check = 0, checks = 0, last_pos = 0, last_length = 0;
+  unsigned char* index = malloc(size + 1);
+  const int index_fd = open(c->index_path, O_RDONLY), fd = open(c->path, O_RDONLY);
+  if (index == NULL || index_fd < 0 || fd < 0) bench_fail("opening the benchmark file", 6);
+  read_exactly(index_fd, index, size, 0);
   while (pos + kLeadIn <= size) {
-    const uint64_t next = u64_at(index + pos + 12), meta = u64_at(index + pos + 20);
+    const uint64_t next = u64_at(index + pos + kNextOffset), meta = u64_at(index + pos + kMetaLength);
     const uint64_t length = kLeadIn + meta < sizeof header ? kLeadIn + meta : sizeof header;
     if (pos >= next_check) {
-      read_header(fd, data_pos, length, header);
-      *checksum += header[length - 1];
+      read_exactly(fd, header, length, data_pos);
+      c->checksum += header[length - 1];
       while (next_check <= pos && checks <= kSpread) next_check = size / (kSpread + 1) * ++checks;
       if (next_check <= pos) next_check = UINT64_MAX;
     }
@@ -100,78 +90,87 @@ static double time_limit(const char* path, const char* index_path, uint64_t* che
     pos += kLeadIn + meta;
     data_pos += kLeadIn + next;
   }
-  read_header(fd, last_pos, last_length, header);
-  *checksum += header[0];
+  read_exactly(fd, header, last_length, last_pos);
+  c->checksum += header[0];
+  close(fd);
+  close(index_fd);
+  free(index);
+  return bench_now_seconds() - start;
+}
+
+/* What a rebuild cannot do without: every lead-in and its metadata read,
+ * the index file written. */
+static double walk_limit(void* context) {
+  open_context* c = context;
+  const double start = bench_now_seconds();
+  const uint64_t size = bench_file_size(c->path);
+  uint64_t capacity = 1 << 20, used = 0;
+  unsigned char* index = malloc(capacity);
+  const int fd = open(c->path, O_RDONLY), out = open(c->walk_path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (index == NULL || fd < 0 || out < 0) bench_fail("opening the benchmark file", 6);
+  for (uint64_t pos = 0; pos + kLeadIn <= size;) {
+    const uint64_t probe = size - pos < kProbe ? size - pos : kProbe;
+    if (used + kProbe > capacity && (index = realloc(index, capacity *= 2)) == NULL) bench_fail("growing", 2);
+    read_exactly(fd, index + used, probe, pos);
+    const uint64_t next = u64_at(index + used + kNextOffset), meta = u64_at(index + used + kMetaLength);
+    if (meta > size || next > size) bench_fail("walking the data file", -2503);
+    while (used + kLeadIn + meta > capacity) index = realloc(index, capacity *= 2);
+    if (index == NULL) bench_fail("growing the index", 2);
+    if (kLeadIn + meta > probe) read_exactly(fd, index + used + probe, kLeadIn + meta - probe, pos + probe);
+    used += kLeadIn + meta;
+    pos += kLeadIn + next;
+  }
+  if (write(out, index, used) != (ssize_t)used) bench_fail("writing the index", 8);
+  c->checksum += index[used - 1];
+  close(out);
   close(fd);
   free(index);
   return bench_now_seconds() - start;
 }
 
-static int compare(const void* a, const void* b) {
-  const double x = *(const double*)a, y = *(const double*)b;
-  return (x > y) - (x < y);
-}
-
-static double median(double* values, int n) {
-  qsort(values, (size_t)n, sizeof *values, compare);
-  return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
-}
-
 int main(int argc, char** argv) {
   bench_options options;
-  uint64_t segments = 100000, checksum = 0;
-  int rounds = 11;
+  open_context c = {.segments = 100000};
   const char* given = NULL;
-  char path[4096], index_path[4200];
-  double library[kMaxRounds], limit[kMaxRounds];
+  char title[4200];
+  const bench_run runs[kRuns] = {library_open, index_limit, library_rebuild, walk_limit};
+  double t[kRuns];
 
-  bench_options_init(&options);
+  bench_options_init(&options, BENCH_IN_MEMORY, 11);
   for (int i = 1; i < argc; ++i) {
     if (bench_take_option(&options, argc, argv, &i)) continue;
     if (!strcmp(argv[i], "--segments") && i + 1 < argc) {
-      segments = strtoull(argv[++i], NULL, 10);
-    } else if (!strcmp(argv[i], "--rounds") && i + 1 < argc) {
-      rounds = atoi(argv[++i]);
+      c.segments = strtoull(argv[++i], NULL, 10);
     } else if (!strcmp(argv[i], "--file") && i + 1 < argc) {
       given = argv[++i];
     } else {
-      fprintf(stderr, "usage: %s [--segments N] [--rounds R] [--dir DIR] [--file PATH]\n", argv[0]);
-      return 2;
+      bench_usage(argv[0], "[--segments N] [--file PATH]");
     }
   }
-  if (rounds < 1) rounds = 1;
-  if (rounds > kMaxRounds) rounds = kMaxRounds;
-  if (segments == 0) segments = 1;
+  if (options.quick) c.segments = 2000;
+  if (c.segments == 0) c.segments = 1;
   if (given != NULL) {
-    struct stat st;
-    snprintf(path, sizeof path, "%s", given);
-    if (stat(path, &st) != 0) write_file(path, segments);
+    snprintf(c.path, sizeof c.path, "%s", given);
+    if (bench_file_size(c.path) == 0) bench_write_segments(c.path, ZRF_FORMAT_VERSION_4712, c.segments, kValues);
+    snprintf(title, sizeof title, "open of %s", given);
   } else {
-    bench_temp_path(path, sizeof path, options.dir, "open_bench", ".zarf");
-    write_file(path, segments);
+    bench_temp_path(c.path, sizeof c.path, "open_bench", ".zarf");
+    bench_write_segments(c.path, ZRF_FORMAT_VERSION_4712, c.segments, kValues);
+    snprintf(title, sizeof title, "open, %llu segments of %d doubles", (unsigned long long)c.segments, kValues);
   }
-  snprintf(index_path, sizeof index_path, "%s_index", path);
+  snprintf(c.index_path, sizeof c.index_path, "%s_index", c.path);
+  bench_temp_path(c.walk_path, sizeof c.walk_path, "open_bench_walk", ".index");
+  bench_print_setup(&options, title);
 
-  time_library_open(path); /* warms the page cache */
-  for (int r = 0; r < rounds; ++r) {
-    if (r % 2 == 0) {
-      library[r] = time_library_open(path);
-      limit[r] = time_limit(path, index_path, &checksum);
-    } else {
-      limit[r] = time_limit(path, index_path, &checksum);
-      library[r] = time_library_open(path);
-    }
-  }
-  const double t_library = median(library, rounds), t_limit = median(limit, rounds);
-  if (given != NULL) {
-    printf("open via the index of %s (%d rounds, medians)\n", given, rounds);
-  } else {
-    printf("open via the index, %llu segments of %d doubles (%d rounds, medians)\n", (unsigned long long)segments,
-           kValues, rounds);
-  }
-  printf("  library open + close      %9.3f ms\n", t_library * 1e3);
-  printf("  raw index + sampled reads %9.3f ms  (checksum %llu)\n", t_limit * 1e3, (unsigned long long)checksum);
-  printf("  library / limit           %9.2f\n", t_library / t_limit);
-  if (given == NULL) bench_remove_file(path);
+  library_open(&c); /* warms the page cache */
+  bench_interleave(options.rounds, kRuns, runs, &c, t);
+  bench_print_figure("library open via the index + close", t[0] * 1e3, "ms");
+  bench_print_figure("raw index read + lead-in decode", t[1] * 1e3, "ms");
+  bench_print_ratio("library / limit", t[0] / t[1], "<= 1.5");
+  bench_print_figure("library open without index (rebuild) + close", t[2] * 1e3, "ms");
+  bench_print_figure("walk of the data file + index write", t[3] * 1e3, "ms");
+  bench_print_ratio("library / limit", t[2] / t[3], "<= 2");
+  printf("  (checksum %llu)\n", (unsigned long long)c.checksum);
+  if (given == NULL) bench_remove_file(c.path);
   return 0;
 }

@@ -4,9 +4,9 @@
  * buffered multi-channel read and once channel by channel with the plain
  * channel reader, in windows of the same size. The file is read right after
  * it was written, so it comes from the page cache: this measures the
- * library's own cost per value, not the disk.
+ * library's own cost per value, not the disk; the file is in memory.
  *
- *   read_bench [--size-mib N] [--dir DIR] [--window VALUES]
+ *   read_bench [--quick] [--dir DIR] [--size-mib N] [--window VALUES]
  */
 #define _POSIX_C_SOURCE 200809L
 #include <stdio.h>
@@ -60,21 +60,22 @@ int main(int argc, char** argv) {
   uint64_t flushes, total, file;
   double t_multi, t_single, check_multi = 0, check_single = 0;
 
-  bench_options_init(&options);
+  bench_options_init(&options, BENCH_IN_MEMORY, 1);
   for (int i = 1; i < argc; ++i) {
     if (bench_take_option(&options, argc, argv, &i)) continue;
     if (!strcmp(argv[i], "--window") && i + 1 < argc) {
       window = strtoull(argv[++i], NULL, 10);
     } else {
-      fprintf(stderr, "usage: %s [--size-mib N] [--dir DIR] [--window VALUES]\n", argv[0]);
-      return 2;
+      bench_usage(argv[0], "[--size-mib N] [--window VALUES]");
     }
   }
+  if (options.quick) options.size_mib = 8;
   if (window == 0) window = 1;
   for (int c = 0; c < kChannels; ++c) bench_channel_path(paths[c], sizeof paths[c], c);
   flushes = bench_flushes(options.size_mib, kChannels * kBlock * 8);
   total = flushes * kBlock;
-  bench_temp_path(path, sizeof path, options.dir, "read_bench", ".zarf");
+  bench_temp_path(path, sizeof path, "read_bench", ".zarf");
+  bench_print_setup(&options, "reading 8 channels back, two ways (one run each)");
   for (int c = 0; c < kChannels; ++c) buffers[c] = malloc(window * sizeof(double));
 
   write_file(path, flushes);

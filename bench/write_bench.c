@@ -16,7 +16,17 @@
 
 enum { kChannels = 8, kBlock = 1000 };
 
-static double run_fwrite(const char* path, uint64_t flushes, double* const* blocks) {
+typedef struct {
+  char raw_path[4096], zarf_path[4096];
+  uint64_t flushes;
+  double* blocks[kChannels];
+} write_context;
+
+static double run_fwrite(void* context) {
+  const write_context* w = context;
+  const char* path = w->raw_path;
+  const uint64_t flushes = w->flushes;
+  double* const* blocks = w->blocks;
   double start = bench_now_seconds();
   FILE* f = fopen(path, "wb");
   if (!f) {
@@ -37,7 +47,11 @@ static double run_fwrite(const char* path, uint64_t flushes, double* const* bloc
   return bench_now_seconds() - start;
 }
 
-static double run_zarf(const char* path, uint64_t flushes, double* const* blocks) {
+static double run_zarf(void* context) {
+  const write_context* w = context;
+  const char* path = w->zarf_path;
+  const uint64_t flushes = w->flushes;
+  double* const* blocks = w->blocks;
   char paths[kChannels][32];
   uint64_t file = 0;
   uint64_t object = 0;
@@ -64,53 +78,46 @@ static double run_zarf(const char* path, uint64_t flushes, double* const* blocks
   return bench_now_seconds() - start;
 }
 
+static double fwrite_once(void* context) {
+  const double seconds = run_fwrite(context);
+  unlink(((write_context*)context)->raw_path);
+  return seconds;
+}
+
+static double zarf_once(void* context) {
+  const double seconds = run_zarf(context);
+  bench_remove_file(((write_context*)context)->zarf_path);
+  return seconds;
+}
+
 int main(int argc, char** argv) {
   bench_options options;
-  int rounds = 2;
-  char raw_path[4096], zarf_path[4096];
-  double* blocks[kChannels];
-  double best_fwrite = 1e300, best_zarf = 1e300;
-  uint64_t flushes, bytes;
+  write_context w;
+  const bench_run runs[2] = {fwrite_once, zarf_once};
+  double t[2];
 
-  bench_options_init(&options);
+  bench_options_init(&options, BENCH_ON_DISK, 3);
   for (int i = 1; i < argc; ++i) {
-    if (bench_take_option(&options, argc, argv, &i)) continue;
-    if (!strcmp(argv[i], "--rounds") && i + 1 < argc) {
-      rounds = atoi(argv[++i]);
-    } else {
-      fprintf(stderr, "usage: %s [--size-mib N] [--dir DIR] [--rounds R]\n", argv[0]);
-      return 2;
-    }
+    if (!bench_take_option(&options, argc, argv, &i)) bench_usage(argv[0], "[--size-mib N]");
   }
-  if (rounds < 1) rounds = 1;
-  bytes = (uint64_t)kChannels * kBlock * sizeof(double);
-  flushes = bench_flushes(options.size_mib, bytes);
-  bytes *= flushes;
-
+  if (options.quick) options.size_mib = 8;
+  const uint64_t bytes_per_flush = (uint64_t)kChannels * kBlock * sizeof(double);
+  w.flushes = bench_flushes(options.size_mib, bytes_per_flush);
   for (int c = 0; c < kChannels; ++c) {
-    blocks[c] = malloc(kBlock * sizeof(double));
-    for (int k = 0; k < kBlock; ++k) blocks[c][k] = c * 1000.0 + k * 0.001;
+    w.blocks[c] = malloc(kBlock * sizeof(double));
+    if (w.blocks[c] == NULL) bench_fail("allocating the blocks", 2);
+    for (int k = 0; k < kBlock; ++k) w.blocks[c][k] = c * 1000.0 + k * 0.001;
   }
-  bench_temp_path(raw_path, sizeof raw_path, options.dir, "write_bench", ".raw");
-  bench_temp_path(zarf_path, sizeof zarf_path, options.dir, "write_bench", ".zarf");
+  bench_temp_path(w.raw_path, sizeof w.raw_path, "write_bench", ".raw");
+  bench_temp_path(w.zarf_path, sizeof w.zarf_path, "write_bench", ".zarf");
+  bench_print_setup(&options, "streaming write, 8 channels x 1000 doubles per flush, forced to disk at the end");
+  bench_interleave(options.rounds, 2, runs, &w, t);
 
-  for (int r = 0; r < rounds; ++r) {
-    double t = run_fwrite(raw_path, flushes, blocks);
-    if (t < best_fwrite) best_fwrite = t;
-    unlink(raw_path);
-    t = run_zarf(zarf_path, flushes, blocks);
-    if (t < best_zarf) best_zarf = t;
-    bench_remove_file(zarf_path);
-  }
-
-  {
-    double mb = (double)bytes / (1024.0 * 1024.0);
-    printf("payload: %.0f MiB in %llu flushes of %d channels x %d doubles (best of %d)\n", mb,
-           (unsigned long long)flushes, kChannels, kBlock, rounds);
-    printf("fwrite : %8.1f MiB/s\n", mb / best_fwrite);
-    printf("libzarf: %8.1f MiB/s\n", mb / best_zarf);
-    printf("ratio  : %.3f\n", best_fwrite / best_zarf);
-  }
-  for (int c = 0; c < kChannels; ++c) free(blocks[c]);
+  const double mib = (double)(w.flushes * bytes_per_flush) / (1024.0 * 1024.0);
+  printf("  %.0f MiB in %llu flushes\n", mib, (unsigned long long)w.flushes);
+  bench_print_figure("library", mib / t[1], "MiB/s");
+  bench_print_figure("fwrite() of the same blocks", mib / t[0], "MiB/s");
+  bench_print_ratio("library / fwrite (throughput)", t[0] / t[1], NULL);
+  for (int c = 0; c < kChannels; ++c) free(w.blocks[c]);
   return 0;
 }

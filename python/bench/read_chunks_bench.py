@@ -10,7 +10,7 @@ alternating rounds, and prints the median of each:
   already written to, which is what a C program does (the calls are made
   through ctypes, whose overhead is one call per chunk).
 
-The file comes from the page cache: this compares the costs per value.
+The file is in memory: this compares the costs per value.
 
     ZARF_LIBRARY=build-bench/libzarf.so /usr/bin/python3 python/bench/read_chunks_bench.py [--values N] [--quick]
 """
@@ -19,9 +19,7 @@ import argparse
 import ctypes
 import inspect
 import os
-import statistics
 import sys
-import tempfile
 import time
 
 import numpy as np
@@ -30,6 +28,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import zarf  # noqa: E402
 from zarf._library import lib  # noqa: E402
 from read_bench import write  # noqa: E402  (one flush per million values)
+from bench_common import default_dir, interleave, print_setup, temp_dir  # noqa: E402
+
 
 def read_fresh(channel, total, chunk, buffer):
     start = time.perf_counter()
@@ -69,39 +69,32 @@ def main():
     parser.add_argument("--values", type=int, default=20_000_000)
     parser.add_argument("--chunk", type=int, default=100_000)
     parser.add_argument("--rounds", type=int, default=7)
-    parser.add_argument("--dir", default=os.environ.get("TMPDIR", tempfile.gettempdir()))
+    parser.add_argument("--dir", default=default_dir(in_memory=True))
     parser.add_argument("--quick", action="store_true", help="a small file, one round: only checks that it runs")
     args = parser.parse_args()
     if args.quick:
         args.values, args.chunk, args.rounds = 200_000, 10_000, 1
 
-    path = os.path.join(args.dir, f"read_chunks_bench_py_{os.getpid()}.zarf")
-    results = {"fresh": [], "out": [], "c": []}
-    try:
+    print_setup(f"Python read: {args.values} float64 values in chunks of {args.chunk}", args.rounds, args.dir,
+                args.quick)
+    with temp_dir(args.dir) as directory:
+        path = os.path.join(directory, "read_chunks_bench_py.zarf")
         write(path, args.values)
         with zarf.File(path) as f:
             channel = f["bench"]["values"]
             handle, obj = f._h, f._read_id(zarf.object_path("bench", "values"))
             buffer = np.zeros(args.chunk, np.float64)  # touched once, as a C program's buffer is
-            has_out = "out" in inspect.signature(channel.read).parameters
             runs = [("fresh", lambda: read_fresh(channel, args.values, args.chunk, buffer)),
                     ("c", lambda: read_c(handle, obj, args.values, args.chunk, buffer))]
-            if has_out:
+            if "out" in inspect.signature(channel.read).parameters:
                 runs.append(("out", lambda: read_out(channel, args.values, args.chunk, buffer)))
-            for r in range(args.rounds):
-                for name, run in runs if r % 2 == 0 else reversed(runs):
-                    results[name].append(run())
-    finally:
-        for p in (path, path + "_index"):
-            if os.path.exists(p):
-                os.remove(p)
+            t = interleave(args.rounds, runs)
     gb = args.values * 8 / 1e9
-    c = statistics.median(results["c"])
-    print(f"{args.values} float64 values read in chunks of {args.chunk} ({args.rounds} rounds, medians)")
-    for name, label in (("fresh", "binding, fresh array each chunk"), ("out", "binding, read(out=buffer)")):
-        if results[name]:
-            t = statistics.median(results[name])
-            print(f"  {label:32}: {gb / t:6.2f} GB/s   binding / C {c / t:5.2f}")
+    c = t["c"]
+    for name, label, target in (("fresh", "binding, fresh array each chunk", ""),
+                                ("out", "binding, read(out=buffer)", "   (target >= 0.9)")):
+        if name in t:
+            print(f"  {label:32}: {gb / t[name]:6.2f} GB/s   binding / C {c / t[name]:5.2f}{target}")
     print(f"  {'C reader into one buffer':32}: {gb / c:6.2f} GB/s")
 
 
