@@ -63,7 +63,7 @@ TEST(HandleFactory, ChoicesGiveClassAndTypeCode) {
 TEST_P(ReserveTest, SeekToEndAfterReserveLandsAtLogicalEnd) {
   const std::string path = PathOf("r.zarf");
   auto h = Make();
-  ASSERT_NE(nullptr, h->Open(path, "w+"));
+  ASSERT_NE(nullptr, h->Open(path, zrfStreamMode::kCreate));
   EXPECT_EQ(0, h->Reserve(kMiB, true));
   EXPECT_EQ(int64_t(kMiB), OsSize(path));
   EXPECT_EQ(0u, h->Seek(0, 2));
@@ -79,7 +79,7 @@ TEST_P(ReserveTest, SeekToEndAfterReserveLandsAtLogicalEnd) {
 TEST_P(ReserveTest, RelativeReserveCountsFromAllocatedEnd) {
   const std::string path = PathOf("r.zarf");
   auto h = Make();
-  ASSERT_NE(nullptr, h->Open(path, "w+"));
+  ASSERT_NE(nullptr, h->Open(path, zrfStreamMode::kCreate));
   ASSERT_TRUE(h->Write("abcdefghij", 10));
   EXPECT_EQ(0, h->Reserve(100, false));
   EXPECT_EQ(110u, h->allocatedEnd());
@@ -101,7 +101,7 @@ TEST_P(ReserveTest, DestroyingGivesUnusedReserveBack) {
   const std::string path = PathOf("r.zarf");
   {
     auto h = Make();
-    ASSERT_NE(nullptr, h->Open(path, "w+"));
+    ASSERT_NE(nullptr, h->Open(path, zrfStreamMode::kCreate));
     ASSERT_TRUE(h->Write("abc", 3));
     EXPECT_EQ(0, h->Reserve(kMiB, true));
   }
@@ -112,9 +112,9 @@ TEST_P(ReserveTest, ReopenTakesEndsFromTheFile) {
   const std::string a = PathOf("a.zarf"), b = PathOf("b.zarf");
   WriteFile(b, std::string(25, 'b'));
   auto h = Make();
-  ASSERT_NE(nullptr, h->Open(a, "w+"));
+  ASSERT_NE(nullptr, h->Open(a, zrfStreamMode::kCreate));
   ASSERT_TRUE(h->Write("aaaa", 4));
-  ASSERT_NE(nullptr, h->Open(b, "r+"));
+  ASSERT_NE(nullptr, h->Open(b, zrfStreamMode::kReadWrite));
   EXPECT_EQ(b, h->path());
   EXPECT_EQ(25u, h->Size());
   EXPECT_EQ(25u, h->allocatedEnd());
@@ -130,20 +130,20 @@ TEST_F(HandleTest, CreateNewRefusesExistingFileAndLeavesItAlone) {
   const std::string path = PathOf("exists.zarf");
   WriteFile(path, "keep me");
   zrfFileStdBufed h;
-  EXPECT_EQ(ZRF_ERR_FILE_ACCESS, CodeOf([&] { h.Open(path, "c"); }));
+  EXPECT_EQ(ZRF_ERR_FILE_ACCESS, CodeOf([&] { h.Open(path, zrfStreamMode::kCreateNew); }));
   EXPECT_FALSE(h.isOpen());
   EXPECT_EQ("keep me", ReadFile(path));
 
   // An existing file that cannot be read is refused as well, not emptied.
   if (geteuid() != 0) {
     ASSERT_EQ(0, chmod(path.c_str(), 0200));
-    EXPECT_EQ(ZRF_ERR_FILE_ACCESS, CodeOf([&] { h.Open(path, "c"); }));
+    EXPECT_EQ(ZRF_ERR_FILE_ACCESS, CodeOf([&] { h.Open(path, zrfStreamMode::kCreateNew); }));
     ASSERT_EQ(0, chmod(path.c_str(), 0600));
     EXPECT_EQ("keep me", ReadFile(path));
   }
 
   const std::string fresh = PathOf("fresh.zarf");
-  ASSERT_NE(nullptr, h.Open(fresh, "c"));
+  ASSERT_NE(nullptr, h.Open(fresh, zrfStreamMode::kCreateNew));
   EXPECT_TRUE(std::filesystem::exists(fresh));
   EXPECT_EQ(0u, h.Size());
 }
@@ -151,12 +151,12 @@ TEST_F(HandleTest, CreateNewRefusesExistingFileAndLeavesItAlone) {
 TEST_F(HandleTest, AppendModeCreatesMissingAndKeepsExisting) {
   const std::string missing = PathOf("new.zarf");
   zrfFileStdBufed h;
-  ASSERT_NE(nullptr, h.Open(missing, "a+"));
+  ASSERT_NE(nullptr, h.Open(missing, zrfStreamMode::kAppend));
   EXPECT_TRUE(std::filesystem::exists(missing));
 
   const std::string existing = PathOf("old.zarf");
   WriteFile(existing, "0123");
-  ASSERT_NE(nullptr, h.Open(existing, "a+"));
+  ASSERT_NE(nullptr, h.Open(existing, zrfStreamMode::kAppend));
   EXPECT_EQ(4u, h.Size());
   // Update mode, not append mode: a positioned write lands where it is put.
   ASSERT_TRUE(h.WriteAt("X", 1, 1));
@@ -167,10 +167,11 @@ TEST_F(HandleTest, AppendModeCreatesMissingAndKeepsExisting) {
 TEST_F(HandleTest, FailedOpenReportsErrnoAndKeepsPreviousFile) {
   const std::string path = PathOf("a.zarf");
   zrfFileStdBufed h;
-  ASSERT_NE(nullptr, h.Open(path, "w+"));
+  ASSERT_NE(nullptr, h.Open(path, zrfStreamMode::kCreate));
   ASSERT_TRUE(h.Write("abc", 3));
-  for (const char* mode : {"r", "r+", "w+", "a+", "c"}) {
-    SCOPED_TRACE(mode);
+  for (zrfStreamMode mode : {zrfStreamMode::kRead, zrfStreamMode::kReadWrite, zrfStreamMode::kCreate,
+                             zrfStreamMode::kAppend, zrfStreamMode::kCreateNew}) {
+    SCOPED_TRACE(static_cast<int>(mode));
     errno = 0;
     EXPECT_EQ(nullptr, h.Open(PathOf("missing/dir.zarf"), mode));
     EXPECT_EQ(ZRF_ERR_NOT_FOUND, zrfErrnoToCode(errno, ZRF_ERR_FILE_ACCESS));
@@ -184,7 +185,7 @@ TEST_F(HandleTest, ShortReadStoresCountAndFails) {
   const std::string path = PathOf("short.zarf");
   WriteFile(path, "12345");
   zrfFileHandle h;
-  ASSERT_NE(nullptr, h.Open(path, "r"));
+  ASSERT_NE(nullptr, h.Open(path, zrfStreamMode::kRead));
   char buffer[10] = {};
   uint64_t count = 99;
   EXPECT_FALSE(h.Read(buffer, sizeof buffer, &count));
@@ -198,14 +199,14 @@ TEST_F(HandleTest, ReadSeesDataAppendedAfterEndWasMet) {
   const std::string path = PathOf("grow.zarf");
   WriteFile(path, "ab");
   zrfFileHandle reader;
-  ASSERT_NE(nullptr, reader.Open(path, "r"));
+  ASSERT_NE(nullptr, reader.Open(path, zrfStreamMode::kRead));
   char buffer[4] = {};
   uint64_t count = 0;
   EXPECT_FALSE(reader.Read(buffer, 4, &count));
   EXPECT_EQ(2u, count);
   {
     zrfFileHandle writer;
-    ASSERT_NE(nullptr, writer.Open(path, "r+"));
+    ASSERT_NE(nullptr, writer.Open(path, zrfStreamMode::kReadWrite));
     writer.Seek(0, 2);
     ASSERT_TRUE(writer.Write("cd", 2));
   }
@@ -216,7 +217,7 @@ TEST_F(HandleTest, ReadSeesDataAppendedAfterEndWasMet) {
 TEST_F(HandleTest, WriteAfterReadWithoutSeekLandsAtThePosition) {
   const std::string path = PathOf("turn.zarf");
   zrfFileStdBufed h;
-  ASSERT_NE(nullptr, h.Open(path, "w+"));
+  ASSERT_NE(nullptr, h.Open(path, zrfStreamMode::kCreate));
   ASSERT_TRUE(h.Write("hello", 5));
   h.Seek(0, 0);
   char buffer[2];
@@ -234,7 +235,7 @@ TEST_F(HandleTest, TruncateLeavesHandleOpenForUpdateAtStart) {
   for (bool extendable : {false, true}) {
     SCOPED_TRACE(extendable);
     auto h = zrfFileHandleFactory::Create(extendable, false, false, 0);
-    ASSERT_NE(nullptr, h->Open(path, "w+"));
+    ASSERT_NE(nullptr, h->Open(path, zrfStreamMode::kCreate));
     ASSERT_TRUE(h->Write(std::string(100, 'a').data(), 100));  // still buffered
     ASSERT_TRUE(h->Truncate(40));
     EXPECT_TRUE(h->isOpen());
@@ -249,7 +250,7 @@ TEST_F(HandleTest, TruncateLeavesHandleOpenForUpdateAtStart) {
 TEST_F(HandleTest, TruncateOfVanishedFileRaises) {
   const std::string path = PathOf("gone.zarf");
   zrfFileHandle h;
-  ASSERT_NE(nullptr, h.Open(path, "w+"));
+  ASSERT_NE(nullptr, h.Open(path, zrfStreamMode::kCreate));
   std::filesystem::remove(path);
   EXPECT_EQ(ZRF_ERR_NOT_FOUND, CodeOf([&] { h.Truncate(0); }));
   EXPECT_FALSE(h.isOpen());
@@ -258,7 +259,7 @@ TEST_F(HandleTest, TruncateOfVanishedFileRaises) {
 TEST_F(HandleTest, WriteBuffersWritesTheCountedBuffers) {
   const std::string path = PathOf("multi.zarf");
   zrfFileStdBufed h;
-  ASSERT_NE(nullptr, h.Open(path, "w+"));
+  ASSERT_NE(nullptr, h.Open(path, zrfStreamMode::kCreate));
   ASSERT_TRUE(h.Write("[", 1));
   const void* buffers[] = {"abc", nullptr, "defg", "not taken"};
   const uint64_t lengths[] = {3, 0, 4, 9};
@@ -271,7 +272,7 @@ TEST_F(HandleTest, WriteBuffersWritesTheCountedBuffers) {
   ASSERT_TRUE(h.Write("]", 1));
 
   // Opening again forgets the buffer count, and Reserve keeps it.
-  ASSERT_NE(nullptr, h.Open(path, "r+"));
+  ASSERT_NE(nullptr, h.Open(path, zrfStreamMode::kReadWrite));
   EXPECT_EQ(0u, h.bufferCount());
   h.SetBufferCount(2);
   EXPECT_EQ(0, h.Reserve(kMiB, true));
@@ -288,7 +289,7 @@ TEST_F(HandleTest, WriteBuffersFailuresRaise) {
   uint64_t written = 0;
 
   zrfFileStdBufed readOnly;
-  ASSERT_NE(nullptr, readOnly.Open(path, "r"));
+  ASSERT_NE(nullptr, readOnly.Open(path, zrfStreamMode::kRead));
   readOnly.SetBufferCount(1);
   // A stream opened for reading fails with EBADF, which has its own code.
   EXPECT_EQ(ZRF_ERR_BAD_POSITION,
@@ -296,7 +297,7 @@ TEST_F(HandleTest, WriteBuffersFailuresRaise) {
   EXPECT_EQ(0u, written);
 
   zrfFileStdBufed h;
-  ASSERT_NE(nullptr, h.Open(path, "r+"));
+  ASSERT_NE(nullptr, h.Open(path, zrfStreamMode::kReadWrite));
   h.SetBufferCount(2);
   EXPECT_EQ(ZRF_ERR_INVALID_ARGUMENT,
             CodeOf([&] { h.WriteBuffers(buffers, lengths, 0, &written); }));

@@ -46,7 +46,7 @@ std::string Joined(const zrfFileInMemory& h) {
 }
 
 // An open handle holding `contents`, given as a caller buffer.
-std::unique_ptr<zrfFileInMemory> OpenWith(const std::string& contents, const char* mode = "c") {
+std::unique_ptr<zrfFileInMemory> OpenWith(const std::string& contents, zrfStreamMode mode = zrfStreamMode::kCreateNew) {
   zrfInMemoryParam param;
   param.source = contents.data();
   param.sourceLength = contents.size();
@@ -122,7 +122,7 @@ TEST(InMemory, EmptySourceGivesEmptyWritableFile) {
   h->Configure(0);
   EXPECT_FALSE(h->isOpen());
   EXPECT_FALSE(h->acceptsWrites());
-  EXPECT_EQ(nullptr, h->Open("a", "c"));
+  EXPECT_EQ(nullptr, h->Open("a", zrfStreamMode::kCreateNew));
   EXPECT_TRUE(h->isOpen());
   EXPECT_TRUE(h->acceptsWrites());
   EXPECT_EQ(0u, h->Size());
@@ -214,7 +214,7 @@ TEST(InMemory, ShortReadThroughTheFileRaisesReadFailed) {
   file.inMemory = true;
   file.dataHandle = zrfFileHandleFactory::ForOpenFlags(ZRF_OPEN_FLAG_IN_MEMORY, 0);
   file.indexHandle = zrfFileHandleFactory::ForOpenFlags(ZRF_OPEN_FLAG_IN_MEMORY, 0);
-  file.dataHandle->Open("mem", "c");
+  file.dataHandle->Open("mem", zrfStreamMode::kCreateNew);
   file.WriteData("ZRFm", 4);
   EXPECT_EQ(4u, file.runningDataSize);
   EXPECT_EQ(4u, file.DataSize());
@@ -264,12 +264,12 @@ TEST(InMemory, CloseFreesEverythingAndRefusesFurtherWrites) {
   EXPECT_EQ(ZRF_ERR_BAD_POSITION, CodeOf([&] { h->Seek(1, 0); }));
 
   // Reopening after Close gives an empty file: the source was used up.
-  EXPECT_EQ(nullptr, h->Open("again", "w+"));
+  EXPECT_EQ(nullptr, h->Open("again", zrfStreamMode::kCreate));
   EXPECT_EQ(0u, h->Size());
 }
 
 TEST(InMemory, ReadOnlyOpenDoesNotAcceptWrites) {
-  auto h = OpenWith("ZRFm", "r");
+  auto h = OpenWith("ZRFm", zrfStreamMode::kRead);
   EXPECT_TRUE(h->isOpen());
   EXPECT_FALSE(h->acceptsWrites());
   h->Seek(0, 0);
@@ -310,7 +310,7 @@ TEST_F(InMemoryDiskTest, LoadsAWindowOfADiskFile) {
     param.windowLength = c.length;
     zrfFileInMemory h;
     h.Configure(param.ToParameter());
-    EXPECT_EQ(nullptr, h.Open("loaded", "c"));
+    EXPECT_EQ(nullptr, h.Open("loaded", zrfStreamMode::kCreateNew));
     EXPECT_EQ(c.expected.size(), h.Size());
     EXPECT_EQ(c.expected.size(), h.Seek(0, 1));
     EXPECT_EQ(c.expected, ReadAll(h));
@@ -337,7 +337,7 @@ TEST_F(InMemoryDiskTest, LoadFromDiskFailures) {
     param.source = c.source;
     zrfFileInMemory h;
     h.Configure(param.ToParameter());
-    EXPECT_EQ(c.code, CodeOf([&] { h.Open("x", "c"); }));
+    EXPECT_EQ(c.code, CodeOf([&] { h.Open("x", zrfStreamMode::kCreateNew); }));
     EXPECT_FALSE(h.isOpen());
     EXPECT_EQ(0u, h.blockCount());
   }

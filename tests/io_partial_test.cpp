@@ -27,7 +27,7 @@ class PartialTest : public IoTempDirTest {
   }
 
   // Opens the window [start, start + length) of the 100-byte file.
-  void OpenWindow(zrfFilePartial& h, uint64_t start, uint64_t length, const char* mode = "r+") {
+  void OpenWindow(zrfFilePartial& h, uint64_t start, uint64_t length, zrfStreamMode mode = zrfStreamMode::kReadWrite) {
     zrfInMemoryParam param;
     param.windowStart = start;
     param.windowLength = length;
@@ -61,7 +61,7 @@ TEST_F(PartialTest, OpenFitsTheWindowIntoTheFile) {
   // Without a parameter the window is the whole file.
   zrfFilePartial whole;
   whole.Configure(0);
-  ASSERT_NE(nullptr, whole.Open(path_, "r"));
+  ASSERT_NE(nullptr, whole.Open(path_, zrfStreamMode::kRead));
   EXPECT_EQ(100u, whole.Size());
 }
 
@@ -147,7 +147,7 @@ TEST_F(PartialTest, WritesNeverReachBytesAfterTheWindow) {
 TEST_F(PartialTest, MissingFileFailsToOpen) {
   zrfFilePartial h;
   h.Configure(0);
-  EXPECT_EQ(nullptr, h.Open(PathOf("none.zarf"), "r"));
+  EXPECT_EQ(nullptr, h.Open(PathOf("none.zarf"), zrfStreamMode::kRead));
   EXPECT_FALSE(h.isOpen());
   uint64_t count = 1;
   char byte;

@@ -44,7 +44,7 @@ std::string FilePath(const std::string& given, uint32_t mode, uint32_t flags) {
   return ExistsAsGiven(given) ? given : zrfNormalizePath(given);
 }
 
-bool Reopen(zrfFileHandle& handle, const std::string& path, const char* mode) {
+bool Reopen(zrfFileHandle& handle, const std::string& path, zrfStreamMode mode) {
   errno = 0;
   return handle.Open(path, mode) != nullptr || handle.isOpen();
 }
@@ -53,11 +53,11 @@ bool Reopen(zrfFileHandle& handle, const std::string& path, const char* mode) {
 void ReopenForWriting(zrfFile& file) {
   file.HoldWriterLock();
   zrfMutexLock io(file.lockA);
-  if (!Reopen(*file.dataHandle, file.dataPath, "r+")) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
-  if (file.useIndex && file.indexHandle && !Reopen(*file.indexHandle, file.indexPath, "r+")) {
+  if (!Reopen(*file.dataHandle, file.dataPath, zrfStreamMode::kReadWrite)) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
+  if (file.useIndex && file.indexHandle && !Reopen(*file.indexHandle, file.indexPath, zrfStreamMode::kReadWrite)) {
     zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
   }
-  file.streamMode = "r+";
+  file.streamMode = zrfStreamMode::kReadWrite;
 }
 
 // The checks and changes of a second open of a file that is open already.
@@ -70,7 +70,7 @@ void JoinOpenFile(zrfFile& file, const zrfOpenRequest& request) {
   }
   const bool advanced = (flags & ZRF_OPEN_FLAG_ADVANCED) != 0;
   if (advanced && file.hasAdvancedHandle) zrfRaise(ZRF_ERR_ADVANCED_HANDLE);
-  if (request.mode != kModeReadOnly && file.streamMode == "r") ReopenForWriting(file);
+  if (request.mode != kModeReadOnly && file.streamMode == zrfStreamMode::kRead) ReopenForWriting(file);
   if (advanced) file.hasAdvancedHandle = true;
   file.requestedVersion = request.version;
   if (request.outStatus != nullptr) {

@@ -40,6 +40,22 @@ class zrfDescriptor {
 
 constexpr uint64_t kMaxOffset = static_cast<uint64_t>(INT64_MAX);
 
+// The C library's modes the stream modes open with.
+constexpr const char* kUpdate = "r+";
+constexpr const char* kCreateExclusive = "w+x";
+
+// The C library's mode for the stream modes that open with one call.
+const char* FopenMode(zrfStreamMode mode) {
+  switch (mode) {
+    case zrfStreamMode::kRead: return "r";
+    case zrfStreamMode::kReadWrite: return kUpdate;
+    case zrfStreamMode::kCreate: return "w+";
+    case zrfStreamMode::kAppend: return kUpdate;
+    case zrfStreamMode::kCreateNew: return kCreateExclusive;
+  }
+  return "r";
+}
+
 }  // namespace
 
 zrfFileHandle::~zrfFileHandle() {
@@ -86,36 +102,35 @@ void zrfFileHandle::SetType(uint32_t type) {
   type_ = type;
 }
 
-FILE* zrfFileHandle::Open(const std::string& path, const char* mode) {
+FILE* zrfFileHandle::Open(const std::string& path, zrfStreamMode mode) {
   if (path.size() + uint64_t{1} > 0xFFFFFFFFu) zrfRaise(ZRF_ERR_TOO_LARGE);
-  if (mode == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
   const std::string osPath = zrfOsPath(path);
 
   FILE* opened = nullptr;
   if (IsNoDataFile(osPath)) {
     errno = EINVAL;
-  } else if (std::strcmp(mode, "c") == 0) {
+  } else if (mode == zrfStreamMode::kCreateNew) {
     if (FILE* probe = fopen64(osPath.c_str(), "r")) {
       std::fclose(probe);
       zrfRaise(ZRF_ERR_FILE_ACCESS);
     }
     // Created exclusively, so that a file that cannot be read, or that
     // appears meanwhile, is refused rather than emptied.
-    opened = fopen64(osPath.c_str(), "w+x");
+    opened = fopen64(osPath.c_str(), kCreateExclusive);
     if (opened == nullptr && errno == EEXIST) zrfRaise(ZRF_ERR_FILE_ACCESS);
-  } else if (std::strcmp(mode, "a+") == 0) {
+  } else if (mode == zrfStreamMode::kAppend) {
     // Update mode rather than append mode: the writer patches earlier
     // segments in place.
-    opened = fopen64(osPath.c_str(), "r+");
+    opened = fopen64(osPath.c_str(), kUpdate);
     if (opened == nullptr) {
       const int openError = errno;
       // Only a missing file is created; an existing one that "r+" could not
       // open must not be emptied by "w+".
-      opened = fopen64(osPath.c_str(), "w+x");
+      opened = fopen64(osPath.c_str(), kCreateExclusive);
       if (opened == nullptr && errno == EEXIST) errno = openError;
     }
   } else {
-    opened = fopen64(osPath.c_str(), mode);
+    opened = fopen64(osPath.c_str(), FopenMode(mode));
   }
 
   if (opened != nullptr) {
@@ -169,7 +184,7 @@ bool zrfFileHandle::Truncate(uint64_t length) {
       zrfRaiseErrno(ZRF_ERR_READ_ONLY_FS);
     }
   }
-  if (Open(path, "r+") == nullptr) zrfRaiseErrno(ZRF_ERR_READ_ONLY_FS);
+  if (Open(path, zrfStreamMode::kReadWrite) == nullptr) zrfRaiseErrno(ZRF_ERR_READ_ONLY_FS);
   return true;
 }
 

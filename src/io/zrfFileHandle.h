@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "io/zrfStreamMode.h"
+
 // One data or index file of an open ZARF file, as a buffered stream with
 // 64-bit offsets. Every byte the library reads or writes passes through the
 // virtual operations of this class and its descendants, so that other
@@ -11,8 +13,9 @@
 //
 // Close, Flush, Write, Read and WriteAt report failure by returning false;
 // errno then holds the cause. Seek, Open's existence check and Truncate raise.
-// Modes are "r", "r+", "w+", "a+" (open, or create when missing) and "c"
-// (create new). A handle has no lock: its owner serialises the calls.
+// The stream mode says whether the file must exist, may be created or is
+// emptied (see zrfStreamMode). A handle has no lock: its owner serialises
+// the calls.
 class zrfFileHandle {
  public:
   zrfFileHandle() = default;
@@ -37,7 +40,7 @@ class zrfFileHandle {
   // Opens `path` (UTF-8) with `mode`, closing a stream opened before, and
   // returns the stream, or null on failure with errno set. Raises -2511 for a
   // path too long for 32 bits, and 6 when mode "c" meets an existing file.
-  virtual FILE* Open(const std::string& path, const char* mode);
+  virtual FILE* Open(const std::string& path, zrfStreamMode mode);
   // Writes at the current position; true when every byte was written.
   virtual bool Write(const void* buffer, uint64_t length);
   // Reads at the current position and stores the number of bytes read in

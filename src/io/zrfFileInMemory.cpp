@@ -61,9 +61,8 @@ void zrfFileInMemory::Configure(uint64_t parameter) {
   windowLength_ = record->windowLength;
 }
 
-FILE* zrfFileInMemory::Open(const std::string& name, const char* mode) {
+FILE* zrfFileInMemory::Open(const std::string& name, zrfStreamMode mode) {
   if (name.size() + uint64_t{1} > 0xFFFFFFFFu) zrfRaise(ZRF_ERR_TOO_LARGE);
-  if (mode == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
   // Like a disk handle that closes its previous stream, a second Open
   // starts from the configured source again.
   ReleaseContents();
@@ -87,7 +86,7 @@ FILE* zrfFileInMemory::Open(const std::string& name, const char* mode) {
   Configure(0);
   written_ = false;
   open_ = true;
-  readOnly_ = std::strcmp(mode, "r") == 0;
+  readOnly_ = mode == zrfStreamMode::kRead;
   return nullptr;
 }
 
@@ -210,7 +209,7 @@ void zrfFileInMemory::LoadFromDisk() {
   if (*source_ == '\0' || std::strcmp(source_, "/") == 0) zrfRaise(ZRF_ERR_INVALID_PATH);
   zrfFileHandle disk;
   errno = 0;
-  if (disk.Open(source_, "r") == nullptr) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
+  if (disk.Open(source_, zrfStreamMode::kRead) == nullptr) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
   const uint64_t length = disk.Size();
   if (length == UINT64_MAX) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
   const uint64_t start = std::min(windowStart_, length);

@@ -14,7 +14,7 @@
 // and bytes once stored keep their address.
 //
 // The handle accepts writes from a successful Open with a mode other than
-// "r" until Close. The block size can change until the first write after
+// kRead until Close. The block size can change until the first write after
 // Open; from then on the block layout is fixed.
 class zrfFileInMemory : public zrfFileHandle {
  public:
@@ -46,7 +46,7 @@ class zrfFileInMemory : public zrfFileHandle {
   // source: a disk file (whose open failure raises its errno translation of 6
   // and a failing close -2504), a caller buffer, or nothing. Returns null,
   // since there is no stream: success shows through isOpen().
-  FILE* Open(const std::string& name, const char* mode) override;
+  FILE* Open(const std::string& name, zrfStreamMode mode) override;
   // Stores at the current position, adding blocks as needed (raising 2 when
   // one cannot be allocated). False, with errno set, when the handle does
   // not accept writes or the end would pass the largest file position.

@@ -33,7 +33,7 @@ void zrfFilePartial::Configure(uint64_t parameter) {
   windowLength_ = record->windowLength;
 }
 
-FILE* zrfFilePartial::Open(const std::string& path, const char* mode) {
+FILE* zrfFilePartial::Open(const std::string& path, zrfStreamMode mode) {
   FILE* opened = zrfFileHandle::Open(path, mode);
   if (opened == nullptr) return nullptr;
   errno = 0;

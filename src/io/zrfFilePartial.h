@@ -26,7 +26,7 @@ class zrfFilePartial : public zrfFileHandle {
   // or 0 for the whole file.
   void Configure(uint64_t parameter) override;
   // Opens the disk file, fits the window into it and moves to its start.
-  FILE* Open(const std::string& path, const char* mode) override;
+  FILE* Open(const std::string& path, zrfStreamMode mode) override;
   // False, with errno EFBIG, for a write that would pass the end of a
   // window that bytes of the file follow.
   bool Write(const void* buffer, uint64_t length) override;

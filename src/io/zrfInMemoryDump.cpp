@@ -48,7 +48,7 @@ void zrfDumpInMemory(const zrfFileInMemory& memory, const std::string& target, b
   zrfRemoveUnlessKept cleanup(osTarget);
   zrfFileHandle disk;
   errno = 0;
-  if (disk.Open(target, "w+") == nullptr) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
+  if (disk.Open(target, zrfStreamMode::kCreate) == nullptr) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
   cleanup.Arm();
 
   // Only the bytes below the size: blocks hold more after a truncation.

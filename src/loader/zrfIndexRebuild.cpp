@@ -61,7 +61,7 @@ void zrfCreateIndexFile(zrfFile& file) {
   zrfFileHandle& index = *file.indexHandle;
   zrfMutexLock io(file.lockA);
   if (index.isOpen()) index.Close();
-  if (index.Open(file.indexPath, "w+") == nullptr && !index.isOpen()) {
+  if (index.Open(file.indexPath, zrfStreamMode::kCreate) == nullptr && !index.isOpen()) {
     file.useIndex = false;
     return;
   }

@@ -4,13 +4,12 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "base/zrfException.h"
 #include "base/zrfThrow.h"
 #include "format/zrfLeadIn.h"
 #include "loader/zrfIndexRebuild.h"
-#include "model/zrfStreamMode.h"
+#include "io/zrfStreamMode.h"
 #include "loader/zrfWalk.h"
 #include "model/zrfFile.h"
 #include "io/zrfFileHandleFactory.h"
@@ -33,7 +32,7 @@ void Delete(const std::string& path) {
 
 // Opens a handle; false when the file could not be opened. Storage without
 // a stream (memory) reports success through isOpen().
-bool OpenHandle(zrfFileHandle& handle, const std::string& path, const char* mode) {
+bool OpenHandle(zrfFileHandle& handle, const std::string& path, zrfStreamMode mode) {
   errno = 0;
   return handle.Open(path, mode) != nullptr || handle.isOpen();
 }
@@ -69,7 +68,7 @@ void CheckIndexLeadIn(zrfFile& file, uint64_t indexSize) {
 // appending to. Returns false (nothing rebuilt).
 bool SetUpFollowerIndex(zrfFile& file, uint64_t dataSize) {
   file.useIndex = false;
-  if (file.ignoreIndex || dataSize == 0 || !OpenHandle(*file.indexHandle, file.indexPath, "r")) return false;
+  if (file.ignoreIndex || dataSize == 0 || !OpenHandle(*file.indexHandle, file.indexPath, zrfStreamMode::kRead)) return false;
   if (SizeOf(*file.indexHandle) < LEAD_IN_SIZE) {
     CloseIndex(file);
     return false;
@@ -82,13 +81,13 @@ bool SetUpFollowerIndex(zrfFile& file, uint64_t dataSize) {
 // Decides whether the index file is walked, and makes sure that one that is
 // walked exists and belongs to the data file.
 // True when it rebuilt the index file.
-bool SetUpIndex(zrfFile& file, const char* streamMode, uint64_t dataSize) {
+bool SetUpIndex(zrfFile& file, zrfStreamMode streamMode, uint64_t dataSize) {
   if (file.growing) return SetUpFollowerIndex(file, dataSize);
   const uint32_t flags = file.openFlags;
   file.useIndex = !file.ignoreIndex &&
                   (flags & (ZRF_OPEN_FLAG_EXTENDABLE | ZRF_OPEN_FLAG_IN_MEMORY)) == 0 &&
                   ((flags & ZRF_OPEN_FLAG_NO_INDEX_CREATE) == 0 || Exists(file.indexPath));
-  const bool readOnly = std::strcmp(streamMode, "r") == 0;
+  const bool readOnly = streamMode == zrfStreamMode::kRead;
   if (!file.useIndex) {
     // A stale index file would mislead the next open that uses one. A file
     // held in memory has none: a disk file under its name is someone else's.
@@ -99,7 +98,7 @@ bool SetUpIndex(zrfFile& file, const char* streamMode, uint64_t dataSize) {
   }
 
   zrfFileHandle& index = *file.indexHandle;
-  const bool mustOpen = std::strcmp(streamMode, "c") == 0;
+  const bool mustOpen = streamMode == zrfStreamMode::kCreateNew;
   if (OpenHandle(index, file.indexPath, streamMode)) {
     const uint64_t indexSize = SizeOf(index);
     if (indexSize == 0 && dataSize != 0) {
@@ -165,7 +164,7 @@ void WalkAndSettle(zrfFile& file, uint64_t dataSize, bool numberClashes) {
 }  // namespace
 
 void zrfLoad(zrfFile& file, const zrfLoadRequest& request) {
-  const char* streamMode = zrfStreamModeOf(request.mode);
+  const zrfStreamMode streamMode = zrfStreamModeOf(request.mode);
   const uint32_t flags = request.flags;
   file.requestedVersion = request.requestedVersion;
   file.littleEndian = (flags & ZRF_OPEN_FLAG_BIG_ENDIAN) == 0;
@@ -179,13 +178,13 @@ void zrfLoad(zrfFile& file, const zrfLoadRequest& request) {
   file.indexPath = request.path + kIndexSuffix;
   file.streamMode = streamMode;
 
-  if (std::strcmp(streamMode, "c") == 0 && !file.inMemory) {
+  if (streamMode == zrfStreamMode::kCreateNew && !file.inMemory) {
     if (Exists(file.dataPath)) zrfRaise(ZRF_ERR_FILE_ACCESS);
     if (Exists(file.indexPath)) Delete(file.indexPath);
   }
 
   // The writer lock comes before the open, which may empty the file.
-  const bool writes = std::strcmp(streamMode, "r") != 0;
+  const bool writes = streamMode != zrfStreamMode::kRead;
   if (writes && Exists(file.dataPath)) file.HoldWriterLock();
   if (!OpenHandle(*file.dataHandle, file.dataPath, streamMode)) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
   if (writes) file.HoldWriterLock();

@@ -68,7 +68,7 @@ class zrfCompactSink {
     handle_ = zrfFileHandleFactory::Create(false, false, false, 0);
     const bool append = output.mode == zrfCompactMode::kMiddlePiece || output.mode == zrfCompactMode::kLastPiece;
     errno = 0;
-    if (handle_->Open(output.path, append ? "a+" : "w+") == nullptr) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
+    if (handle_->Open(output.path, append ? zrfStreamMode::kAppend : zrfStreamMode::kCreate) == nullptr) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
     // "a+" opens for update at the start; a piece follows the ones before.
     if (append) handle_->Seek(0, SEEK_END);
   }

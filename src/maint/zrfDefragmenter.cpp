@@ -88,7 +88,7 @@ void zrfDefragRun::Run() {
 
   auto source = zrfFileHandleFactory::Create(false, false, false, 0);
   errno = 0;
-  if (source->Open(request_.path, "r") == nullptr) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
+  if (source->Open(request_.path, zrfStreamMode::kRead) == nullptr) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
   const uint64_t size = source->Size();
   if (size == UINT64_MAX) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
   indexExists_ = Exists(request_.path + kIndexSuffix);

@@ -38,7 +38,7 @@ bool Exists(const std::string& path) {
 std::unique_ptr<zrfFileHandle> OpenForReading(const std::string& path) {
   auto handle = zrfFileHandleFactory::Create(false, false, false, 0);
   errno = 0;
-  if (handle->Open(path, "r") == nullptr) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
+  if (handle->Open(path, zrfStreamMode::kRead) == nullptr) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
   return handle;
 }
 
@@ -93,7 +93,7 @@ bool zrfIsDefragmentNeeded(const std::string& path, const zrfDefragNeedQuery& qu
   // An index file that cannot be read is passed over: the data file says
   // the same, only more slowly.
   std::unique_ptr<zrfFileHandle> index = zrfFileHandleFactory::Create(false, false, false, 0);
-  if (index->Open(path + kIndexSuffix, "r") == nullptr) index.reset();
+  if (index->Open(path + kIndexSuffix, zrfStreamMode::kRead) == nullptr) index.reset();
   const uint64_t dataSize = SizeOf(*data);
   const uint64_t indexSize = index ? SizeOf(*index) : 0;
 

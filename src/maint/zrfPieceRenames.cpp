@@ -26,7 +26,7 @@ void AppendSegment(const zrfCompactOutput& output, const std::vector<uint8_t>& m
                   LEAD_IN_SIZE + metadata.size(), metadata.size());
   std::unique_ptr<zrfFileHandle> handle = zrfFileHandleFactory::Create(false, false, false, 0);
   errno = 0;
-  if (handle->Open(output.path, "a+") == nullptr) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
+  if (handle->Open(output.path, zrfStreamMode::kAppend) == nullptr) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
   handle->Seek(0, SEEK_END);
   errno = 0;
   if (!handle->Write(leadIn, sizeof leadIn) || !handle->Write(metadata.data(), metadata.size())) {

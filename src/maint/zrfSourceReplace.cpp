@@ -27,8 +27,8 @@ void CopyFile(const std::string& from, const std::string& to) {
   auto in = zrfFileHandleFactory::Create(false, false, false, 0);
   auto out = zrfFileHandleFactory::Create(false, false, false, 0);
   errno = 0;
-  if (in->Open(from, "r") == nullptr) zrfRaise(ZRF_ERR_FILE_ACCESS);
-  if (out->Open(to, "w+") == nullptr) zrfRaise(ZRF_ERR_FILE_ACCESS);
+  if (in->Open(from, zrfStreamMode::kRead) == nullptr) zrfRaise(ZRF_ERR_FILE_ACCESS);
+  if (out->Open(to, zrfStreamMode::kCreate) == nullptr) zrfRaise(ZRF_ERR_FILE_ACCESS);
   const uint64_t size = in->Size();
   std::vector<uint8_t> block(kCopyBlock);
   uint64_t copied = 0;

@@ -12,6 +12,7 @@
 #include "model/zrfObjLookUp.h"
 #include "io/zrfAdvisoryLock.h"
 #include "io/zrfFileHandle.h"
+#include "io/zrfStreamMode.h"
 #include "base/zrfHandleLock.h"
 #include "base/zrfMutex.h"
 
@@ -80,9 +81,9 @@ class zrfFile {
   // ---- Identity and how the file was opened (open procedure, loader).
   std::string dataPath;   // normalised path as opened (UTF-8)
   std::string indexPath;  // dataPath + "_index"
-  // "r", "r+", "a+", "w+" or "c"; switched from "r" to "r+" when a writing
-  // handle joins a file opened read-only.
-  std::string streamMode;
+  // Switched from kRead to kReadWrite when a writing handle joins a file
+  // opened read-only.
+  zrfStreamMode streamMode = zrfStreamMode::kRead;
   uint32_t openFlags = 0;
   bool extendable = false;         // opened with 0x400
   bool inMemory = false;           // opened with 0x2000

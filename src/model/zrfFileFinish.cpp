@@ -4,7 +4,6 @@
 #include "model/zrfAdvDataEnd.h"
 #include "format/zrfFormatConstants.h"
 #include "format/zrfLeadIn.h"
-#include "model/zrfStreamMode.h"
 #include "model/zrfFile.h"
 #include "io/zrfOsPath.h"
 #include "zarf_constants.h"
@@ -18,7 +17,7 @@ zrfFile::~zrfFile() {
 }
 
 void zrfFile::FlushNextSgmtOffset(bool moveStart) {
-  if (streamMode == "r" || !dataHandle || !dataHandle->isOpen()) return;
+  if (streamMode == zrfStreamMode::kRead || !dataHandle || !dataHandle->isOpen()) return;
   if (runningDataSize == lastSegmentStart) return;
   uint8_t field[8];
   zrfEncodeNextSegmentOffset(field, runningDataSize - lastSegmentStart - LEAD_IN_SIZE, !littleEndian);
@@ -60,7 +59,7 @@ void zrfFile::Finish() {
   // Raw data written directly may run past what the segments say.
   const bool ownStorage = extendable || inMemory || (openFlags & ZRF_OPEN_FLAG_PARTIAL) != 0;
   if (ownStorage && advancedOpened && dataWasOpen) zrfAdvCutToDataEnd(*this);
-  if (zrfIsWritingStreamMode(streamMode.c_str())) {
+  if (zrfStreamModeCreates(streamMode)) {
     if (dataWasOpen) FlushData();
     FlushIndex();
   }
@@ -71,7 +70,7 @@ void zrfFile::Finish() {
   if (indexWasOpen && !indexHandle->Close()) closeFailed = true;
   // A file that never received a segment leaves nothing behind.
   if (!inMemory) {
-    if (dataWasOpen && dataSize == 0 && streamMode != "r") std::remove(zrfOsPath(dataPath).c_str());
+    if (dataWasOpen && dataSize == 0 && streamMode != zrfStreamMode::kRead) std::remove(zrfOsPath(dataPath).c_str());
     if (indexWasOpen && indexSize == 0) std::remove(zrfOsPath(indexPath).c_str());
   }
   if (closeFailed) zrfRaise(ZRF_ERR_CLOSE_FAILED);

@@ -18,7 +18,7 @@ uint32_t zrfProbeFileVersion(const std::string& path) {
 
   std::unique_ptr<zrfFileHandle> handle = zrfFileHandleFactory::Create(false, false, false, 0);
   errno = 0;
-  if (handle->Open(path, "r") == nullptr) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
+  if (handle->Open(path, zrfStreamMode::kRead) == nullptr) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
   uint8_t bytes[LEAD_IN_SIZE] = {};
   uint64_t got = 0;
   handle->Read(bytes, LEAD_IN_SIZE, &got);
