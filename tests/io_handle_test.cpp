@@ -12,6 +12,7 @@
 #include "base/zrfThrow.h"
 #include "io/zrfFileExtendable.h"
 #include "io/zrfFileHandleFactory.h"
+#include "io/zrfStorage.h"
 #include "io/zrfFileStdBufed.h"
 #include "io/zrfOsPath.h"
 #include "support/io_test_support.h"
@@ -57,7 +58,7 @@ TEST(HandleFactory, ChoicesGiveClassAndTypeCode) {
     EXPECT_EQ(c.multiBuffer, dynamic_cast<zrfFileVorex*>(h.get()) != nullptr);
   }
   const uint32_t flags = ZRF_OPEN_FLAG_EXTENDABLE | ZRF_OPEN_FLAG_UTF8;
-  EXPECT_EQ(zrfHandleTypeExtendable, zrfFileHandleFactory::ForOpenFlags(flags, 0)->type());
+  EXPECT_EQ(zrfHandleTypeExtendable, zrfStorageForOpenFlags(flags, 0)->NewHandle()->type());
 }
 
 TEST_P(ReserveTest, SeekToEndAfterReserveLandsAtLogicalEnd) {

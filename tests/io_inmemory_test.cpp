@@ -9,6 +9,7 @@
 
 #include "model/zrfFile.h"
 #include "io/zrfFileHandleFactory.h"
+#include "io/zrfStorage.h"
 #include "io/zrfFileInMemory.h"
 #include "io/zrfFilePartial.h"
 #include "io/zrfInMemoryParam.h"
@@ -212,8 +213,9 @@ TEST(InMemory, ReadsStopAtTheStoredBytes) {
 TEST(InMemory, ShortReadThroughTheFileRaisesReadFailed) {
   zrfFile file;
   file.inMemory = true;
-  file.dataHandle = zrfFileHandleFactory::ForOpenFlags(ZRF_OPEN_FLAG_IN_MEMORY, 0);
-  file.indexHandle = zrfFileHandleFactory::ForOpenFlags(ZRF_OPEN_FLAG_IN_MEMORY, 0);
+  file.storage = zrfStorageForOpenFlags(ZRF_OPEN_FLAG_IN_MEMORY, 0);
+  file.dataHandle = file.storage->NewHandle();
+  file.indexHandle = file.storage->NewHandle();
   file.dataHandle->Open("mem", zrfStreamMode::kCreateNew);
   file.WriteData("ZRFm", 4);
   EXPECT_EQ(4u, file.runningDataSize);
@@ -363,7 +365,7 @@ TEST(HandleFactory, StorageChoicesGiveClassTypeCodeAndPieceFlag) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flags);
     std::unique_ptr<zrfFileHandle> h =
-        zrfFileHandleFactory::ForOpenFlags(c.flags, param.ToParameter());
+        zrfStorageForOpenFlags(c.flags, param.ToParameter())->NewHandle();
     EXPECT_EQ(c.type, h->type());
     EXPECT_FALSE(h->isOpen());
     auto* memory = dynamic_cast<zrfFileInMemory*>(h.get());

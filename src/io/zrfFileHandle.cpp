@@ -11,17 +11,9 @@
 
 #include "base/zrfThrow.h"
 #include "io/zrfOsPath.h"
+#include "io/zrfStorage.h"
 
 namespace {
-
-// Whether `osPath` names (after links) a FIFO, a socket or a directory:
-// an open of a FIFO would wait for a writer, and none of them holds
-// segments. Devices stay allowed (tests write to /dev/full, for one).
-bool IsNoDataFile(const std::string& osPath) {
-  struct stat64 status {};
-  if (stat64(osPath.c_str(), &status) != 0) return false;
-  return S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode) || S_ISDIR(status.st_mode);
-}
 
 // Closes a descriptor on every way out of the scope.
 class zrfDescriptor {
@@ -107,7 +99,10 @@ FILE* zrfFileHandle::Open(const std::string& path, zrfStreamMode mode) {
   const std::string osPath = zrfOsPath(path);
 
   FILE* opened = nullptr;
-  if (IsNoDataFile(osPath)) {
+  // An open of a FIFO would wait for a writer, and neither a FIFO, a
+  // socket nor a directory holds segments. Devices stay allowed (tests
+  // write to /dev/full, for one).
+  if (zrfDiskStorage().Examine(path).kind == zrfPathKind::kNoData) {
     errno = EINVAL;
   } else if (mode == zrfStreamMode::kCreateNew) {
     if (FILE* probe = fopen64(osPath.c_str(), "r")) {

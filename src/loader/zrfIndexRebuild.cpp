@@ -1,14 +1,12 @@
 #include "loader/zrfIndexRebuild.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <limits>
 #include <vector>
 
 #include "base/zrfThrow.h"
 #include "format/zrfLeadIn.h"
 #include "model/zrfFile.h"
-#include "io/zrfOsPath.h"
 
 namespace {
 
@@ -69,12 +67,12 @@ void zrfCreateIndexFile(zrfFile& file) {
     CopyHeaders(file, index);
   } catch (...) {
     index.Close();
-    std::remove(zrfOsPath(file.indexPath).c_str());
+    file.Storage().Discard(file.indexPath);
     throw;
   }
   errno = 0;
   if (!index.Close()) {
-    std::remove(zrfOsPath(file.indexPath).c_str());
+    file.Storage().Discard(file.indexPath);
     zrfRaise(ZRF_ERR_CLOSE_FAILED);
   }
 }

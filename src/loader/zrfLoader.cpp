@@ -1,7 +1,5 @@
 #include "loader/zrfLoader.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 
@@ -12,23 +10,11 @@
 #include "io/zrfStreamMode.h"
 #include "loader/zrfWalk.h"
 #include "model/zrfFile.h"
-#include "io/zrfFileHandleFactory.h"
-#include "io/zrfOsPath.h"
 #include "zarf_constants.h"
 
 namespace {
 
 const char kIndexSuffix[] = "_index";
-
-bool Exists(const std::string& path) {
-  struct stat status;
-  return stat(zrfOsPath(path).c_str(), &status) == 0;
-}
-
-void Delete(const std::string& path) {
-  errno = 0;
-  if (std::remove(zrfOsPath(path).c_str()) != 0) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
-}
 
 // Opens a handle; false when the file could not be opened. Storage without
 // a stream (memory) reports success through isOpen().
@@ -86,14 +72,14 @@ bool SetUpIndex(zrfFile& file, zrfStreamMode streamMode, uint64_t dataSize) {
   const uint32_t flags = file.openFlags;
   file.useIndex = !file.ignoreIndex &&
                   (flags & (ZRF_OPEN_FLAG_EXTENDABLE | ZRF_OPEN_FLAG_IN_MEMORY)) == 0 &&
-                  ((flags & ZRF_OPEN_FLAG_NO_INDEX_CREATE) == 0 || Exists(file.indexPath));
+                  ((flags & ZRF_OPEN_FLAG_NO_INDEX_CREATE) == 0 || file.Storage().Exists(file.indexPath));
   const bool readOnly = streamMode == zrfStreamMode::kRead;
   if (!file.useIndex) {
-    // A stale index file would mislead the next open that uses one. A file
-    // held in memory has none: a disk file under its name is someone else's.
+    // A stale index file would mislead the next open that uses one (a file
+    // held in memory has none: its storage finds nothing under the name).
     // A read-only open changes nothing on disk: the index file may be one a
     // writer has just created.
-    if (!file.ignoreIndex && !file.inMemory && !readOnly && Exists(file.indexPath)) Delete(file.indexPath);
+    if (!file.ignoreIndex && !readOnly) file.Storage().Remove(file.indexPath, ZRF_ERR_FILE_ACCESS);
     return false;
   }
 
@@ -114,7 +100,7 @@ bool SetUpIndex(zrfFile& file, zrfStreamMode streamMode, uint64_t dataSize) {
     } else if (indexSize != 0) {
       // An index file beside an empty data file describes nothing.
       CloseIndex(file);
-      Delete(file.indexPath);
+      file.Storage().Remove(file.indexPath, ZRF_ERR_FILE_ACCESS);
       OpenHandle(index, file.indexPath, streamMode);
     }
   } else if (mustOpen) {
@@ -172,24 +158,26 @@ void zrfLoad(zrfFile& file, const zrfLoadRequest& request) {
   file.extendable = (flags & ZRF_OPEN_FLAG_EXTENDABLE) != 0;
   file.inMemory = (flags & ZRF_OPEN_FLAG_IN_MEMORY) != 0;
 
-  file.dataHandle = zrfFileHandleFactory::ForOpenFlags(flags, request.handleParameter);
-  file.indexHandle = zrfFileHandleFactory::ForOpenFlags(flags, request.handleParameter);
+  file.storage = zrfStorageForOpenFlags(flags, request.handleParameter);
+  const zrfStorage& storage = *file.storage;
+  file.dataHandle = storage.NewHandle();
+  file.indexHandle = storage.NewHandle();
   file.dataPath = request.path;
   file.indexPath = request.path + kIndexSuffix;
   file.streamMode = streamMode;
 
-  if (streamMode == zrfStreamMode::kCreateNew && !file.inMemory) {
-    if (Exists(file.dataPath)) zrfRaise(ZRF_ERR_FILE_ACCESS);
-    if (Exists(file.indexPath)) Delete(file.indexPath);
+  if (streamMode == zrfStreamMode::kCreateNew) {
+    if (storage.Exists(file.dataPath)) zrfRaise(ZRF_ERR_FILE_ACCESS);
+    storage.Remove(file.indexPath, ZRF_ERR_FILE_ACCESS);
   }
 
   // The writer lock comes before the open, which may empty the file.
   const bool writes = streamMode != zrfStreamMode::kRead;
-  if (writes && Exists(file.dataPath)) file.HoldWriterLock();
+  if (writes && storage.Exists(file.dataPath)) file.HoldWriterLock();
   if (!OpenHandle(*file.dataHandle, file.dataPath, streamMode)) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
   if (writes) file.HoldWriterLock();
   // A read-only open of a file that a writer holds follows it as it grows.
-  file.growing = !writes && !file.inMemory && zrfAdvisoryLock::WriterHolds(file.dataPath);
+  file.growing = !writes && storage.WriterHolds(file.dataPath);
   const uint64_t dataSize = SizeOf(*file.dataHandle);
   if (dataSize == 0 && !writes && !file.growing) zrfRaise(ZRF_ERR_NOT_ZARF);
 
@@ -207,14 +195,14 @@ void zrfLoad(zrfFile& file, const zrfLoadRequest& request) {
     }
     if (rebuilt) {
       file.indexHandle->Close();
-      std::remove(zrfOsPath(file.indexPath).c_str());
+      storage.Discard(file.indexPath);
     }
     throw;
   } catch (...) {
     // A failed open leaves the files as it found them.
     if (rebuilt) {
       file.indexHandle->Close();
-      std::remove(zrfOsPath(file.indexPath).c_str());
+      storage.Discard(file.indexPath);
     }
     throw;
   }

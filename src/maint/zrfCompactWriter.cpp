@@ -17,7 +17,7 @@
 #include "model/zrfFile.h"
 #include "model/zrfObj.h"
 #include "format/zrfTypeTable.h"
-#include "io/zrfFileHandleFactory.h"
+#include "io/zrfStorage.h"
 #include "maint/zrfCompactPlan.h"
 #include "maint/zrfDataDeletion.h"
 #include "maint/zrfStringRun.h"
@@ -65,7 +65,7 @@ class zrfCompactSink {
  public:
   zrfCompactSink(zrfFile& source, const zrfCompactOutput& output, uint64_t segmentSize)
       : source_(source), segmentSize_(segmentSize) {
-    handle_ = zrfFileHandleFactory::Create(false, false, false, 0);
+    handle_ = zrfDiskStorage().NewHandle();
     const bool append = output.mode == zrfCompactMode::kMiddlePiece || output.mode == zrfCompactMode::kLastPiece;
     errno = 0;
     if (handle_->Open(output.path, append ? zrfStreamMode::kAppend : zrfStreamMode::kCreate) == nullptr) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);

@@ -14,7 +14,7 @@
 #include "model/zrfObj.h"
 #include "format/zrfObjPath.h"
 #include "model/zrfPropString.h"
-#include "io/zrfFileHandleFactory.h"
+#include "io/zrfStorage.h"
 #include "zarf_constants.h"
 
 namespace {
@@ -24,7 +24,7 @@ void AppendSegment(const zrfCompactOutput& output, const std::vector<uint8_t>& m
   uint8_t leadIn[LEAD_IN_SIZE];
   zrfEncodeLeadIn(leadIn, TOC_HAS_METADATA | (output.bigEndian ? TOC_BIG_ENDIAN : 0), output.version,
                   LEAD_IN_SIZE + metadata.size(), metadata.size());
-  std::unique_ptr<zrfFileHandle> handle = zrfFileHandleFactory::Create(false, false, false, 0);
+  std::unique_ptr<zrfFileHandle> handle = zrfDiskStorage().NewHandle();
   errno = 0;
   if (handle->Open(output.path, zrfStreamMode::kAppend) == nullptr) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
   handle->Seek(0, SEEK_END);

@@ -12,6 +12,7 @@
 #include "model/zrfObjLookUp.h"
 #include "io/zrfAdvisoryLock.h"
 #include "io/zrfFileHandle.h"
+#include "io/zrfStorage.h"
 #include "io/zrfStreamMode.h"
 #include "base/zrfHandleLock.h"
 #include "base/zrfMutex.h"
@@ -73,6 +74,12 @@ class zrfFile {
   // cannot be deleted; does nothing for a file that uses its index file.
   void DropStaleIndex();
 
+  // Where the file lives (disk, memory, a window of a disk file), chosen
+  // once by the loader from the open flags; it made both handles and
+  // answers every question about the file's paths.
+  std::unique_ptr<zrfStorage> storage;
+  // The storage, or plain disk storage for a file that was never loaded.
+  const zrfStorage& Storage() const { return storage ? *storage : zrfDiskStorage(); }
   std::unique_ptr<zrfFileHandle> dataHandle;
   std::unique_ptr<zrfFileHandle> indexHandle;
   uint64_t runningDataSize = 0;

@@ -1,11 +1,8 @@
 // Patching the last segment and the closing step of a file.
-#include <cstdio>
-
 #include "model/zrfAdvDataEnd.h"
 #include "format/zrfFormatConstants.h"
 #include "format/zrfLeadIn.h"
 #include "model/zrfFile.h"
-#include "io/zrfOsPath.h"
 #include "zarf_constants.h"
 
 zrfFile::~zrfFile() {
@@ -68,10 +65,9 @@ void zrfFile::Finish() {
   bool closeFailed = false;
   if (dataWasOpen && !dataHandle->Close()) closeFailed = true;
   if (indexWasOpen && !indexHandle->Close()) closeFailed = true;
-  // A file that never received a segment leaves nothing behind.
-  if (!inMemory) {
-    if (dataWasOpen && dataSize == 0 && streamMode != zrfStreamMode::kRead) std::remove(zrfOsPath(dataPath).c_str());
-    if (indexWasOpen && indexSize == 0) std::remove(zrfOsPath(indexPath).c_str());
-  }
+  // A file that never received a segment leaves nothing behind (in memory,
+  // nothing is left behind anyway).
+  if (dataWasOpen && dataSize == 0 && streamMode != zrfStreamMode::kRead) Storage().Discard(dataPath);
+  if (indexWasOpen && indexSize == 0) Storage().Discard(indexPath);
   if (closeFailed) zrfRaise(ZRF_ERR_CLOSE_FAILED);
 }

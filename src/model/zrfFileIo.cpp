@@ -6,7 +6,6 @@
 
 #include "base/zrfException.h"
 #include "base/zrfThrow.h"
-#include "io/zrfOsPath.h"
 
 namespace {
 
@@ -79,9 +78,8 @@ void zrfFile::ReadExactIndex(void* buffer, uint64_t n) {
 }
 
 void zrfFile::DropStaleIndex() {
-  if (!ignoreIndex || inMemory || staleIndexDropped) return;
-  errno = 0;
-  if (std::remove(zrfOsPath(indexPath).c_str()) != 0 && errno != ENOENT) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
+  if (!ignoreIndex || staleIndexDropped) return;
+  Storage().Remove(indexPath, ZRF_ERR_FILE_ACCESS);
   staleIndexDropped = true;
 }
 

@@ -7,7 +7,7 @@
 #include "base/zrfThrow.h"
 #include "format/zrfLeadIn.h"
 #include "model/zrfFile.h"
-#include "io/zrfFileHandleFactory.h"
+#include "io/zrfStorage.h"
 #include "registry/zrfFileMap.h"
 
 uint32_t zrfProbeFileVersion(const std::string& path) {
@@ -16,7 +16,7 @@ uint32_t zrfProbeFileVersion(const std::string& path) {
     if (const zrfFile* open = zrfFiles().Find(key)) return open->version;
   }
 
-  std::unique_ptr<zrfFileHandle> handle = zrfFileHandleFactory::Create(false, false, false, 0);
+  std::unique_ptr<zrfFileHandle> handle = zrfDiskStorage().NewHandle();
   errno = 0;
   if (handle->Open(path, zrfStreamMode::kRead) == nullptr) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
   uint8_t bytes[LEAD_IN_SIZE] = {};
