@@ -33,19 +33,12 @@ std::string FilePath(const std::string& given, uint32_t mode, uint32_t flags) {
   return zrfDiskStorage().Readable(given) ? given : zrfNormalizePath(given);
 }
 
-bool Reopen(zrfFileHandle& handle, const std::string& path, zrfStreamMode mode) {
-  errno = 0;
-  return handle.Open(path, mode) != nullptr || handle.isOpen();
-}
-
 // A handle that writes joins a file that was opened read-only.
 void ReopenForWriting(zrfFile& file) {
   file.HoldWriterLock();
   zrfMutexLock io(file.lockA);
-  if (!Reopen(*file.dataHandle, file.dataPath, zrfStreamMode::kReadWrite)) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
-  if (file.useIndex && file.indexHandle && !Reopen(*file.indexHandle, file.indexPath, zrfStreamMode::kReadWrite)) {
-    zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
-  }
+  file.dataHandle->Open(file.dataPath, zrfStreamMode::kReadWrite);
+  if (file.useIndex && file.indexHandle) file.indexHandle->Open(file.indexPath, zrfStreamMode::kReadWrite);
   file.streamMode = zrfStreamMode::kReadWrite;
 }
 

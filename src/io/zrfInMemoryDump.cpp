@@ -39,25 +39,20 @@ void zrfDumpInMemory(const zrfFileInMemory& memory, const std::string& target, b
   // target is removed.
   zrfRemoveUnlessKept cleanup(target);
   zrfFileHandle out;
-  errno = 0;
-  if (out.Open(target, zrfStreamMode::kCreate) == nullptr) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
+  out.Open(target, zrfStreamMode::kCreate);
   cleanup.Arm();
 
   // Only the bytes below the size: blocks hold more after a truncation.
   uint64_t written = 0;
   for (const zrfFileInMemory::Extent& extent : memory.Contents()) {
-    errno = 0;
-    if (!out.Write(extent.data, extent.length)) zrfRaiseErrno(ZRF_ERR_WRITE_FAILED);
+    out.Write(extent.data, extent.length);
     written += extent.length;
   }
   if (patch.active && patch.position <= written &&
       written - patch.position >= sizeof patch.bytes) {
-    errno = 0;
-    if (!out.WriteAt(patch.bytes, patch.position, sizeof patch.bytes)) {
-      zrfRaiseErrno(ZRF_ERR_WRITE_FAILED);
-    }
+    out.WriteAt(patch.bytes, patch.position, sizeof patch.bytes);
   }
-  if (!out.Close()) zrfRaise(ZRF_ERR_CLOSE_FAILED);
+  out.Close();
 
   disk.Remove(target + "_index", ZRF_ERR_STALE_INDEX);
   cleanup.Keep();

@@ -16,17 +16,6 @@ namespace {
 
 const char kIndexSuffix[] = "_index";
 
-// Opens a handle; false when the file could not be opened. Storage without
-// a stream (memory) reports success through isOpen().
-bool OpenHandle(zrfFileHandle& handle, const std::string& path, zrfStreamMode mode) {
-  errno = 0;
-  return handle.Open(path, mode) != nullptr || handle.isOpen();
-}
-
-void CloseIndex(zrfFile& file) {
-  if (!file.indexHandle->Close()) zrfRaise(ZRF_ERR_CLOSE_FAILED);
-}
-
 uint64_t SizeOf(zrfFileHandle& handle) {
   errno = 0;
   const uint64_t size = handle.Size();
@@ -54,9 +43,9 @@ void CheckIndexLeadIn(zrfFile& file, uint64_t indexSize) {
 // appending to. Returns false (nothing rebuilt).
 bool SetUpFollowerIndex(zrfFile& file, uint64_t dataSize) {
   file.useIndex = false;
-  if (file.ignoreIndex || dataSize == 0 || !OpenHandle(*file.indexHandle, file.indexPath, zrfStreamMode::kRead)) return false;
+  if (file.ignoreIndex || dataSize == 0 || !file.indexHandle->TryOpen(file.indexPath, zrfStreamMode::kRead)) return false;
   if (SizeOf(*file.indexHandle) < LEAD_IN_SIZE) {
-    CloseIndex(file);
+    file.indexHandle->Close();
     return false;
   }
   file.useIndex = true;
@@ -84,11 +73,17 @@ bool SetUpIndex(zrfFile& file, zrfStreamMode streamMode, uint64_t dataSize) {
   }
 
   zrfFileHandle& index = *file.indexHandle;
-  const bool mustOpen = streamMode == zrfStreamMode::kCreateNew;
-  if (OpenHandle(index, file.indexPath, streamMode)) {
+  // A new file's index file must open; any other that cannot is made again
+  // below.
+  if (streamMode == zrfStreamMode::kCreateNew) {
+    index.Open(file.indexPath, streamMode);
+  } else {
+    index.TryOpen(file.indexPath, streamMode);
+  }
+  if (index.isOpen()) {
     const uint64_t indexSize = SizeOf(index);
     if (indexSize == 0 && dataSize != 0) {
-      CloseIndex(file);  // rebuilt below
+      index.Close();  // rebuilt below
       // A read-only open that may not create an index file does not
       // rebuild one either: it reads the data file alone.
       if ((flags & ZRF_OPEN_FLAG_NO_INDEX_CREATE) != 0 && readOnly) {
@@ -99,18 +94,14 @@ bool SetUpIndex(zrfFile& file, zrfStreamMode streamMode, uint64_t dataSize) {
       CheckIndexLeadIn(file, indexSize);
     } else if (indexSize != 0) {
       // An index file beside an empty data file describes nothing.
-      CloseIndex(file);
+      index.Close();
       file.Storage().Remove(file.indexPath, ZRF_ERR_FILE_ACCESS);
-      OpenHandle(index, file.indexPath, streamMode);
+      index.TryOpen(file.indexPath, streamMode);
     }
-  } else if (mustOpen) {
-    zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
   }
   if (index.isOpen()) return false;
   zrfCreateIndexFile(file);
-  if (file.useIndex && !OpenHandle(index, file.indexPath, streamMode)) {
-    zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
-  }
+  if (file.useIndex) index.Open(file.indexPath, streamMode);
   return file.useIndex;
 }
 
@@ -174,7 +165,7 @@ void zrfLoad(zrfFile& file, const zrfLoadRequest& request) {
   // The writer lock comes before the open, which may empty the file.
   const bool writes = streamMode != zrfStreamMode::kRead;
   if (writes && storage.Exists(file.dataPath)) file.HoldWriterLock();
-  if (!OpenHandle(*file.dataHandle, file.dataPath, streamMode)) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
+  file.dataHandle->Open(file.dataPath, streamMode);
   if (writes) file.HoldWriterLock();
   // A read-only open of a file that a writer holds follows it as it grows.
   file.growing = !writes && storage.WriterHolds(file.dataPath);
@@ -194,14 +185,14 @@ void zrfLoad(zrfFile& file, const zrfLoadRequest& request) {
       return;
     }
     if (rebuilt) {
-      file.indexHandle->Close();
+      file.indexHandle->CloseQuietly();
       storage.Discard(file.indexPath);
     }
     throw;
   } catch (...) {
     // A failed open leaves the files as it found them.
     if (rebuilt) {
-      file.indexHandle->Close();
+      file.indexHandle->CloseQuietly();
       storage.Discard(file.indexPath);
     }
     throw;

@@ -80,7 +80,7 @@ void zrfDefragRun::Run() {
 
   auto source = zrfDiskStorage().NewHandle();
   errno = 0;
-  if (source->Open(request_.path, zrfStreamMode::kRead) == nullptr) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
+  source->Open(request_.path, zrfStreamMode::kRead);
   const uint64_t size = source->Size();
   if (size == UINT64_MAX) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
   indexExists_ = zrfDiskStorage().Exists(request_.path + kIndexSuffix);
@@ -95,8 +95,7 @@ void zrfDefragRun::Run() {
   if (piecewise) {
     Piecewise(*source, size);
   } else {
-    errno = 0;
-    if (!source->Close()) zrfRaiseErrno(ZRF_ERR_CLOSE_FAILED);
+    source->Close();
     Whole(size < tuning.sizeThreshold);
   }
   zrfRebuildIndexFile(request_.path, request_.utf8);
@@ -184,8 +183,7 @@ void zrfDefragRun::Piecewise(zrfFileHandle& source, uint64_t size) {
     position += std::min(consumed, size - position);
     ++pieces;
   }
-  errno = 0;
-  if (!source.Close()) zrfRaiseErrno(ZRF_ERR_CLOSE_FAILED);
+  source.Close();
 
   if (pieces == 1 && request_.deletion == nullptr) {
     zrfReplaceSource(request_.path, work.Path(), !request_.utf8);

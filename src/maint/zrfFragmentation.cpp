@@ -29,8 +29,7 @@ uint64_t IndexWeight(const zrfObj& obj) {
 
 std::unique_ptr<zrfFileHandle> OpenForReading(const std::string& path) {
   auto handle = zrfDiskStorage().NewHandle();
-  errno = 0;
-  if (handle->Open(path, zrfStreamMode::kRead) == nullptr) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
+  handle->Open(path, zrfStreamMode::kRead);
   return handle;
 }
 
@@ -85,7 +84,7 @@ bool zrfIsDefragmentNeeded(const std::string& path, const zrfDefragNeedQuery& qu
   // An index file that cannot be read is passed over: the data file says
   // the same, only more slowly.
   std::unique_ptr<zrfFileHandle> index = zrfDiskStorage().NewHandle();
-  if (index->Open(path + kIndexSuffix, zrfStreamMode::kRead) == nullptr) index.reset();
+  if (!index->TryOpen(path + kIndexSuffix, zrfStreamMode::kRead)) index.reset();
   const uint64_t dataSize = SizeOf(*data);
   const uint64_t indexSize = index ? SizeOf(*index) : 0;
 
@@ -96,8 +95,7 @@ bool zrfIsDefragmentNeeded(const std::string& path, const zrfDefragNeedQuery& qu
     zrfLeadInScan scan(walkIndex ? *index : *data, walkIndex ? indexSize : dataSize, walkIndex);
     needed = WalkLeadIns(scan, walkIndex ? indexSize : dataSize, indexSize, dataSize, ratio, limit);
   }
-  errno = 0;
-  if (!data->Close()) zrfRaiseErrno(ZRF_ERR_CLOSE_FAILED);
-  if (index && !index->Close()) zrfRaiseErrno(ZRF_ERR_CLOSE_FAILED);
+  data->Close();
+  if (index) index->Close();
   return needed;
 }

@@ -25,15 +25,11 @@ void AppendSegment(const zrfCompactOutput& output, const std::vector<uint8_t>& m
   zrfEncodeLeadIn(leadIn, TOC_HAS_METADATA | (output.bigEndian ? TOC_BIG_ENDIAN : 0), output.version,
                   LEAD_IN_SIZE + metadata.size(), metadata.size());
   std::unique_ptr<zrfFileHandle> handle = zrfDiskStorage().NewHandle();
-  errno = 0;
-  if (handle->Open(output.path, zrfStreamMode::kAppend) == nullptr) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
+  handle->Open(output.path, zrfStreamMode::kAppend);
   handle->Seek(0, SEEK_END);
-  errno = 0;
-  if (!handle->Write(leadIn, sizeof leadIn) || !handle->Write(metadata.data(), metadata.size())) {
-    zrfRaiseErrno(ZRF_ERR_WRITE_FAILED);
-  }
-  errno = 0;
-  if (!handle->Close()) zrfRaiseErrno(ZRF_ERR_CLOSE_FAILED);
+  handle->Write(leadIn, sizeof leadIn);
+  handle->Write(metadata.data(), metadata.size());
+  handle->Close();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/zrfException.h"
 #include "base/zrfThrow.h"
 #include "io/zrfStorage.h"
 #include "maint/zrfWorkFile.h"
@@ -14,18 +15,11 @@ namespace {
 constexpr uint64_t kCopyBlock = 4u << 20;
 const char kIndexSuffix[] = "_index";
 
-void Close(zrfFileHandle& handle) {
-  errno = 0;
-  if (!handle.Close()) zrfRaise(ZRF_ERR_FILE_ACCESS);
-}
-
-// Copies `from` over the empty file `to` and forces it to the device.
-void CopyFile(const std::string& from, const std::string& to) {
+void CopyBytes(const std::string& from, const std::string& to) {
   auto in = zrfDiskStorage().NewHandle();
   auto out = zrfDiskStorage().NewHandle();
-  errno = 0;
-  if (in->Open(from, zrfStreamMode::kRead) == nullptr) zrfRaise(ZRF_ERR_FILE_ACCESS);
-  if (out->Open(to, zrfStreamMode::kCreate) == nullptr) zrfRaise(ZRF_ERR_FILE_ACCESS);
+  in->Open(from, zrfStreamMode::kRead);
+  out->Open(to, zrfStreamMode::kCreate);
   const uint64_t size = in->Size();
   std::vector<uint8_t> block(kCopyBlock);
   uint64_t copied = 0;
@@ -33,13 +27,23 @@ void CopyFile(const std::string& from, const std::string& to) {
     uint64_t got = 0;
     in->Read(block.data(), block.size(), &got);
     if (got == 0) break;
-    if (!out->Write(block.data(), got)) zrfRaise(ZRF_ERR_FILE_ACCESS);
+    out->Write(block.data(), got);
     copied += got;
   }
-  // A read error looks like the end of the file: only the count tells.
+  // The file may have changed size meanwhile: only the count tells.
   if (copied != size) zrfRaise(ZRF_ERR_FILE_ACCESS);
-  Close(*in);
-  Close(*out);
+  in->Close();
+  out->Close();
+}
+
+// Copies `from` over the empty file `to` and forces it to the device.
+// Whatever fails, the copy reports ZRF_ERR_FILE_ACCESS.
+void CopyFile(const std::string& from, const std::string& to) {
+  try {
+    CopyBytes(from, to);
+  } catch (const zrfException&) {
+    zrfRaise(ZRF_ERR_FILE_ACCESS);
+  }
 }
 
 }  // namespace

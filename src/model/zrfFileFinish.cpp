@@ -62,9 +62,10 @@ void zrfFile::Finish() {
   }
   const uint64_t dataSize = dataWasOpen ? dataHandle->Size() : UINT64_MAX;
   const uint64_t indexSize = indexWasOpen ? indexHandle->Size() : UINT64_MAX;
-  bool closeFailed = false;
-  if (dataWasOpen && !dataHandle->Close()) closeFailed = true;
-  if (indexWasOpen && !indexHandle->Close()) closeFailed = true;
+  // Both files are closed before a failure of either is raised.
+  const bool dataClosed = !dataWasOpen || dataHandle->CloseQuietly();
+  const bool indexClosed = !indexWasOpen || indexHandle->CloseQuietly();
+  const bool closeFailed = !dataClosed || !indexClosed;
   // A file that never received a segment leaves nothing behind (in memory,
   // nothing is left behind anyway).
   if (dataWasOpen && dataSize == 0 && streamMode != zrfStreamMode::kRead) Storage().Discard(dataPath);

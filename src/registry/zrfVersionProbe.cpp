@@ -17,8 +17,7 @@ uint32_t zrfProbeFileVersion(const std::string& path) {
   }
 
   std::unique_ptr<zrfFileHandle> handle = zrfDiskStorage().NewHandle();
-  errno = 0;
-  if (handle->Open(path, zrfStreamMode::kRead) == nullptr) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
+  handle->Open(path, zrfStreamMode::kRead);
   uint8_t bytes[LEAD_IN_SIZE] = {};
   uint64_t got = 0;
   handle->Read(bytes, LEAD_IN_SIZE, &got);

@@ -77,7 +77,7 @@ class ReaderTest : public ::testing::Test {
     std::ofstream(file_.dataPath, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     file_.dataHandle = zrfFileHandleFactory::Create(false, false, false, 0);
-    ASSERT_NE(nullptr, file_.dataHandle->Open(file_.dataPath, zrfStreamMode::kRead));
+    ASSERT_NO_THROW(file_.dataHandle->Open(file_.dataPath, zrfStreamMode::kRead));
     file_.littleEndian = !bigEndian;
   }
 
