@@ -196,8 +196,9 @@ class zrfFile {
 
   // ---- Steps implemented by the writer and the loader.
 
-  // Takes the data file's writer lock (shared) for an open that writes, once;
-  // a file in memory needs none. Fails with 5 while maintenance holds it.
+  // Takes the data file's writer lock (shared) through the storage for an
+  // open that writes, once (in memory there is none to take). Fails with 5
+  // while maintenance holds it.
   void HoldWriterLock();
 
   // Writes the running data length into the last segment's next segment
