@@ -17,9 +17,9 @@
 // ZRF_ERR_BAD_POSITION for Seek, ZRF_ERR_READ_ONLY_FS for Truncate, and
 // ZRF_ERR_CLOSE_FAILED for Close. A read that meets the end of the file is
 // no failure (Read says so); Size gives all ones for a length it cannot
-// tell. The stream mode says whether the file must exist, may be created or is
-// emptied (see zrfStreamMode). A handle has no lock: its owner serialises
-// the calls.
+// tell. The stream mode says whether the file must exist, may be created
+// or is emptied (see zrfStreamMode). A handle has no lock: its owner
+// serialises the calls.
 class zrfFileHandle {
  public:
   zrfFileHandle() = default;
@@ -35,8 +35,7 @@ class zrfFileHandle {
   // was nothing to close); never raises.
   bool CloseQuietly() noexcept;
   // Moves to offset from the start (origin 0), the current position (1) or
-  // the end (2) and returns the new absolute position. Raises the errno
-  // translation (fallback 4) on failure.
+  // the end (2) and returns the new absolute position.
   virtual uint64_t Seek(int64_t offset, int origin);
   // The file's length; all ones when it cannot be determined.
   virtual uint64_t Size();
