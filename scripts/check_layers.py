@@ -20,7 +20,7 @@ LAYERS = [
     ("base", "exception, thrower, mutex, handle-owned lock, checked arithmetic, hand-out of memory, diagnostic log"),
     ("dsc", "text conversions between UTF-8, wide and the locale's encoding"),
     ("text", "narrow (locale) text at the entry points"),
-    ("io", "file handle classes: disk, extendable, in-memory, partial; OS paths, advisory locks"),
+    ("io", "the storage interface and its file handle classes: disk, extendable, in-memory, partial; stream modes, OS paths, advisory locks"),
     ("format", "the on-disk format: lead-ins, metadata, indexes, chunk layouts, data types, object paths"),
     ("model", "file, objects, properties, indexes added, the per-handle state"),
     ("loader", "reading a file's segments into the model, index rebuild, pieces"),

@@ -57,7 +57,7 @@ class BufApi : public ApiFileTest {
   static std::unique_ptr<zrfFileHandle> CountReads(uint64_t h, CountingHandle** counting) {
     zrfFile* file = zrfRegistry().FindFile(h);
     auto handle = std::make_unique<CountingHandle>();
-    EXPECT_NE(nullptr, handle->Open(file->dataPath, "r"));
+    EXPECT_NO_THROW(handle->Open(file->dataPath, zrfStreamMode::kRead));
     *counting = handle.get();
     std::unique_ptr<zrfFileHandle> original = std::move(file->dataHandle);
     file->dataHandle = std::move(handle);

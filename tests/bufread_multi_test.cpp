@@ -40,7 +40,7 @@ class BufMulti : public IoTempDirTest {
   CountingHandle& OpenData() {
     WriteFile(PathOf("data.zarf"), bytes_);
     auto handle = std::make_unique<CountingHandle>();
-    EXPECT_NE(nullptr, handle->Open(PathOf("data.zarf"), "r"));
+    EXPECT_NO_THROW(handle->Open(PathOf("data.zarf"), zrfStreamMode::kRead));
     CountingHandle& counting = *handle;
     file_.dataHandle = std::move(handle);
     return counting;

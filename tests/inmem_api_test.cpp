@@ -197,6 +197,19 @@ TEST_F(InMemApiTest, ADiskFileTakenIntoMemoryReadsAsOnDisk) {
   }
 }
 
+TEST_F(InMemApiTest, ADiskFileUnderTheNameIsLeftAlone) {
+  // The in-memory file's storage sees no disk file: a new one is made over
+  // it, and closing the empty in-memory file removes nothing on disk.
+  Write("mem.zarf", {'d', 'i', 's', 'k'});
+  Write("mem.zarf_index", {'k', 'e', 'e', 'p'});
+  uint64_t mem = 0;
+  ASSERT_EQ(OpenInMem(PathOf("mem"), kFromBuffer, nullptr, 0, &mem), 0);
+  EXPECT_EQ(MemBytes(mem).size(), 0u);
+  ASSERT_EQ(Close(mem), 0);
+  EXPECT_EQ(Read("mem.zarf"), (Bytes{'d', 'i', 's', 'k'}));
+  EXPECT_EQ(Read("mem.zarf_index"), (Bytes{'k', 'e', 'e', 'p'}));
+}
+
 TEST_F(InMemApiTest, TheBytesInMemoryAreTheDiskFileOfTheSameCalls) {
   const Bytes disk = RecordedOnDisk("rec.zarf");
   // A name without a directory gives the root object the same "name"

@@ -28,9 +28,9 @@ class FileOpsTest : public IoTempDirTest {
     file_.indexHandle = zrfFileHandleFactory::Create(false, false, false, 0);
   }
 
-  void OpenBoth(const char* mode) {
-    ASSERT_NE(nullptr, file_.dataHandle->Open(dataPath_, mode));
-    ASSERT_NE(nullptr, file_.indexHandle->Open(indexPath_, mode));
+  void OpenBoth(zrfStreamMode mode) {
+    ASSERT_NO_THROW(file_.dataHandle->Open(dataPath_, mode));
+    ASSERT_NO_THROW(file_.indexHandle->Open(indexPath_, mode));
   }
 
   // A lead-in as the writer builds it, under the data file's tag.
@@ -48,7 +48,7 @@ class FileOpsTest : public IoTempDirTest {
 
 TEST_F(FileOpsTest, ReadExactFailsWithReadCodeOnShortRead) {
   WriteFile(dataPath_, "12345");
-  ASSERT_NE(nullptr, file_.dataHandle->Open(dataPath_, "r"));
+  ASSERT_NO_THROW(file_.dataHandle->Open(dataPath_, zrfStreamMode::kRead));
   char buffer[10] = {};
   errno = ENOENT;  // a stale errno must not pass for the cause
   EXPECT_EQ(ZRF_ERR_READ_FAILED, CodeOf([&] { file_.ReadExactData(buffer, sizeof buffer); }));
@@ -62,7 +62,7 @@ TEST_F(FileOpsTest, ReadExactFailsWithReadCodeOnShortRead) {
 }
 
 TEST_F(FileOpsTest, WritesAdvanceRunningSizesOnlyOnSuccess) {
-  OpenBoth("w+");
+  OpenBoth(zrfStreamMode::kCreate);
   file_.WriteData("abcdefgh", 8);
   file_.WriteData("ij", 2);
   EXPECT_EQ(10u, file_.runningDataSize);
@@ -70,14 +70,14 @@ TEST_F(FileOpsTest, WritesAdvanceRunningSizesOnlyOnSuccess) {
   EXPECT_EQ(10u, file_.runningDataSize);
   EXPECT_EQ(10u, file_.DataSize());
 
-  ASSERT_NE(nullptr, file_.dataHandle->Open(dataPath_, "r"));
+  ASSERT_NO_THROW(file_.dataHandle->Open(dataPath_, zrfStreamMode::kRead));
   EXPECT_NE(0, CodeOf([&] { file_.WriteData("k", 1); }));
   EXPECT_EQ(10u, file_.runningDataSize);
   EXPECT_EQ("abcXYfghij", ReadFile(dataPath_));
 }
 
 TEST_F(FileOpsTest, IndexWriteCarriesIndexTagAndLeavesBufferAlone) {
-  OpenBoth("w+");
+  OpenBoth(zrfStreamMode::kCreate);
   std::vector<char> leadIn = LeadIn();
   file_.WriteIndex(leadIn.data(), leadIn.size());
   file_.WriteData(leadIn.data(), leadIn.size());
@@ -99,7 +99,7 @@ TEST_F(FileOpsTest, IndexWriteCarriesIndexTagAndLeavesBufferAlone) {
 
 TEST_F(FileOpsTest, FailedIndexWriteRestoresTagAndSize) {
   WriteFile(indexPath_, "");
-  ASSERT_NE(nullptr, file_.indexHandle->Open(indexPath_, "r"));
+  ASSERT_NO_THROW(file_.indexHandle->Open(indexPath_, zrfStreamMode::kRead));
   std::vector<char> leadIn = LeadIn();
   EXPECT_NE(0, CodeOf([&] { file_.WriteIndex(leadIn.data(), leadIn.size()); }));
   EXPECT_EQ(0, std::memcmp(leadIn.data(), "ZRFm", 4));
@@ -107,7 +107,7 @@ TEST_F(FileOpsTest, FailedIndexWriteRestoresTagAndSize) {
 }
 
 TEST_F(FileOpsTest, WithoutIndexFileIndexPatchesAndFlushesDoNothing) {
-  ASSERT_NE(nullptr, file_.dataHandle->Open(dataPath_, "w+"));
+  ASSERT_NO_THROW(file_.dataHandle->Open(dataPath_, zrfStreamMode::kCreate));
   EXPECT_FALSE(file_.HasIndexFile());
   EXPECT_EQ(0, CodeOf([&] {
     file_.WriteIndexAt("x", 0, 1);
@@ -122,7 +122,7 @@ TEST_F(FileOpsTest, WithoutIndexFileIndexPatchesAndFlushesDoNothing) {
 }
 
 TEST_F(FileOpsTest, EmptyOrUnknownSizeRaisesFileAccess) {
-  ASSERT_NE(nullptr, file_.dataHandle->Open(dataPath_, "w+"));
+  ASSERT_NO_THROW(file_.dataHandle->Open(dataPath_, zrfStreamMode::kCreate));
   errno = ENOENT;
   EXPECT_EQ(ZRF_ERR_FILE_ACCESS, CodeOf([&] { file_.DataSize(); }));
   file_.WriteData("abc", 3);
@@ -134,13 +134,13 @@ TEST_F(FileOpsTest, FailuresMapThroughErrno) {
   struct Case {
     const char* name;
     const char* path;
-    const char* mode;
+    zrfStreamMode mode;
     int32_t write, flush;
   } cases[] = {
       // Writing to a stream opened for reading fails with EBADF, which has a
       // code of its own; a full device keeps the site's code.
-      {"read-only stream", nullptr, "r", ZRF_ERR_BAD_POSITION, 0},
-      {"full device", "/dev/full", "r+", ZRF_ERR_WRITE_FAILED, ZRF_ERR_WRITE_FAILED},
+      {"read-only stream", nullptr, zrfStreamMode::kRead, ZRF_ERR_BAD_POSITION, 0},
+      {"full device", "/dev/full", zrfStreamMode::kReadWrite, ZRF_ERR_WRITE_FAILED, ZRF_ERR_WRITE_FAILED},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -148,7 +148,7 @@ TEST_F(FileOpsTest, FailuresMapThroughErrno) {
     if (access(path.c_str(), W_OK) != 0) continue;
     zrfFile file;
     file.dataHandle = zrfFileHandleFactory::Create(false, false, false, 0);
-    ASSERT_NE(nullptr, file.dataHandle->Open(path, c.mode));
+    ASSERT_NO_THROW(file.dataHandle->Open(path, c.mode));
     const std::vector<char> big(1 << 20, 'z');  // larger than the stream buffer
     EXPECT_EQ(c.write, CodeOf([&] { file.WriteData(big.data(), big.size()); }));
     EXPECT_EQ(c.write, CodeOf([&] { file.WriteDataAt(big.data(), 0, big.size()); }));
@@ -156,8 +156,12 @@ TEST_F(FileOpsTest, FailuresMapThroughErrno) {
     if (c.flush != 0) {
       // A write hands its bytes to the system at once: the device's refusal
       // comes with the write, not with some later flush.
-      EXPECT_FALSE(file.dataHandle->Write("z", 1));
+      EXPECT_EQ(c.flush, CodeOf([&] { file.dataHandle->Write("z", 1); }));
       EXPECT_EQ(c.flush, CodeOf([&] { file.FlushData(); }));
+      // A close that cannot flush raises, and the handle is closed all the same.
+      EXPECT_EQ(ZRF_ERR_CLOSE_FAILED, CodeOf([&] { file.dataHandle->Close(); }));
+      EXPECT_FALSE(file.dataHandle->isOpen());
+      EXPECT_NO_THROW(file.dataHandle->Close());
     }
   }
 

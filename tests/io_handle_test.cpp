@@ -12,6 +12,7 @@
 #include "base/zrfThrow.h"
 #include "io/zrfFileExtendable.h"
 #include "io/zrfFileHandleFactory.h"
+#include "io/zrfStorage.h"
 #include "io/zrfFileStdBufed.h"
 #include "io/zrfOsPath.h"
 #include "support/io_test_support.h"
@@ -57,30 +58,30 @@ TEST(HandleFactory, ChoicesGiveClassAndTypeCode) {
     EXPECT_EQ(c.multiBuffer, dynamic_cast<zrfFileVorex*>(h.get()) != nullptr);
   }
   const uint32_t flags = ZRF_OPEN_FLAG_EXTENDABLE | ZRF_OPEN_FLAG_UTF8;
-  EXPECT_EQ(zrfHandleTypeExtendable, zrfFileHandleFactory::ForOpenFlags(flags, 0)->type());
+  EXPECT_EQ(zrfHandleTypeExtendable, zrfStorageForOpenFlags(flags, 0)->NewHandle()->type());
 }
 
 TEST_P(ReserveTest, SeekToEndAfterReserveLandsAtLogicalEnd) {
   const std::string path = PathOf("r.zarf");
   auto h = Make();
-  ASSERT_NE(nullptr, h->Open(path, "w+"));
+  ASSERT_NO_THROW(h->Open(path, zrfStreamMode::kCreate));
   EXPECT_EQ(0, h->Reserve(kMiB, true));
   EXPECT_EQ(int64_t(kMiB), OsSize(path));
   EXPECT_EQ(0u, h->Seek(0, 2));
   EXPECT_EQ(0u, h->Size());
 
-  ASSERT_TRUE(h->Write("0123456789", 10));
+  ASSERT_NO_THROW(h->Write("0123456789", 10));
   EXPECT_EQ(10u, h->Size());
   EXPECT_EQ(7u, h->Seek(-3, 2));
-  ASSERT_TRUE(h->Close());
+  ASSERT_NO_THROW(h->Close());
   EXPECT_EQ("0123456789", ReadFile(path));
 }
 
 TEST_P(ReserveTest, RelativeReserveCountsFromAllocatedEnd) {
   const std::string path = PathOf("r.zarf");
   auto h = Make();
-  ASSERT_NE(nullptr, h->Open(path, "w+"));
-  ASSERT_TRUE(h->Write("abcdefghij", 10));
+  ASSERT_NO_THROW(h->Open(path, zrfStreamMode::kCreate));
+  ASSERT_NO_THROW(h->Write("abcdefghij", 10));
   EXPECT_EQ(0, h->Reserve(100, false));
   EXPECT_EQ(110u, h->allocatedEnd());
   EXPECT_EQ(0, h->Reserve(50, true));  // already reserved: nothing to do
@@ -90,10 +91,10 @@ TEST_P(ReserveTest, RelativeReserveCountsFromAllocatedEnd) {
   EXPECT_EQ(10u, h->Seek(0, 1));  // Reserve leaves the position at the logical end
 
   // Writing past the reserve raises both ends.
-  ASSERT_TRUE(h->WriteAt("x", 199, 1));
+  ASSERT_NO_THROW(h->WriteAt("x", 199, 1));
   EXPECT_EQ(200u, h->Size());
   EXPECT_EQ(200u, h->allocatedEnd());
-  ASSERT_TRUE(h->Close());
+  ASSERT_NO_THROW(h->Close());
   EXPECT_EQ(200, OsSize(path));
 }
 
@@ -101,8 +102,8 @@ TEST_P(ReserveTest, DestroyingGivesUnusedReserveBack) {
   const std::string path = PathOf("r.zarf");
   {
     auto h = Make();
-    ASSERT_NE(nullptr, h->Open(path, "w+"));
-    ASSERT_TRUE(h->Write("abc", 3));
+    ASSERT_NO_THROW(h->Open(path, zrfStreamMode::kCreate));
+    ASSERT_NO_THROW(h->Write("abc", 3));
     EXPECT_EQ(0, h->Reserve(kMiB, true));
   }
   EXPECT_EQ("abc", ReadFile(path));
@@ -112,9 +113,9 @@ TEST_P(ReserveTest, ReopenTakesEndsFromTheFile) {
   const std::string a = PathOf("a.zarf"), b = PathOf("b.zarf");
   WriteFile(b, std::string(25, 'b'));
   auto h = Make();
-  ASSERT_NE(nullptr, h->Open(a, "w+"));
-  ASSERT_TRUE(h->Write("aaaa", 4));
-  ASSERT_NE(nullptr, h->Open(b, "r+"));
+  ASSERT_NO_THROW(h->Open(a, zrfStreamMode::kCreate));
+  ASSERT_NO_THROW(h->Write("aaaa", 4));
+  ASSERT_NO_THROW(h->Open(b, zrfStreamMode::kReadWrite));
   EXPECT_EQ(b, h->path());
   EXPECT_EQ(25u, h->Size());
   EXPECT_EQ(25u, h->allocatedEnd());
@@ -130,20 +131,20 @@ TEST_F(HandleTest, CreateNewRefusesExistingFileAndLeavesItAlone) {
   const std::string path = PathOf("exists.zarf");
   WriteFile(path, "keep me");
   zrfFileStdBufed h;
-  EXPECT_EQ(ZRF_ERR_FILE_ACCESS, CodeOf([&] { h.Open(path, "c"); }));
+  EXPECT_EQ(ZRF_ERR_FILE_ACCESS, CodeOf([&] { h.Open(path, zrfStreamMode::kCreateNew); }));
   EXPECT_FALSE(h.isOpen());
   EXPECT_EQ("keep me", ReadFile(path));
 
   // An existing file that cannot be read is refused as well, not emptied.
   if (geteuid() != 0) {
     ASSERT_EQ(0, chmod(path.c_str(), 0200));
-    EXPECT_EQ(ZRF_ERR_FILE_ACCESS, CodeOf([&] { h.Open(path, "c"); }));
+    EXPECT_EQ(ZRF_ERR_FILE_ACCESS, CodeOf([&] { h.Open(path, zrfStreamMode::kCreateNew); }));
     ASSERT_EQ(0, chmod(path.c_str(), 0600));
     EXPECT_EQ("keep me", ReadFile(path));
   }
 
   const std::string fresh = PathOf("fresh.zarf");
-  ASSERT_NE(nullptr, h.Open(fresh, "c"));
+  ASSERT_NO_THROW(h.Open(fresh, zrfStreamMode::kCreateNew));
   EXPECT_TRUE(std::filesystem::exists(fresh));
   EXPECT_EQ(0u, h.Size());
 }
@@ -151,29 +152,29 @@ TEST_F(HandleTest, CreateNewRefusesExistingFileAndLeavesItAlone) {
 TEST_F(HandleTest, AppendModeCreatesMissingAndKeepsExisting) {
   const std::string missing = PathOf("new.zarf");
   zrfFileStdBufed h;
-  ASSERT_NE(nullptr, h.Open(missing, "a+"));
+  ASSERT_NO_THROW(h.Open(missing, zrfStreamMode::kAppend));
   EXPECT_TRUE(std::filesystem::exists(missing));
 
   const std::string existing = PathOf("old.zarf");
   WriteFile(existing, "0123");
-  ASSERT_NE(nullptr, h.Open(existing, "a+"));
+  ASSERT_NO_THROW(h.Open(existing, zrfStreamMode::kAppend));
   EXPECT_EQ(4u, h.Size());
   // Update mode, not append mode: a positioned write lands where it is put.
-  ASSERT_TRUE(h.WriteAt("X", 1, 1));
-  ASSERT_TRUE(h.Close());
+  ASSERT_NO_THROW(h.WriteAt("X", 1, 1));
+  ASSERT_NO_THROW(h.Close());
   EXPECT_EQ("0X23", ReadFile(existing));
 }
 
-TEST_F(HandleTest, FailedOpenReportsErrnoAndKeepsPreviousFile) {
+TEST_F(HandleTest, FailedOpenRaisesItsErrnoAndKeepsPreviousFile) {
   const std::string path = PathOf("a.zarf");
   zrfFileStdBufed h;
-  ASSERT_NE(nullptr, h.Open(path, "w+"));
-  ASSERT_TRUE(h.Write("abc", 3));
-  for (const char* mode : {"r", "r+", "w+", "a+", "c"}) {
-    SCOPED_TRACE(mode);
-    errno = 0;
-    EXPECT_EQ(nullptr, h.Open(PathOf("missing/dir.zarf"), mode));
-    EXPECT_EQ(ZRF_ERR_NOT_FOUND, zrfErrnoToCode(errno, ZRF_ERR_FILE_ACCESS));
+  ASSERT_NO_THROW(h.Open(path, zrfStreamMode::kCreate));
+  ASSERT_NO_THROW(h.Write("abc", 3));
+  for (zrfStreamMode mode : {zrfStreamMode::kRead, zrfStreamMode::kReadWrite, zrfStreamMode::kCreate,
+                             zrfStreamMode::kAppend, zrfStreamMode::kCreateNew}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    EXPECT_EQ(ZRF_ERR_NOT_FOUND, CodeOf([&] { h.Open(PathOf("missing/dir.zarf"), mode); }));
+    EXPECT_FALSE(h.TryOpen(PathOf("missing/dir.zarf"), mode));
     EXPECT_TRUE(h.isOpen());
     EXPECT_EQ(path, h.path());
     EXPECT_EQ(3u, h.Size());
@@ -184,7 +185,7 @@ TEST_F(HandleTest, ShortReadStoresCountAndFails) {
   const std::string path = PathOf("short.zarf");
   WriteFile(path, "12345");
   zrfFileHandle h;
-  ASSERT_NE(nullptr, h.Open(path, "r"));
+  ASSERT_NO_THROW(h.Open(path, zrfStreamMode::kRead));
   char buffer[10] = {};
   uint64_t count = 99;
   EXPECT_FALSE(h.Read(buffer, sizeof buffer, &count));
@@ -198,16 +199,16 @@ TEST_F(HandleTest, ReadSeesDataAppendedAfterEndWasMet) {
   const std::string path = PathOf("grow.zarf");
   WriteFile(path, "ab");
   zrfFileHandle reader;
-  ASSERT_NE(nullptr, reader.Open(path, "r"));
+  ASSERT_NO_THROW(reader.Open(path, zrfStreamMode::kRead));
   char buffer[4] = {};
   uint64_t count = 0;
   EXPECT_FALSE(reader.Read(buffer, 4, &count));
   EXPECT_EQ(2u, count);
   {
     zrfFileHandle writer;
-    ASSERT_NE(nullptr, writer.Open(path, "r+"));
+    ASSERT_NO_THROW(writer.Open(path, zrfStreamMode::kReadWrite));
     writer.Seek(0, 2);
-    ASSERT_TRUE(writer.Write("cd", 2));
+    ASSERT_NO_THROW(writer.Write("cd", 2));
   }
   EXPECT_TRUE(reader.Read(buffer, 2, &count));
   EXPECT_EQ(0, std::memcmp(buffer, "cd", 2));
@@ -216,16 +217,16 @@ TEST_F(HandleTest, ReadSeesDataAppendedAfterEndWasMet) {
 TEST_F(HandleTest, WriteAfterReadWithoutSeekLandsAtThePosition) {
   const std::string path = PathOf("turn.zarf");
   zrfFileStdBufed h;
-  ASSERT_NE(nullptr, h.Open(path, "w+"));
-  ASSERT_TRUE(h.Write("hello", 5));
+  ASSERT_NO_THROW(h.Open(path, zrfStreamMode::kCreate));
+  ASSERT_NO_THROW(h.Write("hello", 5));
   h.Seek(0, 0);
   char buffer[2];
   ASSERT_TRUE(h.Read(buffer, 2, nullptr));
-  ASSERT_TRUE(h.Write("XY", 2));
+  ASSERT_NO_THROW(h.Write("XY", 2));
   ASSERT_TRUE(h.Read(buffer, 1, nullptr));
   EXPECT_EQ('o', buffer[0]);
   EXPECT_EQ(5u, h.Size());
-  ASSERT_TRUE(h.Close());
+  ASSERT_NO_THROW(h.Close());
   EXPECT_EQ("heXYo", ReadFile(path));
 }
 
@@ -234,14 +235,14 @@ TEST_F(HandleTest, TruncateLeavesHandleOpenForUpdateAtStart) {
   for (bool extendable : {false, true}) {
     SCOPED_TRACE(extendable);
     auto h = zrfFileHandleFactory::Create(extendable, false, false, 0);
-    ASSERT_NE(nullptr, h->Open(path, "w+"));
-    ASSERT_TRUE(h->Write(std::string(100, 'a').data(), 100));  // still buffered
-    ASSERT_TRUE(h->Truncate(40));
+    ASSERT_NO_THROW(h->Open(path, zrfStreamMode::kCreate));
+    ASSERT_NO_THROW(h->Write(std::string(100, 'a').data(), 100));  // still buffered
+    ASSERT_NO_THROW(h->Truncate(40));
     EXPECT_TRUE(h->isOpen());
     EXPECT_EQ(0u, h->Seek(0, 1));
     EXPECT_EQ(40u, h->Size());
-    ASSERT_TRUE(h->Write("Z", 1));
-    ASSERT_TRUE(h->Close());
+    ASSERT_NO_THROW(h->Write("Z", 1));
+    ASSERT_NO_THROW(h->Close());
     EXPECT_EQ("Z" + std::string(39, 'a'), ReadFile(path));
   }
 }
@@ -249,7 +250,7 @@ TEST_F(HandleTest, TruncateLeavesHandleOpenForUpdateAtStart) {
 TEST_F(HandleTest, TruncateOfVanishedFileRaises) {
   const std::string path = PathOf("gone.zarf");
   zrfFileHandle h;
-  ASSERT_NE(nullptr, h.Open(path, "w+"));
+  ASSERT_NO_THROW(h.Open(path, zrfStreamMode::kCreate));
   std::filesystem::remove(path);
   EXPECT_EQ(ZRF_ERR_NOT_FOUND, CodeOf([&] { h.Truncate(0); }));
   EXPECT_FALSE(h.isOpen());
@@ -258,8 +259,8 @@ TEST_F(HandleTest, TruncateOfVanishedFileRaises) {
 TEST_F(HandleTest, WriteBuffersWritesTheCountedBuffers) {
   const std::string path = PathOf("multi.zarf");
   zrfFileStdBufed h;
-  ASSERT_NE(nullptr, h.Open(path, "w+"));
-  ASSERT_TRUE(h.Write("[", 1));
+  ASSERT_NO_THROW(h.Open(path, zrfStreamMode::kCreate));
+  ASSERT_NO_THROW(h.Write("[", 1));
   const void* buffers[] = {"abc", nullptr, "defg", "not taken"};
   const uint64_t lengths[] = {3, 0, 4, 9};
   uint64_t written = 5;  // added to, not replaced
@@ -268,15 +269,15 @@ TEST_F(HandleTest, WriteBuffersWritesTheCountedBuffers) {
   EXPECT_EQ(12u, written);
   EXPECT_EQ(8u, h.Size());
   EXPECT_EQ(8u, h.Seek(0, 2));
-  ASSERT_TRUE(h.Write("]", 1));
+  ASSERT_NO_THROW(h.Write("]", 1));
 
   // Opening again forgets the buffer count, and Reserve keeps it.
-  ASSERT_NE(nullptr, h.Open(path, "r+"));
+  ASSERT_NO_THROW(h.Open(path, zrfStreamMode::kReadWrite));
   EXPECT_EQ(0u, h.bufferCount());
   h.SetBufferCount(2);
   EXPECT_EQ(0, h.Reserve(kMiB, true));
   EXPECT_EQ(2u, h.bufferCount());
-  ASSERT_TRUE(h.Close());
+  ASSERT_NO_THROW(h.Close());
   EXPECT_EQ("[abcdefg]", ReadFile(path));
 }
 
@@ -288,7 +289,7 @@ TEST_F(HandleTest, WriteBuffersFailuresRaise) {
   uint64_t written = 0;
 
   zrfFileStdBufed readOnly;
-  ASSERT_NE(nullptr, readOnly.Open(path, "r"));
+  ASSERT_NO_THROW(readOnly.Open(path, zrfStreamMode::kRead));
   readOnly.SetBufferCount(1);
   // A stream opened for reading fails with EBADF, which has its own code.
   EXPECT_EQ(ZRF_ERR_BAD_POSITION,
@@ -296,7 +297,7 @@ TEST_F(HandleTest, WriteBuffersFailuresRaise) {
   EXPECT_EQ(0u, written);
 
   zrfFileStdBufed h;
-  ASSERT_NE(nullptr, h.Open(path, "r+"));
+  ASSERT_NO_THROW(h.Open(path, zrfStreamMode::kReadWrite));
   h.SetBufferCount(2);
   EXPECT_EQ(ZRF_ERR_INVALID_ARGUMENT,
             CodeOf([&] { h.WriteBuffers(buffers, lengths, 0, &written); }));

@@ -9,6 +9,7 @@
 
 #include "model/zrfFile.h"
 #include "io/zrfFileHandleFactory.h"
+#include "io/zrfStorage.h"
 #include "io/zrfFileInMemory.h"
 #include "io/zrfFilePartial.h"
 #include "io/zrfInMemoryParam.h"
@@ -46,13 +47,13 @@ std::string Joined(const zrfFileInMemory& h) {
 }
 
 // An open handle holding `contents`, given as a caller buffer.
-std::unique_ptr<zrfFileInMemory> OpenWith(const std::string& contents, const char* mode = "c") {
+std::unique_ptr<zrfFileInMemory> OpenWith(const std::string& contents, zrfStreamMode mode = zrfStreamMode::kCreateNew) {
   zrfInMemoryParam param;
   param.source = contents.data();
   param.sourceLength = contents.size();
   auto h = std::make_unique<zrfFileInMemory>();
   h->Configure(param.ToParameter());
-  EXPECT_EQ(nullptr, h->Open("mem.zarf", mode));
+  EXPECT_NO_THROW(h->Open("mem.zarf", mode));
   EXPECT_TRUE(h->isOpen());
   return h;
 }
@@ -67,7 +68,7 @@ TEST(InMemory, WritesAndReadsCrossBlockBoundaries) {
   const std::string data = Pattern(5000);
   // Odd pieces so that writes and reads start and end inside blocks.
   for (uint64_t at = 0; at < data.size(); at += 700) {
-    ASSERT_TRUE(h->Write(data.data() + at, std::min<uint64_t>(700, data.size() - at)));
+    ASSERT_NO_THROW(h->Write(data.data() + at, std::min<uint64_t>(700, data.size() - at)));
   }
   EXPECT_EQ(data.size(), h->Size());
   EXPECT_EQ(5u, h->blockCount());
@@ -87,7 +88,7 @@ TEST(InMemory, WritesAndReadsCrossBlockBoundaries) {
   // Overwriting across a boundary in the middle changes only those bytes.
   std::string expected = data;
   expected.replace(1000, 100, std::string(100, 'x'));
-  ASSERT_TRUE(h->WriteAt(std::string(100, 'x').data(), 1000, 100));
+  ASSERT_NO_THROW(h->WriteAt(std::string(100, 'x').data(), 1000, 100));
   EXPECT_EQ(1100u, h->Seek(0, 1));
   EXPECT_EQ(expected, ReadAll(*h));
 }
@@ -105,7 +106,7 @@ TEST(InMemory, InitialContentsFillTenMebibyteBlocksWhateverTheBlockSize) {
   // The rest of the second initial block is used before any new block.
   const std::string more = Pattern(kInitial - 100 + 5000, 2);
   h->Seek(0, 2);
-  ASSERT_TRUE(h->Write(more.data(), more.size()));
+  ASSERT_NO_THROW(h->Write(more.data(), more.size()));
   EXPECT_EQ(4u, h->blockCount());
   EXPECT_EQ(initial + more, ReadAll(*h));
   EXPECT_EQ(initial + more, Joined(*h));
@@ -122,13 +123,13 @@ TEST(InMemory, EmptySourceGivesEmptyWritableFile) {
   h->Configure(0);
   EXPECT_FALSE(h->isOpen());
   EXPECT_FALSE(h->acceptsWrites());
-  EXPECT_EQ(nullptr, h->Open("a", "c"));
+  EXPECT_NO_THROW(h->Open("a", zrfStreamMode::kCreateNew));
   EXPECT_TRUE(h->isOpen());
   EXPECT_TRUE(h->acceptsWrites());
   EXPECT_EQ(0u, h->Size());
   EXPECT_EQ(0u, h->blockCount());
   EXPECT_EQ("a", h->path());
-  EXPECT_TRUE(h->Flush());
+  EXPECT_NO_THROW(h->Flush());
 }
 
 TEST(InMemory, BlockSizeRules) {
@@ -151,14 +152,14 @@ TEST(InMemory, BlockSizeRules) {
   }
   EXPECT_EQ(4096u, h->blockSize());
 
-  ASSERT_TRUE(h->Write("abc", 3));
+  ASSERT_NO_THROW(h->Write("abc", 3));
   EXPECT_TRUE(h->isWritten());
   EXPECT_EQ(ZRF_ERR_BLOCK_SIZE_FIXED, CodeOf([&] { h->SetBlockSize(8192); }));
   EXPECT_EQ(ZRF_ERR_BLOCK_SIZE_RANGE, CodeOf([&] { h->SetBlockSize(1023); }));
   EXPECT_EQ(0, CodeOf([&] { h->SetBlockSize(4096); }));
   EXPECT_EQ(4096u, h->blockSize());
 
-  EXPECT_TRUE(h->Close());
+  EXPECT_NO_THROW(h->Close());
   EXPECT_EQ(kInitial, h->blockSize());
   EXPECT_FALSE(h->isWritten());
 }
@@ -206,15 +207,16 @@ TEST(InMemory, ReadsStopAtTheStoredBytes) {
   EXPECT_FALSE(h->Read(buffer.data(), 1, &count));
   EXPECT_EQ(0u, count);
   EXPECT_TRUE(h->Read(nullptr, 0, &count));
-  EXPECT_FALSE(h->Read(nullptr, 1, &count));
+  EXPECT_EQ(ZRF_ERR_READ_FAILED, CodeOf([&] { h->Read(nullptr, 1, &count); }));
 }
 
 TEST(InMemory, ShortReadThroughTheFileRaisesReadFailed) {
   zrfFile file;
   file.inMemory = true;
-  file.dataHandle = zrfFileHandleFactory::ForOpenFlags(ZRF_OPEN_FLAG_IN_MEMORY, 0);
-  file.indexHandle = zrfFileHandleFactory::ForOpenFlags(ZRF_OPEN_FLAG_IN_MEMORY, 0);
-  file.dataHandle->Open("mem", "c");
+  file.storage = zrfStorageForOpenFlags(ZRF_OPEN_FLAG_IN_MEMORY, 0);
+  file.dataHandle = file.storage->NewHandle();
+  file.indexHandle = file.storage->NewHandle();
+  file.dataHandle->Open("mem", zrfStreamMode::kCreateNew);
   file.WriteData("ZRFm", 4);
   EXPECT_EQ(4u, file.runningDataSize);
   EXPECT_EQ(4u, file.DataSize());
@@ -232,58 +234,59 @@ TEST(InMemory, TruncateShorterHidesBytesAndLongerIsRefused) {
   const std::string data = Pattern(3000);
   auto h = OpenWith("");
   h->SetBlockSize(1024);
-  ASSERT_TRUE(h->Write(data.data(), data.size()));
+  ASSERT_NO_THROW(h->Write(data.data(), data.size()));
 
   EXPECT_EQ(ZRF_ERR_BAD_POSITION, CodeOf([&] { h->Truncate(3001); }));
   EXPECT_EQ(3000u, h->Size());
 
-  EXPECT_TRUE(h->Truncate(1500));
+  EXPECT_NO_THROW(h->Truncate(1500));
   EXPECT_EQ(1500u, h->Size());
   EXPECT_EQ(1500u, h->Seek(0, 1));
   EXPECT_EQ(3u, h->blockCount());
   EXPECT_EQ(data.substr(0, 1500), Joined(*h));
 
   // Growing again shows the new bytes only, never the cut ones.
-  ASSERT_TRUE(h->Write("tail", 4));
+  ASSERT_NO_THROW(h->Write("tail", 4));
   EXPECT_EQ(data.substr(0, 1500) + "tail", ReadAll(*h));
   EXPECT_EQ(3u, h->blockCount());
-  EXPECT_TRUE(h->Truncate(0));
+  EXPECT_NO_THROW(h->Truncate(0));
   EXPECT_TRUE(h->Contents().empty());
 }
 
 TEST(InMemory, CloseFreesEverythingAndRefusesFurtherWrites) {
   auto h = OpenWith(Pattern(kInitial + 1));
   h->SetBlockSize(2048);
-  ASSERT_TRUE(h->Write("more", 4));
-  EXPECT_TRUE(h->Close());
+  ASSERT_NO_THROW(h->Write("more", 4));
+  EXPECT_NO_THROW(h->Close());
   EXPECT_FALSE(h->isOpen());
   EXPECT_EQ(0u, h->Size());
   EXPECT_EQ(0u, h->blockCount());
   EXPECT_EQ(kInitial, h->blockSize());
-  EXPECT_FALSE(h->Write("x", 1));
+  // A closed handle takes no writes (EBADF).
+  EXPECT_EQ(ZRF_ERR_BAD_POSITION, CodeOf([&] { h->Write("x", 1); }));
   EXPECT_EQ(ZRF_ERR_BAD_POSITION, CodeOf([&] { h->Seek(1, 0); }));
 
   // Reopening after Close gives an empty file: the source was used up.
-  EXPECT_EQ(nullptr, h->Open("again", "w+"));
+  EXPECT_NO_THROW(h->Open("again", zrfStreamMode::kCreate));
   EXPECT_EQ(0u, h->Size());
 }
 
 TEST(InMemory, ReadOnlyOpenDoesNotAcceptWrites) {
-  auto h = OpenWith("ZRFm", "r");
+  auto h = OpenWith("ZRFm", zrfStreamMode::kRead);
   EXPECT_TRUE(h->isOpen());
   EXPECT_FALSE(h->acceptsWrites());
   h->Seek(0, 0);
-  EXPECT_FALSE(h->Write("XXXX", 4));
+  EXPECT_EQ(ZRF_ERR_BAD_POSITION, CodeOf([&] { h->Write("XXXX", 4); }));
   EXPECT_EQ("ZRFm", ReadAll(*h));
   // A piece is cut where its bytes end, read-only or not.
-  EXPECT_TRUE(h->Truncate(2));
+  EXPECT_NO_THROW(h->Truncate(2));
   EXPECT_EQ(2u, h->Size());
 }
 
 TEST(InMemory, HugeWriteLengthFailsWithoutAllocating) {
   auto h = OpenWith("abc");
-  EXPECT_FALSE(h->Write("x", UINT64_MAX));
-  EXPECT_FALSE(h->Write(nullptr, 1));
+  EXPECT_EQ(ZRF_ERR_WRITE_FAILED, CodeOf([&] { h->Write("x", UINT64_MAX); }));
+  EXPECT_EQ(ZRF_ERR_WRITE_FAILED, CodeOf([&] { h->Write(nullptr, 1); }));
   EXPECT_EQ(3u, h->Size());
   EXPECT_EQ(1u, h->blockCount());
 }
@@ -310,7 +313,7 @@ TEST_F(InMemoryDiskTest, LoadsAWindowOfADiskFile) {
     param.windowLength = c.length;
     zrfFileInMemory h;
     h.Configure(param.ToParameter());
-    EXPECT_EQ(nullptr, h.Open("loaded", "c"));
+    EXPECT_NO_THROW(h.Open("loaded", zrfStreamMode::kCreateNew));
     EXPECT_EQ(c.expected.size(), h.Size());
     EXPECT_EQ(c.expected.size(), h.Seek(0, 1));
     EXPECT_EQ(c.expected, ReadAll(h));
@@ -337,7 +340,7 @@ TEST_F(InMemoryDiskTest, LoadFromDiskFailures) {
     param.source = c.source;
     zrfFileInMemory h;
     h.Configure(param.ToParameter());
-    EXPECT_EQ(c.code, CodeOf([&] { h.Open("x", "c"); }));
+    EXPECT_EQ(c.code, CodeOf([&] { h.Open("x", zrfStreamMode::kCreateNew); }));
     EXPECT_FALSE(h.isOpen());
     EXPECT_EQ(0u, h.blockCount());
   }
@@ -363,7 +366,7 @@ TEST(HandleFactory, StorageChoicesGiveClassTypeCodeAndPieceFlag) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flags);
     std::unique_ptr<zrfFileHandle> h =
-        zrfFileHandleFactory::ForOpenFlags(c.flags, param.ToParameter());
+        zrfStorageForOpenFlags(c.flags, param.ToParameter())->NewHandle();
     EXPECT_EQ(c.type, h->type());
     EXPECT_FALSE(h->isOpen());
     auto* memory = dynamic_cast<zrfFileInMemory*>(h.get());

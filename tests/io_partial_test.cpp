@@ -27,12 +27,12 @@ class PartialTest : public IoTempDirTest {
   }
 
   // Opens the window [start, start + length) of the 100-byte file.
-  void OpenWindow(zrfFilePartial& h, uint64_t start, uint64_t length, const char* mode = "r+") {
+  void OpenWindow(zrfFilePartial& h, uint64_t start, uint64_t length, zrfStreamMode mode = zrfStreamMode::kReadWrite) {
     zrfInMemoryParam param;
     param.windowStart = start;
     param.windowLength = length;
     h.Configure(param.ToParameter());
-    ASSERT_NE(nullptr, h.Open(path_, mode));
+    ASSERT_NO_THROW(h.Open(path_, mode));
   }
 
   std::string path_;
@@ -61,7 +61,7 @@ TEST_F(PartialTest, OpenFitsTheWindowIntoTheFile) {
   // Without a parameter the window is the whole file.
   zrfFilePartial whole;
   whole.Configure(0);
-  ASSERT_NE(nullptr, whole.Open(path_, "r"));
+  ASSERT_NO_THROW(whole.Open(path_, zrfStreamMode::kRead));
   EXPECT_EQ(100u, whole.Size());
 }
 
@@ -107,12 +107,12 @@ TEST_F(PartialTest, ReadsAndSeeksStayInsideTheWindow) {
 TEST_F(PartialTest, TruncateShortensTheWindowNotTheFile) {
   zrfFilePartial h;
   OpenWindow(h, 10, 20);
-  EXPECT_TRUE(h.Truncate(5));
+  EXPECT_NO_THROW(h.Truncate(5));
   EXPECT_EQ(5u, h.Size());
   EXPECT_EQ(5u, h.Seek(0, 1));
   EXPECT_EQ(ZRF_ERR_READ_ONLY_FS, CodeOf([&] { h.Truncate(6); }));
   EXPECT_EQ(5u, h.Size());
-  EXPECT_TRUE(h.Close());
+  EXPECT_NO_THROW(h.Close());
   EXPECT_EQ(data_, ReadFile(path_));
 }
 
@@ -121,12 +121,12 @@ TEST_F(PartialTest, WritesNeverReachBytesAfterTheWindow) {
     zrfFilePartial h;
     OpenWindow(h, 10, 20);
     h.Seek(15, 0);
-    ASSERT_TRUE(h.Write("abcde", 5));  // ends exactly at the window's end
-    EXPECT_FALSE(h.Write("f", 1));
+    ASSERT_NO_THROW(h.Write("abcde", 5));  // ends exactly at the window's end
+    EXPECT_EQ(ZRF_ERR_WRITE_FAILED, CodeOf([&] { h.Write("f", 1); }));
     h.Seek(18, 0);
-    EXPECT_FALSE(h.Write("xyz", 3));
+    EXPECT_EQ(ZRF_ERR_WRITE_FAILED, CodeOf([&] { h.Write("xyz", 3); }));
     EXPECT_EQ(20u, h.Size());
-    EXPECT_TRUE(h.Close());
+    EXPECT_NO_THROW(h.Close());
   }
   std::string expected = data_;
   expected.replace(25, 5, "abcde");
@@ -136,10 +136,10 @@ TEST_F(PartialTest, WritesNeverReachBytesAfterTheWindow) {
   zrfFilePartial tail;
   OpenWindow(tail, 90, zrfInMemoryParam::zrfWholeFileLength);
   tail.Seek(0, 2);
-  ASSERT_TRUE(tail.Write("+++", 3));
+  ASSERT_NO_THROW(tail.Write("+++", 3));
   EXPECT_EQ(13u, tail.Size());
-  EXPECT_TRUE(tail.WriteAt("!", 1, 1));
-  EXPECT_TRUE(tail.Close());
+  EXPECT_NO_THROW(tail.WriteAt("!", 1, 1));
+  EXPECT_NO_THROW(tail.Close());
   expected.replace(91, 1, "!");
   EXPECT_EQ(expected + "+++", ReadFile(path_));
 }
@@ -147,11 +147,11 @@ TEST_F(PartialTest, WritesNeverReachBytesAfterTheWindow) {
 TEST_F(PartialTest, MissingFileFailsToOpen) {
   zrfFilePartial h;
   h.Configure(0);
-  EXPECT_EQ(nullptr, h.Open(PathOf("none.zarf"), "r"));
+  EXPECT_EQ(ZRF_ERR_NOT_FOUND, CodeOf([&] { h.Open(PathOf("none.zarf"), zrfStreamMode::kRead); }));
   EXPECT_FALSE(h.isOpen());
   uint64_t count = 1;
   char byte;
-  EXPECT_FALSE(h.Read(&byte, 1, &count));
+  EXPECT_EQ(ZRF_ERR_READ_FAILED, CodeOf([&] { h.Read(&byte, 1, &count); }));
   EXPECT_EQ(0u, count);
   EXPECT_EQ(ZRF_ERR_BAD_POSITION, CodeOf([&] { h.Seek(0, 0); }));
 }

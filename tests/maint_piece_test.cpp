@@ -37,7 +37,7 @@ class PiecePlanTest : public MaintTest {
   // Every piece of the file, as the defragmentation walks them.
   std::vector<zrfPiece> Pieces(const std::string& name, const zrfDefragTuning& tuning) {
     auto handle = zrfFileHandleFactory::Create(false, false, false, 0);
-    EXPECT_NE(handle->Open(PathOf(name), "r"), nullptr);
+    EXPECT_NO_THROW(handle->Open(PathOf(name), zrfStreamMode::kRead));
     const uint64_t size = handle->Size();
     zrfLeadInScan scan(*handle, size);
     std::vector<zrfPiece> pieces;
@@ -122,7 +122,7 @@ TEST_F(PiecePlanTest, LeadInCutOffByTheEndFailsWithMinus2506) {
   cut.resize(kFile.size() + 10, 0);  // ten bytes of a lead-in
   Write("run.zarf", cut);
   auto handle = zrfFileHandleFactory::Create(false, false, false, 0);
-  ASSERT_NE(handle->Open(PathOf("run.zarf"), "r"), nullptr);
+  ASSERT_NO_THROW(handle->Open(PathOf("run.zarf"), zrfStreamMode::kRead));
   zrfLeadInScan scan(*handle, cut.size());
   EXPECT_EQ(CodeOf([&] { zrfCountSegments(scan, 0, cut.size(), 100); }), ZRF_ERR_READ_FAILED);
   EXPECT_EQ(ZrfFileDefragmentExU_NT(PathOf("run.zarf").c_str(), PathOf("work").c_str(), 1, 1, 1, 1),

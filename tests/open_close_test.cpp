@@ -169,9 +169,9 @@ TEST_F(OpenCloseTest, AWritingHandleReopensAFileOpenedReadOnly) {
   Write("f.zarf", OneSegment());
   uint64_t r = 0, w = 0;
   ASSERT_EQ(Open("f.zarf", 4, &r), 0);
-  EXPECT_EQ(FileOf(r).streamMode, "r");
+  EXPECT_EQ(FileOf(r).streamMode, zrfStreamMode::kRead);
   ASSERT_EQ(Open("f.zarf", 0, &w, 0, 4712), 0);
-  EXPECT_EQ(FileOf(r).streamMode, "r+");
+  EXPECT_EQ(FileOf(r).streamMode, zrfStreamMode::kReadWrite);
   EXPECT_EQ(FileOf(r).requestedVersion, 4712u);
   uint64_t obj = 0;
   // The read-only handle stays read-only.

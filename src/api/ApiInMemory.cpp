@@ -2,8 +2,6 @@
 // queries.
 #include "zarf.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -18,7 +16,7 @@
 #include "io/zrfFileInMemory.h"
 #include "io/zrfInMemoryDump.h"
 #include "io/zrfInMemoryParam.h"
-#include "io/zrfOsPath.h"
+#include "io/zrfStorage.h"
 #include "maint/zrfOpenCheck.h"
 #include "registry/zrfFileLockGuard.h"
 #include "registry/zrfHandleRegistry.h"
@@ -36,9 +34,7 @@ std::string OrEmpty(const char* text) { return text != nullptr ? std::string(tex
 void CheckSourceFile(const char* source) {
   if (source == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
   if (source[0] == '\0' || std::strcmp(source, "/") == 0) zrfRaise(ZRF_ERR_INVALID_PATH);
-  struct stat64 status;
-  errno = 0;
-  if (stat64(zrfOsPath(source).c_str(), &status) != 0) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
+  if (!zrfDiskStorage().Exists(source)) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
 }
 
 // `source` is UTF-8 when it names a disk file, else the caller's bytes.

@@ -105,7 +105,7 @@ void ZrfAdvFileClose(uint32_t truncate, uint64_t /*unused*/, uint64_t file) {
     zrfSgmt* state = zrfRegistry().Find(file);
     zrfFile& f = *state->file;
     if (f.handles.size() > 1) zrfRaise(ZRF_ERR_ADV_CLOSE_SHARED);
-    if (state->readOnly || f.streamMode == "r") zrfRaise(ZRF_ERR_READ_ONLY);
+    if (state->readOnly || f.streamMode == zrfStreamMode::kRead) zrfRaise(ZRF_ERR_READ_ONLY);
     if (!state->advanced) zrfRaise(ZRF_ERR_ADVANCED_HANDLE);
     zrfMutexLock io(f.lockA);
     errno = 0;

@@ -1,8 +1,5 @@
 #include "api/zrfOpenProcedure.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -14,7 +11,7 @@
 #include "loader/zrfLoader.h"
 #include "model/zrfFile.h"
 #include "model/zrfSgmt.h"
-#include "io/zrfOsPath.h"
+#include "io/zrfStorage.h"
 #include "registry/zrfFileMap.h"
 #include "registry/zrfHandleRegistry.h"
 #include "registry/zrfPathNormalize.h"
@@ -25,39 +22,24 @@ constexpr uint32_t kModeCreate = ZRF_OPEN_MODE_CREATE;
 constexpr uint32_t kModeCreateNew = ZRF_OPEN_MODE_CREATE_NEW;
 constexpr uint32_t kModeReadOnly = ZRF_OPEN_MODE_READ_ONLY;
 
-// Whether a file can be opened for reading under the path exactly as given.
-// Non-blocking, so that a FIFO does not wait for a writer here (the open
-// proper refuses it).
-bool ExistsAsGiven(const std::string& path) {
-  const int probe = open64(zrfOsPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (probe < 0) return false;
-  if (close(probe) != 0) zrfRaise(ZRF_ERR_CLOSE_FAILED);
-  return true;
-}
-
 // Creating opens add the default extension unless asked not to; the other
-// opens keep an existing file's name, whatever its extension.
+// opens keep the name of an existing file that can be read, whatever its
+// extension. Only creating opens hold files in memory, so the other opens
+// look on disk.
 std::string FilePath(const std::string& given, uint32_t mode, uint32_t flags) {
   if (mode == kModeCreate || mode == kModeCreateNew) {
     return (flags & ZRF_OPEN_FLAG_NO_DEFAULT_EXT) != 0 ? given : zrfNormalizePath(given);
   }
-  return ExistsAsGiven(given) ? given : zrfNormalizePath(given);
-}
-
-bool Reopen(zrfFileHandle& handle, const std::string& path, const char* mode) {
-  errno = 0;
-  return handle.Open(path, mode) != nullptr || handle.isOpen();
+  return zrfDiskStorage().Readable(given) ? given : zrfNormalizePath(given);
 }
 
 // A handle that writes joins a file that was opened read-only.
 void ReopenForWriting(zrfFile& file) {
   file.HoldWriterLock();
   zrfMutexLock io(file.lockA);
-  if (!Reopen(*file.dataHandle, file.dataPath, "r+")) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
-  if (file.useIndex && file.indexHandle && !Reopen(*file.indexHandle, file.indexPath, "r+")) {
-    zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
-  }
-  file.streamMode = "r+";
+  file.dataHandle->Open(file.dataPath, zrfStreamMode::kReadWrite);
+  if (file.useIndex && file.indexHandle) file.indexHandle->Open(file.indexPath, zrfStreamMode::kReadWrite);
+  file.streamMode = zrfStreamMode::kReadWrite;
 }
 
 // The checks and changes of a second open of a file that is open already.
@@ -70,7 +52,7 @@ void JoinOpenFile(zrfFile& file, const zrfOpenRequest& request) {
   }
   const bool advanced = (flags & ZRF_OPEN_FLAG_ADVANCED) != 0;
   if (advanced && file.hasAdvancedHandle) zrfRaise(ZRF_ERR_ADVANCED_HANDLE);
-  if (request.mode != kModeReadOnly && file.streamMode == "r") ReopenForWriting(file);
+  if (request.mode != kModeReadOnly && file.streamMode == zrfStreamMode::kRead) ReopenForWriting(file);
   if (advanced) file.hasAdvancedHandle = true;
   file.requestedVersion = request.version;
   if (request.outStatus != nullptr) {

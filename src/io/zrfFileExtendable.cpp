@@ -17,8 +17,8 @@ zrfFileExtendable::~zrfFileExtendable() {
   }
 }
 
-bool zrfFileExtendable::Close() {
-  if (stream_ == nullptr) return false;
+void zrfFileExtendable::Close() {
+  if (stream_ == nullptr) return;
   bool released = true;
   if (logicalEnd_ < allocatedEnd_) {
     try {
@@ -29,8 +29,8 @@ bool zrfFileExtendable::Close() {
       released = false;
     }
   }
-  const bool closed = zrfFileHandle::Close();
-  return closed && released;
+  zrfFileHandle::Close();
+  if (!released) zrfRaise(ZRF_ERR_CLOSE_FAILED);
 }
 
 uint64_t zrfFileExtendable::Seek(int64_t offset, int origin) {
@@ -46,13 +46,14 @@ uint64_t zrfFileExtendable::Size() {
   return logicalEnd_;
 }
 
-bool zrfFileExtendable::Write(const void* buffer, uint64_t length) {
-  if (stream_ == nullptr) return false;
+void zrfFileExtendable::Write(const void* buffer, uint64_t length) {
+  errno = 0;
+  if (stream_ == nullptr) zrfRaise(ZRF_ERR_WRITE_FAILED);
   const uint64_t position = Tell();
   const uint64_t written = WriteCount(buffer, length);
   // A short write may still have put some bytes into the file.
   Extend(position, written);
-  return written == length;
+  if (written != length) zrfRaiseErrno(ZRF_ERR_WRITE_FAILED);
 }
 
 void zrfFileExtendable::AfterOpen() {

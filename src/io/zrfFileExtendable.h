@@ -14,11 +14,11 @@ class zrfFileExtendable : public zrfFileHandle {
   ~zrfFileExtendable() override;
 
   // Gives unused reserved space back before closing.
-  bool Close() override;
+  void Close() override;
   // Origin 2 counts from the logical end, not from the end of the reserve.
   uint64_t Seek(int64_t offset, int origin) override;
   uint64_t Size() override;
-  bool Write(const void* buffer, uint64_t length) override;
+  void Write(const void* buffer, uint64_t length) override;
   void AfterOpen() override;
 
   // Reserves disk space up to `size` (absolute) or `size` bytes beyond the

@@ -9,19 +9,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/zrfException.h"
 #include "base/zrfThrow.h"
 #include "io/zrfOsPath.h"
+#include "io/zrfStorage.h"
 
 namespace {
-
-// Whether `osPath` names (after links) a FIFO, a socket or a directory:
-// an open of a FIFO would wait for a writer, and none of them holds
-// segments. Devices stay allowed (tests write to /dev/full, for one).
-bool IsNoDataFile(const std::string& osPath) {
-  struct stat64 status {};
-  if (stat64(osPath.c_str(), &status) != 0) return false;
-  return S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode) || S_ISDIR(status.st_mode);
-}
 
 // Closes a descriptor on every way out of the scope.
 class zrfDescriptor {
@@ -40,19 +33,50 @@ class zrfDescriptor {
 
 constexpr uint64_t kMaxOffset = static_cast<uint64_t>(INT64_MAX);
 
+// The C library's modes the stream modes open with.
+constexpr const char* kUpdate = "r+";
+constexpr const char* kCreateExclusive = "w+x";
+
+// The C library's mode for the stream modes that open with one call.
+const char* FopenMode(zrfStreamMode mode) {
+  switch (mode) {
+    case zrfStreamMode::kRead: return "r";
+    case zrfStreamMode::kReadWrite: return kUpdate;
+    case zrfStreamMode::kCreate: return "w+";
+    case zrfStreamMode::kAppend: return kUpdate;
+    case zrfStreamMode::kCreateNew: return kCreateExclusive;
+  }
+  return "r";
+}
+
 }  // namespace
 
 zrfFileHandle::~zrfFileHandle() {
-  if (stream_ != nullptr) zrfFileHandle::Close();
+  if (stream_ == nullptr) return;
+  // Not the virtual Close: the derived part is gone already.
+  try {
+    zrfFileHandle::Close();
+  } catch (const zrfException&) {
+    // A destructor has no caller to report to; the stream is closed.
+  }
 }
 
-bool zrfFileHandle::Close() {
-  if (stream_ == nullptr) return false;
-  const bool flushed = Flush();
+bool zrfFileHandle::CloseQuietly() noexcept {
+  try {
+    Close();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+void zrfFileHandle::Close() {
+  if (stream_ == nullptr) return;
+  const bool flushed = FlushStream();
   const bool closed = std::fclose(stream_) == 0;
   stream_ = nullptr;
   direction_ = Direction::kNone;
-  return flushed && closed;
+  if (!flushed || !closed) zrfRaise(ZRF_ERR_CLOSE_FAILED);
 }
 
 uint64_t zrfFileHandle::Seek(int64_t offset, int origin) {
@@ -67,17 +91,17 @@ uint64_t zrfFileHandle::Size() {
   return OsLength();
 }
 
-bool zrfFileHandle::Flush() {
-  if (stream_ == nullptr) return false;
-  if (std::fflush(stream_) != 0) return false;
-  direction_ = Direction::kNone;
-  return fsync(fileno(stream_)) == 0;
+void zrfFileHandle::Flush() {
+  // Cleared first, so that a failure without a system error (no file open)
+  // gives the operation's code rather than a stale errno.
+  errno = 0;
+  if (!FlushStream()) zrfRaiseErrno(ZRF_ERR_WRITE_FAILED);
 }
 
-bool zrfFileHandle::WriteAt(const void* buffer, uint64_t position, uint64_t length) {
+void zrfFileHandle::WriteAt(const void* buffer, uint64_t position, uint64_t length) {
   if (position > kMaxOffset) zrfRaise(ZRF_ERR_BAD_POSITION);
   Seek(static_cast<int64_t>(position), 0);
-  return Write(buffer, length);
+  Write(buffer, length);
 }
 
 void zrfFileHandle::Configure(uint64_t) {}
@@ -86,40 +110,58 @@ void zrfFileHandle::SetType(uint32_t type) {
   type_ = type;
 }
 
-FILE* zrfFileHandle::Open(const std::string& path, const char* mode) {
+void zrfFileHandle::Open(const std::string& path, zrfStreamMode mode) {
+  errno = 0;
+  if (!OpenStream(path, mode)) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
+}
+
+bool zrfFileHandle::TryOpen(const std::string& path, zrfStreamMode mode) {
+  try {
+    Open(path, mode);
+    return true;
+  } catch (const zrfException&) {
+    return false;
+  }
+}
+
+bool zrfFileHandle::OpenStream(const std::string& path, zrfStreamMode mode) {
   if (path.size() + uint64_t{1} > 0xFFFFFFFFu) zrfRaise(ZRF_ERR_TOO_LARGE);
-  if (mode == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
   const std::string osPath = zrfOsPath(path);
 
   FILE* opened = nullptr;
-  if (IsNoDataFile(osPath)) {
+  // An open of a FIFO would wait for a writer, and neither a FIFO, a
+  // socket nor a directory holds segments. Devices stay allowed (tests
+  // write to /dev/full, for one).
+  if (zrfDiskStorage().Examine(path).kind == zrfPathKind::kNoData) {
     errno = EINVAL;
-  } else if (std::strcmp(mode, "c") == 0) {
+  } else if (mode == zrfStreamMode::kCreateNew) {
     if (FILE* probe = fopen64(osPath.c_str(), "r")) {
       std::fclose(probe);
       zrfRaise(ZRF_ERR_FILE_ACCESS);
     }
     // Created exclusively, so that a file that cannot be read, or that
     // appears meanwhile, is refused rather than emptied.
-    opened = fopen64(osPath.c_str(), "w+x");
+    opened = fopen64(osPath.c_str(), kCreateExclusive);
     if (opened == nullptr && errno == EEXIST) zrfRaise(ZRF_ERR_FILE_ACCESS);
-  } else if (std::strcmp(mode, "a+") == 0) {
+  } else if (mode == zrfStreamMode::kAppend) {
     // Update mode rather than append mode: the writer patches earlier
     // segments in place.
-    opened = fopen64(osPath.c_str(), "r+");
+    opened = fopen64(osPath.c_str(), kUpdate);
     if (opened == nullptr) {
       const int openError = errno;
       // Only a missing file is created; an existing one that "r+" could not
       // open must not be emptied by "w+".
-      opened = fopen64(osPath.c_str(), "w+x");
+      opened = fopen64(osPath.c_str(), kCreateExclusive);
       if (opened == nullptr && errno == EEXIST) errno = openError;
     }
   } else {
-    opened = fopen64(osPath.c_str(), mode);
+    opened = fopen64(osPath.c_str(), FopenMode(mode));
   }
 
   if (opened != nullptr) {
-    if (stream_ != nullptr) Close();
+    // The new file is what the caller asked for: the old one's close
+    // failure is not this open's.
+    if (stream_ != nullptr) CloseQuietly();
     stream_ = opened;
     path_ = path;
     direction_ = Direction::kNone;
@@ -130,29 +172,32 @@ FILE* zrfFileHandle::Open(const std::string& path, const char* mode) {
     AfterOpen();
     errno = openError;
   }
-  return opened;
+  return opened != nullptr;
 }
 
-bool zrfFileHandle::Write(const void* buffer, uint64_t length) {
-  if (stream_ == nullptr) return false;
-  return WriteCount(buffer, length) == length;
+void zrfFileHandle::Write(const void* buffer, uint64_t length) {
+  errno = 0;
+  if (stream_ == nullptr || WriteCount(buffer, length) != length) zrfRaiseErrno(ZRF_ERR_WRITE_FAILED);
 }
 
 bool zrfFileHandle::Read(void* buffer, uint64_t length, uint64_t* count) {
   if (count != nullptr) *count = 0;
-  if (stream_ == nullptr) return false;
+  errno = 0;
+  if (stream_ == nullptr) zrfRaise(ZRF_ERR_READ_FAILED);
   if (length == 0) return true;
   if (buffer == nullptr) {
     errno = EINVAL;
-    return false;
+    zrfRaiseErrno(ZRF_ERR_READ_FAILED);
   }
-  if (!Turn(Direction::kRead)) return false;
+  if (!Turn(Direction::kRead)) zrfRaiseErrno(ZRF_ERR_READ_FAILED);
   const size_t got = std::fread(buffer, 1, length, stream_);
   if (count != nullptr) *count = got;
+  // A short count is the end of the file unless the stream says otherwise.
+  if (got != length && std::ferror(stream_) != 0) zrfRaiseErrno(ZRF_ERR_READ_FAILED);
   return got == length;
 }
 
-bool zrfFileHandle::Truncate(uint64_t length) {
+void zrfFileHandle::Truncate(uint64_t length) {
   if (length > kMaxOffset) {
     errno = EFBIG;
     zrfRaiseErrno(ZRF_ERR_READ_ONLY_FS);
@@ -169,8 +214,7 @@ bool zrfFileHandle::Truncate(uint64_t length) {
       zrfRaiseErrno(ZRF_ERR_READ_ONLY_FS);
     }
   }
-  if (Open(path, "r+") == nullptr) zrfRaiseErrno(ZRF_ERR_READ_ONLY_FS);
-  return true;
+  if (!OpenStream(path, zrfStreamMode::kReadWrite)) zrfRaiseErrno(ZRF_ERR_READ_ONLY_FS);
 }
 
 void zrfFileHandle::AfterOpen() {}
@@ -224,6 +268,13 @@ bool zrfFileHandle::CloseStream() {
   stream_ = nullptr;
   direction_ = Direction::kNone;
   return std::fclose(stream) == 0;
+}
+
+bool zrfFileHandle::FlushStream() {
+  if (stream_ == nullptr) return false;
+  if (std::fflush(stream_) != 0) return false;
+  direction_ = Direction::kNone;
+  return fsync(fileno(stream_)) == 0;
 }
 
 bool zrfFileHandle::Turn(Direction next) {

@@ -4,15 +4,22 @@
 #include <cstdio>
 #include <string>
 
+#include "io/zrfStreamMode.h"
+
 // One data or index file of an open ZARF file, as a buffered stream with
 // 64-bit offsets. Every byte the library reads or writes passes through the
 // virtual operations of this class and its descendants, so that other
 // storage (memory, a window of a file) can stand in for a plain disk file.
 //
-// Close, Flush, Write, Read and WriteAt report failure by returning false;
-// errno then holds the cause. Seek, Open's existence check and Truncate raise.
-// Modes are "r", "r+", "w+", "a+" (open, or create when missing) and "c"
-// (create new). A handle has no lock: its owner serialises the calls.
+// Every failure raises through the thrower, with the errno translation of
+// the operation's code: ZRF_ERR_FILE_ACCESS for Open, ZRF_ERR_WRITE_FAILED
+// for Write, WriteAt and Flush, ZRF_ERR_READ_FAILED for Read,
+// ZRF_ERR_BAD_POSITION for Seek, ZRF_ERR_READ_ONLY_FS for Truncate, and
+// ZRF_ERR_CLOSE_FAILED for Close. A read that meets the end of the file is
+// no failure (Read says so); Size gives all ones for a length it cannot
+// tell. The stream mode says whether the file must exist, may be created
+// or is emptied (see zrfStreamMode). A handle has no lock: its owner
+// serialises the calls.
 class zrfFileHandle {
  public:
   zrfFileHandle() = default;
@@ -20,32 +27,41 @@ class zrfFileHandle {
   zrfFileHandle(const zrfFileHandle&) = delete;
   zrfFileHandle& operator=(const zrfFileHandle&) = delete;
 
-  // Flushes to the device and closes; false when not open or on failure.
-  virtual bool Close();
+  // Flushes to the device and closes; does nothing when not open. The
+  // handle is closed even when it raises.
+  virtual void Close();
+  // Close for clean-ups and destructors, which have another failure to
+  // report or nobody to report to: true when the close succeeded (or there
+  // was nothing to close); never raises.
+  bool CloseQuietly() noexcept;
   // Moves to offset from the start (origin 0), the current position (1) or
-  // the end (2) and returns the new absolute position. Raises the errno
-  // translation (fallback 4) on failure.
+  // the end (2) and returns the new absolute position.
   virtual uint64_t Seek(int64_t offset, int origin);
   // The file's length; all ones when it cannot be determined.
   virtual uint64_t Size();
   // Empties the stream buffers and forces them to the device (fsync).
-  virtual bool Flush();
-  virtual bool WriteAt(const void* buffer, uint64_t position, uint64_t length);
+  virtual void Flush();
+  virtual void WriteAt(const void* buffer, uint64_t position, uint64_t length);
   // Parameter of the storage kinds that need one; ignored by disk files.
   virtual void Configure(uint64_t parameter);
   virtual void SetType(uint32_t type);
-  // Opens `path` (UTF-8) with `mode`, closing a stream opened before, and
-  // returns the stream, or null on failure with errno set. Raises -2511 for a
-  // path too long for 32 bits, and 6 when mode "c" meets an existing file.
-  virtual FILE* Open(const std::string& path, const char* mode);
-  // Writes at the current position; true when every byte was written.
-  virtual bool Write(const void* buffer, uint64_t length);
+  // Opens `path` (UTF-8) with `mode`, closing a stream opened before. A
+  // failed open leaves the file opened before as it was. Raises
+  // ZRF_ERR_TOO_LARGE for a path too long for 32 bits and
+  // ZRF_ERR_FILE_ACCESS when mode kCreateNew meets an existing file.
+  virtual void Open(const std::string& path, zrfStreamMode mode);
+  // Open for a file that may well be missing or closed to this process:
+  // false instead of the failure.
+  bool TryOpen(const std::string& path, zrfStreamMode mode);
+  // Writes every byte at the current position.
+  virtual void Write(const void* buffer, uint64_t length);
   // Reads at the current position and stores the number of bytes read in
-  // *count (when given); true only when all `length` bytes arrived.
+  // *count (when given); true only when all `length` bytes arrived, false
+  // when the end of the file came first.
   virtual bool Read(void* buffer, uint64_t length, uint64_t* count);
   // Cuts (or extends) the file to `length` and leaves it open in mode "r+"
-  // at its start. Raises 8 (errno-translated) when that is not possible.
-  virtual bool Truncate(uint64_t length);
+  // at its start.
+  virtual void Truncate(uint64_t length);
   // Called by every Open to set up state that follows the file's length.
   virtual void AfterOpen();
 
@@ -68,6 +84,9 @@ class zrfFileHandle {
   uint64_t WriteCount(const void* buffer, uint64_t length);
   // Flushes the stream buffers (without fsync) and closes the stream.
   bool CloseStream();
+  // Open without raising for the failure of the open itself: false, with
+  // errno set, keeping the file opened before.
+  bool OpenStream(const std::string& path, zrfStreamMode mode);
 
   FILE* stream_ = nullptr;
   std::string path_;
@@ -78,6 +97,10 @@ class zrfFileHandle {
   // A stream opened for update must be repositioned between reading and
   // writing; this does that when the direction changes.
   bool Turn(Direction next);
+  // Empties the stream buffers and forces them to the device; false, with
+  // errno set, when that fails or no file is open.
+  bool FlushStream();
+
 
   Direction direction_ = Direction::kNone;
 };

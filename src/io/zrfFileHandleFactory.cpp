@@ -4,7 +4,6 @@
 #include "io/zrfFileInMemory.h"
 #include "io/zrfFilePartial.h"
 #include "io/zrfFileStdBufed.h"
-#include "zarf_constants.h"
 
 namespace {
 
@@ -43,10 +42,4 @@ std::unique_ptr<zrfFileHandle> zrfFileHandleFactory::Create(bool extendable, boo
   }
   handle->SetType(type);
   return handle;
-}
-
-std::unique_ptr<zrfFileHandle> zrfFileHandleFactory::ForOpenFlags(uint32_t flags,
-                                                                  uint64_t parameter) {
-  return Create((flags & ZRF_OPEN_FLAG_EXTENDABLE) != 0, (flags & ZRF_OPEN_FLAG_IN_MEMORY) != 0,
-                (flags & ZRF_OPEN_FLAG_PARTIAL) != 0, parameter);
 }

@@ -15,12 +15,10 @@ constexpr uint32_t zrfHandleTypePartial = 8;
 // Makes the handle class for a file's storage, unopened, with its type code
 // set. In-memory wins over partial and partial over extendable; with none of
 // them the default disk handle is made. `parameter` goes to Configure of the
-// in-memory and partial classes.
+// in-memory and partial classes. The storage of an open file
+// (zrfStorageForOpenFlags) makes its handles here.
 class zrfFileHandleFactory {
  public:
   static std::unique_ptr<zrfFileHandle> Create(bool extendable, bool inMemory, bool partial,
                                                uint64_t parameter);
-  // The same, with the choices taken from the open flags 0x400, 0x2000 and
-  // 0x4000.
-  static std::unique_ptr<zrfFileHandle> ForOpenFlags(uint32_t flags, uint64_t parameter);
 };

@@ -18,13 +18,12 @@ uint64_t BlocksFor(uint64_t length, uint64_t blockSize) {
 
 }  // namespace
 
-bool zrfFileInMemory::Close() {
+void zrfFileInMemory::Close() {
   ReleaseContents();
   Configure(0);
   blockSize_ = zrfInitialBlockSize;
   open_ = false;
   readOnly_ = false;
-  return true;
 }
 
 uint64_t zrfFileInMemory::Seek(int64_t offset, int origin) {
@@ -61,9 +60,8 @@ void zrfFileInMemory::Configure(uint64_t parameter) {
   windowLength_ = record->windowLength;
 }
 
-FILE* zrfFileInMemory::Open(const std::string& name, const char* mode) {
+void zrfFileInMemory::Open(const std::string& name, zrfStreamMode mode) {
   if (name.size() + uint64_t{1} > 0xFFFFFFFFu) zrfRaise(ZRF_ERR_TOO_LARGE);
-  if (mode == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
   // Like a disk handle that closes its previous stream, a second Open
   // starts from the configured source again.
   ReleaseContents();
@@ -87,38 +85,37 @@ FILE* zrfFileInMemory::Open(const std::string& name, const char* mode) {
   Configure(0);
   written_ = false;
   open_ = true;
-  readOnly_ = std::strcmp(mode, "r") == 0;
-  return nullptr;
+  readOnly_ = mode == zrfStreamMode::kRead;
 }
 
-bool zrfFileInMemory::Write(const void* buffer, uint64_t length) {
+void zrfFileInMemory::Write(const void* buffer, uint64_t length) {
   if (!acceptsWrites()) {
     errno = EBADF;
-    return false;
+    zrfRaiseErrno(ZRF_ERR_WRITE_FAILED);
   }
-  if (length == 0) return true;
+  if (length == 0) return;
   if (buffer == nullptr) {
     errno = EINVAL;
-    return false;
+    zrfRaiseErrno(ZRF_ERR_WRITE_FAILED);
   }
   if (length > kMaxPosition - position_) {
     errno = EFBIG;
-    return false;
+    zrfRaiseErrno(ZRF_ERR_WRITE_FAILED);
   }
   // Fixed before any block of the block size is added: the layout of the
   // blocks depends on it.
   written_ = true;
   GrowTo(position_ + length);
   CopyIn(buffer, length);
-  return true;
 }
 
 bool zrfFileInMemory::Read(void* buffer, uint64_t length, uint64_t* count) {
   if (count != nullptr) *count = 0;
+  errno = 0;
   if (length == 0) return true;
   if (buffer == nullptr) {
     errno = EINVAL;
-    return false;
+    zrfRaiseErrno(ZRF_ERR_READ_FAILED);
   }
   const uint64_t n = std::min(length, size_ - position_);
   uint8_t* out = static_cast<uint8_t*>(buffer);
@@ -133,11 +130,10 @@ bool zrfFileInMemory::Read(void* buffer, uint64_t length, uint64_t* count) {
   return n == length;
 }
 
-bool zrfFileInMemory::Truncate(uint64_t length) {
+void zrfFileInMemory::Truncate(uint64_t length) {
   if (length > size_) zrfRaise(ZRF_ERR_BAD_POSITION);
   size_ = length;
   position_ = length;
-  return true;
 }
 
 void zrfFileInMemory::SetBlockSize(uint64_t size) {
@@ -209,8 +205,7 @@ void zrfFileInMemory::LoadFromDisk() {
   if (source_ == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
   if (*source_ == '\0' || std::strcmp(source_, "/") == 0) zrfRaise(ZRF_ERR_INVALID_PATH);
   zrfFileHandle disk;
-  errno = 0;
-  if (disk.Open(source_, "r") == nullptr) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
+  disk.Open(source_, zrfStreamMode::kRead);
   const uint64_t length = disk.Size();
   if (length == UINT64_MAX) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
   const uint64_t start = std::min(windowStart_, length);
@@ -222,12 +217,11 @@ void zrfFileInMemory::LoadFromDisk() {
   AddInitialBlocks(count);
   for (uint64_t block = 0, done = 0; done < count; ++block) {
     const uint64_t piece = std::min(zrfInitialBlockSize, count - done);
-    errno = 0;
     if (!disk.Read(blocks_[block].get(), piece, nullptr)) zrfRaiseErrno(ZRF_ERR_READ_FAILED);
     done += piece;
   }
   position_ = size_ = count;
-  if (!disk.Close()) zrfRaise(ZRF_ERR_CLOSE_FAILED);
+  disk.Close();
 }
 
 void zrfFileInMemory::ReleaseContents() {

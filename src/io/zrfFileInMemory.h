@@ -14,7 +14,7 @@
 // and bytes once stored keep their address.
 //
 // The handle accepts writes from a successful Open with a mode other than
-// "r" until Close. The block size can change until the first write after
+// kRead until Close. The block size can change until the first write after
 // Open; from then on the block layout is fixed.
 class zrfFileInMemory : public zrfFileHandle {
  public:
@@ -31,32 +31,33 @@ class zrfFileInMemory : public zrfFileHandle {
   zrfFileInMemory() = default;
   ~zrfFileInMemory() override = default;
 
-  // Frees every block and forgets contents, parameter and block size; true.
-  bool Close() override;
+  // Frees every block and forgets contents, parameter and block size.
+  void Close() override;
   // Origin 0: offset from the start; 1: from the current position; 2: back
   // from the end (size - offset). A result outside 0 .. size, or another
   // origin, raises 4.
   uint64_t Seek(int64_t offset, int origin) override;
   uint64_t Size() override { return size_; }
   // Nothing to force to a device.
-  bool Flush() override { return true; }
+  void Flush() override {}
   // `parameter` is the address of a zrfInMemoryParam, or 0 for an empty file.
   void Configure(uint64_t parameter) override;
   // Takes `name` as the file's path and fills the memory from the configured
   // source: a disk file (whose open failure raises its errno translation of 6
-  // and a failing close -2504), a caller buffer, or nothing. Returns null,
-  // since there is no stream: success shows through isOpen().
-  FILE* Open(const std::string& name, const char* mode) override;
-  // Stores at the current position, adding blocks as needed (raising 2 when
-  // one cannot be allocated). False, with errno set, when the handle does
-  // not accept writes or the end would pass the largest file position.
-  bool Write(const void* buffer, uint64_t length) override;
+  // and a failing close -2504), a caller buffer, or nothing. There is no
+  // stream: isOpen() tells.
+  void Open(const std::string& name, zrfStreamMode mode) override;
+  // Stores at the current position, adding blocks as needed (raising
+  // ZRF_ERR_OUT_OF_MEMORY when one cannot be allocated). A handle that does
+  // not accept writes raises ZRF_ERR_BAD_POSITION (the translation of
+  // EBADF), an end past the largest file position ZRF_ERR_WRITE_FAILED.
+  void Write(const void* buffer, uint64_t length) override;
   // Copies at most size - position bytes and stores their count; true only
   // when all `length` bytes were there.
   bool Read(void* buffer, uint64_t length, uint64_t* count) override;
   // Cuts the file to `length` (no block is freed) and moves there. Lengths
   // beyond the size raise 4: there are no bytes to show there.
-  bool Truncate(uint64_t length) override;
+  void Truncate(uint64_t length) override;
   bool isOpen() const override { return open_; }
 
   // The writer refuses to write (-68022) to a file whose handle says no.

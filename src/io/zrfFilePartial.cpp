@@ -33,41 +33,41 @@ void zrfFilePartial::Configure(uint64_t parameter) {
   windowLength_ = record->windowLength;
 }
 
-FILE* zrfFilePartial::Open(const std::string& path, const char* mode) {
-  FILE* opened = zrfFileHandle::Open(path, mode);
-  if (opened == nullptr) return nullptr;
+void zrfFilePartial::Open(const std::string& path, zrfStreamMode mode) {
+  zrfFileHandle::Open(path, mode);
   errno = 0;
   const uint64_t length = OsLength();
   if (length == UINT64_MAX) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
   windowStart_ = std::min(windowStart_, length);
   windowLength_ = std::min(length - windowStart_, windowLength_);
   zrfFileHandle::Seek(static_cast<int64_t>(windowStart_), 0);
-  return opened;
 }
 
-bool zrfFilePartial::Write(const void* buffer, uint64_t length) {
-  if (stream_ == nullptr) return false;
-  if (length == 0) return true;
+void zrfFilePartial::Write(const void* buffer, uint64_t length) {
+  errno = 0;
+  if (stream_ == nullptr) zrfRaise(ZRF_ERR_WRITE_FAILED);
+  if (length == 0) return;
   const uint64_t position = WindowPosition();
   if (length > kMaxOffset - windowStart_ - position) {
     errno = EFBIG;
-    return false;
+    zrfRaiseErrno(ZRF_ERR_WRITE_FAILED);
   }
   if (position + length > windowLength_) {
     const uint64_t fileLength = OsLength();
     if (fileLength == UINT64_MAX || windowStart_ + windowLength_ < fileLength) {
       errno = EFBIG;
-      return false;
+      zrfRaiseErrno(ZRF_ERR_WRITE_FAILED);
     }
   }
   const uint64_t written = WriteCount(buffer, length);
   windowLength_ = std::max(windowLength_, position + written);
-  return written == length;
+  if (written != length) zrfRaiseErrno(ZRF_ERR_WRITE_FAILED);
 }
 
 bool zrfFilePartial::Read(void* buffer, uint64_t length, uint64_t* count) {
   if (count != nullptr) *count = 0;
-  if (stream_ == nullptr) return false;
+  errno = 0;
+  if (stream_ == nullptr) zrfRaise(ZRF_ERR_READ_FAILED);
   if (length == 0) return true;
   const uint64_t position = WindowPosition();
   const uint64_t inWindow = position < windowLength_ ? windowLength_ - position : 0;
@@ -78,14 +78,13 @@ bool zrfFilePartial::Read(void* buffer, uint64_t length, uint64_t* count) {
   return complete && got == length;
 }
 
-bool zrfFilePartial::Truncate(uint64_t length) {
+void zrfFilePartial::Truncate(uint64_t length) {
   if (length > windowLength_) {
     errno = EFBIG;
     zrfRaiseErrno(ZRF_ERR_READ_ONLY_FS);
   }
   Seek(static_cast<int64_t>(length), 0);
   windowLength_ = length;
-  return true;
 }
 
 uint64_t zrfFilePartial::WindowPosition() {

@@ -26,14 +26,14 @@ class zrfFilePartial : public zrfFileHandle {
   // or 0 for the whole file.
   void Configure(uint64_t parameter) override;
   // Opens the disk file, fits the window into it and moves to its start.
-  FILE* Open(const std::string& path, const char* mode) override;
-  // False, with errno EFBIG, for a write that would pass the end of a
+  void Open(const std::string& path, zrfStreamMode mode) override;
+  // Refuses (ZRF_ERR_WRITE_FAILED) a write that would pass the end of a
   // window that bytes of the file follow.
-  bool Write(const void* buffer, uint64_t length) override;
+  void Write(const void* buffer, uint64_t length) override;
   bool Read(void* buffer, uint64_t length, uint64_t* count) override;
   // Shortens the window (the disk file keeps its bytes) and moves to its
   // new end. A window cannot be lengthened this way: raises 8.
-  bool Truncate(uint64_t length) override;
+  void Truncate(uint64_t length) override;
 
   uint64_t windowStart() const { return windowStart_; }
   uint64_t windowLength() const { return windowLength_; }

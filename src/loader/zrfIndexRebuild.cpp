@@ -1,23 +1,16 @@
 #include "loader/zrfIndexRebuild.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <limits>
 #include <vector>
 
 #include "base/zrfThrow.h"
 #include "format/zrfLeadIn.h"
 #include "model/zrfFile.h"
-#include "io/zrfOsPath.h"
 
 namespace {
 
 constexpr uint64_t kMaxOffset = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
-
-void Write(zrfFileHandle& index, const void* bytes, uint64_t length) {
-  errno = 0;
-  if (!index.Write(bytes, length)) zrfRaiseErrno(ZRF_ERR_WRITE_FAILED);
-}
 
 // Copies the segments' headers; returns when the data file has no more.
 void CopyHeaders(zrfFile& file, zrfFileHandle& index) {
@@ -39,12 +32,12 @@ void CopyHeaders(zrfFile& file, zrfFileHandle& index) {
     if (leadIn.rawDataOffset > available) zrfRaise(ZRF_ERR_TOO_LARGE);
 
     zrfSetLeadInTag(leadInBytes, zrfFileTag::Index);
-    Write(index, leadInBytes, LEAD_IN_SIZE);
+    index.Write(leadInBytes, LEAD_IN_SIZE);
     for (uint64_t left = leadIn.rawDataOffset; left > 0;) {
       const uint64_t n = left < METADATA_WINDOW ? left : METADATA_WINDOW;
       piece.resize(static_cast<size_t>(n));
       if (!data.Read(piece.data(), n, &got)) zrfRaise(ZRF_ERR_TOO_LARGE);
-      Write(index, piece.data(), n);
+      index.Write(piece.data(), n);
       left -= n;
     }
     if (leadIn.Unfinished()) return;
@@ -60,21 +53,18 @@ void zrfCreateIndexFile(zrfFile& file) {
   if (!file.dataHandle || !file.indexHandle) zrfRaise(ZRF_ERR_GENERIC);
   zrfFileHandle& index = *file.indexHandle;
   zrfMutexLock io(file.lockA);
-  if (index.isOpen()) index.Close();
-  if (index.Open(file.indexPath, "w+") == nullptr && !index.isOpen()) {
+  index.CloseQuietly();
+  if (!index.TryOpen(file.indexPath, zrfStreamMode::kCreate)) {
     file.useIndex = false;
     return;
   }
   try {
     CopyHeaders(file, index);
-  } catch (...) {
     index.Close();
-    std::remove(zrfOsPath(file.indexPath).c_str());
+  } catch (...) {
+    // Closed by now even when the close was what failed.
+    index.CloseQuietly();
+    file.Storage().Discard(file.indexPath);
     throw;
-  }
-  errno = 0;
-  if (!index.Close()) {
-    std::remove(zrfOsPath(file.indexPath).c_str());
-    zrfRaise(ZRF_ERR_CLOSE_FAILED);
   }
 }

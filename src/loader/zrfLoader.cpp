@@ -1,46 +1,20 @@
 #include "loader/zrfLoader.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "base/zrfException.h"
 #include "base/zrfThrow.h"
 #include "format/zrfLeadIn.h"
 #include "loader/zrfIndexRebuild.h"
-#include "model/zrfStreamMode.h"
+#include "io/zrfStreamMode.h"
 #include "loader/zrfWalk.h"
 #include "model/zrfFile.h"
-#include "io/zrfFileHandleFactory.h"
-#include "io/zrfOsPath.h"
 #include "zarf_constants.h"
 
 namespace {
 
 const char kIndexSuffix[] = "_index";
-
-bool Exists(const std::string& path) {
-  struct stat status;
-  return stat(zrfOsPath(path).c_str(), &status) == 0;
-}
-
-void Delete(const std::string& path) {
-  errno = 0;
-  if (std::remove(zrfOsPath(path).c_str()) != 0) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
-}
-
-// Opens a handle; false when the file could not be opened. Storage without
-// a stream (memory) reports success through isOpen().
-bool OpenHandle(zrfFileHandle& handle, const std::string& path, const char* mode) {
-  errno = 0;
-  return handle.Open(path, mode) != nullptr || handle.isOpen();
-}
-
-void CloseIndex(zrfFile& file) {
-  if (!file.indexHandle->Close()) zrfRaise(ZRF_ERR_CLOSE_FAILED);
-}
 
 uint64_t SizeOf(zrfFileHandle& handle) {
   errno = 0;
@@ -69,9 +43,9 @@ void CheckIndexLeadIn(zrfFile& file, uint64_t indexSize) {
 // appending to. Returns false (nothing rebuilt).
 bool SetUpFollowerIndex(zrfFile& file, uint64_t dataSize) {
   file.useIndex = false;
-  if (file.ignoreIndex || dataSize == 0 || !OpenHandle(*file.indexHandle, file.indexPath, "r")) return false;
+  if (file.ignoreIndex || dataSize == 0 || !file.indexHandle->TryOpen(file.indexPath, zrfStreamMode::kRead)) return false;
   if (SizeOf(*file.indexHandle) < LEAD_IN_SIZE) {
-    CloseIndex(file);
+    file.indexHandle->Close();
     return false;
   }
   file.useIndex = true;
@@ -82,28 +56,34 @@ bool SetUpFollowerIndex(zrfFile& file, uint64_t dataSize) {
 // Decides whether the index file is walked, and makes sure that one that is
 // walked exists and belongs to the data file.
 // True when it rebuilt the index file.
-bool SetUpIndex(zrfFile& file, const char* streamMode, uint64_t dataSize) {
+bool SetUpIndex(zrfFile& file, zrfStreamMode streamMode, uint64_t dataSize) {
   if (file.growing) return SetUpFollowerIndex(file, dataSize);
   const uint32_t flags = file.openFlags;
   file.useIndex = !file.ignoreIndex &&
                   (flags & (ZRF_OPEN_FLAG_EXTENDABLE | ZRF_OPEN_FLAG_IN_MEMORY)) == 0 &&
-                  ((flags & ZRF_OPEN_FLAG_NO_INDEX_CREATE) == 0 || Exists(file.indexPath));
-  const bool readOnly = std::strcmp(streamMode, "r") == 0;
+                  ((flags & ZRF_OPEN_FLAG_NO_INDEX_CREATE) == 0 || file.Storage().Exists(file.indexPath));
+  const bool readOnly = streamMode == zrfStreamMode::kRead;
   if (!file.useIndex) {
-    // A stale index file would mislead the next open that uses one. A file
-    // held in memory has none: a disk file under its name is someone else's.
+    // A stale index file would mislead the next open that uses one (a file
+    // held in memory has none: its storage finds nothing under the name).
     // A read-only open changes nothing on disk: the index file may be one a
     // writer has just created.
-    if (!file.ignoreIndex && !file.inMemory && !readOnly && Exists(file.indexPath)) Delete(file.indexPath);
+    if (!file.ignoreIndex && !readOnly) file.Storage().Remove(file.indexPath, ZRF_ERR_FILE_ACCESS);
     return false;
   }
 
   zrfFileHandle& index = *file.indexHandle;
-  const bool mustOpen = std::strcmp(streamMode, "c") == 0;
-  if (OpenHandle(index, file.indexPath, streamMode)) {
+  // A new file's index file must open; any other that cannot is made again
+  // below.
+  if (streamMode == zrfStreamMode::kCreateNew) {
+    index.Open(file.indexPath, streamMode);
+  } else {
+    index.TryOpen(file.indexPath, streamMode);
+  }
+  if (index.isOpen()) {
     const uint64_t indexSize = SizeOf(index);
     if (indexSize == 0 && dataSize != 0) {
-      CloseIndex(file);  // rebuilt below
+      index.Close();  // rebuilt below
       // A read-only open that may not create an index file does not
       // rebuild one either: it reads the data file alone.
       if ((flags & ZRF_OPEN_FLAG_NO_INDEX_CREATE) != 0 && readOnly) {
@@ -114,18 +94,14 @@ bool SetUpIndex(zrfFile& file, const char* streamMode, uint64_t dataSize) {
       CheckIndexLeadIn(file, indexSize);
     } else if (indexSize != 0) {
       // An index file beside an empty data file describes nothing.
-      CloseIndex(file);
-      Delete(file.indexPath);
-      OpenHandle(index, file.indexPath, streamMode);
+      index.Close();
+      file.Storage().Remove(file.indexPath, ZRF_ERR_FILE_ACCESS);
+      index.TryOpen(file.indexPath, streamMode);
     }
-  } else if (mustOpen) {
-    zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
   }
   if (index.isOpen()) return false;
   zrfCreateIndexFile(file);
-  if (file.useIndex && !OpenHandle(index, file.indexPath, streamMode)) {
-    zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
-  }
+  if (file.useIndex) index.Open(file.indexPath, streamMode);
   return file.useIndex;
 }
 
@@ -165,7 +141,7 @@ void WalkAndSettle(zrfFile& file, uint64_t dataSize, bool numberClashes) {
 }  // namespace
 
 void zrfLoad(zrfFile& file, const zrfLoadRequest& request) {
-  const char* streamMode = zrfStreamModeOf(request.mode);
+  const zrfStreamMode streamMode = zrfStreamModeOf(request.mode);
   const uint32_t flags = request.flags;
   file.requestedVersion = request.requestedVersion;
   file.littleEndian = (flags & ZRF_OPEN_FLAG_BIG_ENDIAN) == 0;
@@ -173,24 +149,26 @@ void zrfLoad(zrfFile& file, const zrfLoadRequest& request) {
   file.extendable = (flags & ZRF_OPEN_FLAG_EXTENDABLE) != 0;
   file.inMemory = (flags & ZRF_OPEN_FLAG_IN_MEMORY) != 0;
 
-  file.dataHandle = zrfFileHandleFactory::ForOpenFlags(flags, request.handleParameter);
-  file.indexHandle = zrfFileHandleFactory::ForOpenFlags(flags, request.handleParameter);
+  file.storage = zrfStorageForOpenFlags(flags, request.handleParameter);
+  const zrfStorage& storage = *file.storage;
+  file.dataHandle = storage.NewHandle();
+  file.indexHandle = storage.NewHandle();
   file.dataPath = request.path;
   file.indexPath = request.path + kIndexSuffix;
   file.streamMode = streamMode;
 
-  if (std::strcmp(streamMode, "c") == 0 && !file.inMemory) {
-    if (Exists(file.dataPath)) zrfRaise(ZRF_ERR_FILE_ACCESS);
-    if (Exists(file.indexPath)) Delete(file.indexPath);
+  if (streamMode == zrfStreamMode::kCreateNew) {
+    if (storage.Exists(file.dataPath)) zrfRaise(ZRF_ERR_FILE_ACCESS);
+    storage.Remove(file.indexPath, ZRF_ERR_FILE_ACCESS);
   }
 
   // The writer lock comes before the open, which may empty the file.
-  const bool writes = std::strcmp(streamMode, "r") != 0;
-  if (writes && Exists(file.dataPath)) file.HoldWriterLock();
-  if (!OpenHandle(*file.dataHandle, file.dataPath, streamMode)) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
+  const bool writes = streamMode != zrfStreamMode::kRead;
+  if (writes && storage.Exists(file.dataPath)) file.HoldWriterLock();
+  file.dataHandle->Open(file.dataPath, streamMode);
   if (writes) file.HoldWriterLock();
   // A read-only open of a file that a writer holds follows it as it grows.
-  file.growing = !writes && !file.inMemory && zrfAdvisoryLock::WriterHolds(file.dataPath);
+  file.growing = !writes && storage.WriterHolds(file.dataPath);
   const uint64_t dataSize = SizeOf(*file.dataHandle);
   if (dataSize == 0 && !writes && !file.growing) zrfRaise(ZRF_ERR_NOT_ZARF);
 
@@ -207,15 +185,15 @@ void zrfLoad(zrfFile& file, const zrfLoadRequest& request) {
       return;
     }
     if (rebuilt) {
-      file.indexHandle->Close();
-      std::remove(zrfOsPath(file.indexPath).c_str());
+      file.indexHandle->CloseQuietly();
+      storage.Discard(file.indexPath);
     }
     throw;
   } catch (...) {
     // A failed open leaves the files as it found them.
     if (rebuilt) {
-      file.indexHandle->Close();
-      std::remove(zrfOsPath(file.indexPath).c_str());
+      file.indexHandle->CloseQuietly();
+      storage.Discard(file.indexPath);
     }
     throw;
   }

@@ -63,7 +63,7 @@ class zrfWalker {
         dataSize_(SizeOf(*file.dataHandle)),
         walkedSize_(indexWalk_ ? SizeOf(*file.indexHandle) : dataSize_),
         window_(file, indexWalk_, walkedSize_),
-        sample_(file, window_, walkedSize_, dataSize_, file.streamMode != "r"),
+        sample_(file, window_, walkedSize_, dataSize_, file.streamMode != zrfStreamMode::kRead),
         merger_(file, piece_, numberClashes),
         defrag_(file),
         progress_(file, walkedSize_) {}

@@ -17,7 +17,7 @@
 #include "model/zrfFile.h"
 #include "model/zrfObj.h"
 #include "format/zrfTypeTable.h"
-#include "io/zrfFileHandleFactory.h"
+#include "io/zrfStorage.h"
 #include "maint/zrfCompactPlan.h"
 #include "maint/zrfDataDeletion.h"
 #include "maint/zrfStringRun.h"
@@ -65,27 +65,22 @@ class zrfCompactSink {
  public:
   zrfCompactSink(zrfFile& source, const zrfCompactOutput& output, uint64_t segmentSize)
       : source_(source), segmentSize_(segmentSize) {
-    handle_ = zrfFileHandleFactory::Create(false, false, false, 0);
+    handle_ = zrfDiskStorage().NewHandle();
     const bool append = output.mode == zrfCompactMode::kMiddlePiece || output.mode == zrfCompactMode::kLastPiece;
-    errno = 0;
-    if (handle_->Open(output.path, append ? "a+" : "w+") == nullptr) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
+    handle_->Open(output.path, append ? zrfStreamMode::kAppend : zrfStreamMode::kCreate);
     // "a+" opens for update at the start; a piece follows the ones before.
     if (append) handle_->Seek(0, SEEK_END);
   }
 
   void Write(const void* data, uint64_t size) {
     if (size == 0) return;
-    errno = 0;
-    if (!handle_->Write(data, size)) zrfRaiseErrno(ZRF_ERR_WRITE_FAILED);
+    handle_->Write(data, size);
     if (source_.addProgress && segmentSize_ != 0) {
       source_.addProgress(double(size) / double(segmentSize_) * kWriteShare * source_.progressWeight);
     }
   }
 
-  void Close() {
-    errno = 0;
-    if (!handle_->Close()) zrfRaiseErrno(ZRF_ERR_CLOSE_FAILED);
-  }
+  void Close() { handle_->Close(); }
 
  private:
   zrfFile& source_;

@@ -1,7 +1,5 @@
 #include "maint/zrfDefragmenter.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <functional>
@@ -14,8 +12,7 @@
 #include "model/zrfFile.h"
 #include "model/zrfObj.h"
 #include "format/zrfObjPath.h"
-#include "io/zrfFileHandleFactory.h"
-#include "io/zrfOsPath.h"
+#include "io/zrfStorage.h"
 #include "maint/zrfCompactWriter.h"
 #include "maint/zrfDefragProgress.h"
 #include "maint/zrfLeadInScan.h"
@@ -34,11 +31,6 @@ const char kIndexSuffix[] = "_index";
 constexpr double kSourceShare = 0.9;
 
 using zrfCarriedIndexes = std::map<std::string, std::unique_ptr<zrfIdx>>;
-
-bool Exists(const std::string& path) {
-  struct stat64 status;
-  return stat64(zrfOsPath(path).c_str(), &status) == 0;
-}
 
 class zrfDefragRun {
  public:
@@ -86,12 +78,12 @@ void zrfDefragRun::Run() {
   version_ = zrfProbeFileVersion(request_.path);
   zrfDefragProgress::Instance().Begin(request_.path);
 
-  auto source = zrfFileHandleFactory::Create(false, false, false, 0);
+  auto source = zrfDiskStorage().NewHandle();
   errno = 0;
-  if (source->Open(request_.path, "r") == nullptr) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
+  source->Open(request_.path, zrfStreamMode::kRead);
   const uint64_t size = source->Size();
   if (size == UINT64_MAX) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
-  indexExists_ = Exists(request_.path + kIndexSuffix);
+  indexExists_ = zrfDiskStorage().Exists(request_.path + kIndexSuffix);
   baseFlags_ = zrfMaintBaseFlags(indexExists_, request_.utf8);
 
   const zrfDefragTuning& tuning = request_.tuning;
@@ -103,8 +95,7 @@ void zrfDefragRun::Run() {
   if (piecewise) {
     Piecewise(*source, size);
   } else {
-    errno = 0;
-    if (!source->Close()) zrfRaiseErrno(ZRF_ERR_CLOSE_FAILED);
+    source->Close();
     Whole(size < tuning.sizeThreshold);
   }
   zrfRebuildIndexFile(request_.path, request_.utf8);
@@ -192,8 +183,7 @@ void zrfDefragRun::Piecewise(zrfFileHandle& source, uint64_t size) {
     position += std::min(consumed, size - position);
     ++pieces;
   }
-  errno = 0;
-  if (!source.Close()) zrfRaiseErrno(ZRF_ERR_CLOSE_FAILED);
+  source.Close();
 
   if (pieces == 1 && request_.deletion == nullptr) {
     zrfReplaceSource(request_.path, work.Path(), !request_.utf8);

@@ -1,7 +1,5 @@
 #include "maint/zrfFragmentation.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cmath>
 #include <memory>
@@ -11,8 +9,7 @@
 #include "format/zrfIdx.h"
 #include "model/zrfObj.h"
 #include "model/zrfSgmt.h"
-#include "io/zrfFileHandleFactory.h"
-#include "io/zrfOsPath.h"
+#include "io/zrfStorage.h"
 #include "maint/zrfLeadInScan.h"
 
 namespace {
@@ -30,15 +27,9 @@ uint64_t IndexWeight(const zrfObj& obj) {
   return count;
 }
 
-bool Exists(const std::string& path) {
-  struct stat64 status;
-  return stat64(zrfOsPath(path).c_str(), &status) == 0;
-}
-
 std::unique_ptr<zrfFileHandle> OpenForReading(const std::string& path) {
-  auto handle = zrfFileHandleFactory::Create(false, false, false, 0);
-  errno = 0;
-  if (handle->Open(path, "r") == nullptr) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
+  auto handle = zrfDiskStorage().NewHandle();
+  handle->Open(path, zrfStreamMode::kRead);
   return handle;
 }
 
@@ -83,7 +74,7 @@ bool zrfIsFragmented(zrfSgmt& sgmt) {
 
 bool zrfIsDefragmentNeeded(const std::string& path, const zrfDefragNeedQuery& query) {
   if (path.empty() || path == "/") zrfRaise(ZRF_ERR_INVALID_PATH);
-  if (!Exists(path)) zrfRaise(ZRF_ERR_NOT_FOUND);
+  if (!zrfDiskStorage().Exists(path)) zrfRaise(ZRF_ERR_NOT_FOUND);
   const double ratio = std::isnan(query.ratioLimit) || query.ratioLimit < 0.0 || query.ratioLimit > 1.0
                            ? kDefaultRatio
                            : query.ratioLimit;
@@ -92,8 +83,8 @@ bool zrfIsDefragmentNeeded(const std::string& path, const zrfDefragNeedQuery& qu
   std::unique_ptr<zrfFileHandle> data = OpenForReading(path);
   // An index file that cannot be read is passed over: the data file says
   // the same, only more slowly.
-  std::unique_ptr<zrfFileHandle> index = zrfFileHandleFactory::Create(false, false, false, 0);
-  if (index->Open(path + kIndexSuffix, "r") == nullptr) index.reset();
+  std::unique_ptr<zrfFileHandle> index = zrfDiskStorage().NewHandle();
+  if (!index->TryOpen(path + kIndexSuffix, zrfStreamMode::kRead)) index.reset();
   const uint64_t dataSize = SizeOf(*data);
   const uint64_t indexSize = index ? SizeOf(*index) : 0;
 
@@ -104,8 +95,7 @@ bool zrfIsDefragmentNeeded(const std::string& path, const zrfDefragNeedQuery& qu
     zrfLeadInScan scan(walkIndex ? *index : *data, walkIndex ? indexSize : dataSize, walkIndex);
     needed = WalkLeadIns(scan, walkIndex ? indexSize : dataSize, indexSize, dataSize, ratio, limit);
   }
-  errno = 0;
-  if (!data->Close()) zrfRaiseErrno(ZRF_ERR_CLOSE_FAILED);
-  if (index && !index->Close()) zrfRaiseErrno(ZRF_ERR_CLOSE_FAILED);
+  data->Close();
+  if (index) index->Close();
   return needed;
 }

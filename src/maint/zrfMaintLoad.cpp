@@ -1,11 +1,9 @@
 #include "maint/zrfMaintLoad.h"
 
-#include <sys/stat.h>
-
 #include "format/zrfFormatConstants.h"
 #include "loader/zrfLoader.h"
 #include "model/zrfFile.h"
-#include "io/zrfOsPath.h"
+#include "io/zrfStorage.h"
 #include "zarf_constants.h"
 
 namespace {
@@ -53,11 +51,10 @@ void zrfMaintClose(std::unique_ptr<zrfFile>& file) {
 }
 
 bool zrfHasUsableIndex(const std::string& path) {
-  struct stat64 status;
   // An index file too short for one lead-in would be rebuilt, and a
   // rebuild writes beside the source.
-  return stat64(zrfOsPath(path + kIndexSuffix).c_str(), &status) == 0 &&
-         static_cast<uint64_t>(status.st_size) >= LEAD_IN_SIZE;
+  const zrfPathInfo index = zrfDiskStorage().Examine(path + kIndexSuffix);
+  return index.kind != zrfPathKind::kMissing && index.size >= LEAD_IN_SIZE;
 }
 
 uint32_t zrfMaintBaseFlags(bool indexExists, bool utf8) {

@@ -14,7 +14,7 @@
 #include "model/zrfObj.h"
 #include "format/zrfObjPath.h"
 #include "model/zrfPropString.h"
-#include "io/zrfFileHandleFactory.h"
+#include "io/zrfStorage.h"
 #include "zarf_constants.h"
 
 namespace {
@@ -24,16 +24,12 @@ void AppendSegment(const zrfCompactOutput& output, const std::vector<uint8_t>& m
   uint8_t leadIn[LEAD_IN_SIZE];
   zrfEncodeLeadIn(leadIn, TOC_HAS_METADATA | (output.bigEndian ? TOC_BIG_ENDIAN : 0), output.version,
                   LEAD_IN_SIZE + metadata.size(), metadata.size());
-  std::unique_ptr<zrfFileHandle> handle = zrfFileHandleFactory::Create(false, false, false, 0);
-  errno = 0;
-  if (handle->Open(output.path, "a+") == nullptr) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
+  std::unique_ptr<zrfFileHandle> handle = zrfDiskStorage().NewHandle();
+  handle->Open(output.path, zrfStreamMode::kAppend);
   handle->Seek(0, SEEK_END);
-  errno = 0;
-  if (!handle->Write(leadIn, sizeof leadIn) || !handle->Write(metadata.data(), metadata.size())) {
-    zrfRaiseErrno(ZRF_ERR_WRITE_FAILED);
-  }
-  errno = 0;
-  if (!handle->Close()) zrfRaiseErrno(ZRF_ERR_CLOSE_FAILED);
+  handle->Write(leadIn, sizeof leadIn);
+  handle->Write(metadata.data(), metadata.size());
+  handle->Close();
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ void zrfAdvCoverDataEnd(zrfFile& file) {
 }
 
 void zrfAdvCutToDataEnd(zrfFile& file) {
-  if (file.streamMode == "r") return;
+  if (file.streamMode == zrfStreamMode::kRead) return;
   zrfAdvCoverDataEnd(file);
   if (!file.HasIndexFile()) return;
   zrfMutexLock io(file.lockA);

@@ -12,6 +12,8 @@
 #include "model/zrfObjLookUp.h"
 #include "io/zrfAdvisoryLock.h"
 #include "io/zrfFileHandle.h"
+#include "io/zrfStorage.h"
+#include "io/zrfStreamMode.h"
 #include "base/zrfHandleLock.h"
 #include "base/zrfMutex.h"
 
@@ -72,6 +74,12 @@ class zrfFile {
   // cannot be deleted; does nothing for a file that uses its index file.
   void DropStaleIndex();
 
+  // Where the file lives (disk, memory, a window of a disk file), chosen
+  // once by the loader from the open flags; it made both handles and
+  // answers every question about the file's paths.
+  std::unique_ptr<zrfStorage> storage;
+  // The storage, or plain disk storage for a file that was never loaded.
+  const zrfStorage& Storage() const { return storage ? *storage : zrfDiskStorage(); }
   std::unique_ptr<zrfFileHandle> dataHandle;
   std::unique_ptr<zrfFileHandle> indexHandle;
   uint64_t runningDataSize = 0;
@@ -80,9 +88,9 @@ class zrfFile {
   // ---- Identity and how the file was opened (open procedure, loader).
   std::string dataPath;   // normalised path as opened (UTF-8)
   std::string indexPath;  // dataPath + "_index"
-  // "r", "r+", "a+", "w+" or "c"; switched from "r" to "r+" when a writing
-  // handle joins a file opened read-only.
-  std::string streamMode;
+  // Switched from kRead to kReadWrite when a writing handle joins a file
+  // opened read-only.
+  zrfStreamMode streamMode = zrfStreamMode::kRead;
   uint32_t openFlags = 0;
   bool extendable = false;         // opened with 0x400
   bool inMemory = false;           // opened with 0x2000
@@ -188,8 +196,9 @@ class zrfFile {
 
   // ---- Steps implemented by the writer and the loader.
 
-  // Takes the data file's writer lock (shared) for an open that writes, once;
-  // a file in memory needs none. Fails with 5 while maintenance holds it.
+  // Takes the data file's writer lock (shared) through the storage for an
+  // open that writes, once (in memory there is none to take). Fails with 5
+  // while maintenance holds it.
   void HoldWriterLock();
 
   // Writes the running data length into the last segment's next segment

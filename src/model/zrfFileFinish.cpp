@@ -1,12 +1,8 @@
 // Patching the last segment and the closing step of a file.
-#include <cstdio>
-
 #include "model/zrfAdvDataEnd.h"
 #include "format/zrfFormatConstants.h"
 #include "format/zrfLeadIn.h"
-#include "model/zrfStreamMode.h"
 #include "model/zrfFile.h"
-#include "io/zrfOsPath.h"
 #include "zarf_constants.h"
 
 zrfFile::~zrfFile() {
@@ -18,7 +14,7 @@ zrfFile::~zrfFile() {
 }
 
 void zrfFile::FlushNextSgmtOffset(bool moveStart) {
-  if (streamMode == "r" || !dataHandle || !dataHandle->isOpen()) return;
+  if (streamMode == zrfStreamMode::kRead || !dataHandle || !dataHandle->isOpen()) return;
   if (runningDataSize == lastSegmentStart) return;
   uint8_t field[8];
   zrfEncodeNextSegmentOffset(field, runningDataSize - lastSegmentStart - LEAD_IN_SIZE, !littleEndian);
@@ -60,19 +56,19 @@ void zrfFile::Finish() {
   // Raw data written directly may run past what the segments say.
   const bool ownStorage = extendable || inMemory || (openFlags & ZRF_OPEN_FLAG_PARTIAL) != 0;
   if (ownStorage && advancedOpened && dataWasOpen) zrfAdvCutToDataEnd(*this);
-  if (zrfIsWritingStreamMode(streamMode.c_str())) {
+  if (zrfStreamModeCreates(streamMode)) {
     if (dataWasOpen) FlushData();
     FlushIndex();
   }
   const uint64_t dataSize = dataWasOpen ? dataHandle->Size() : UINT64_MAX;
   const uint64_t indexSize = indexWasOpen ? indexHandle->Size() : UINT64_MAX;
-  bool closeFailed = false;
-  if (dataWasOpen && !dataHandle->Close()) closeFailed = true;
-  if (indexWasOpen && !indexHandle->Close()) closeFailed = true;
-  // A file that never received a segment leaves nothing behind.
-  if (!inMemory) {
-    if (dataWasOpen && dataSize == 0 && streamMode != "r") std::remove(zrfOsPath(dataPath).c_str());
-    if (indexWasOpen && indexSize == 0) std::remove(zrfOsPath(indexPath).c_str());
-  }
+  // Both files are closed before a failure of either is raised.
+  const bool dataClosed = !dataWasOpen || dataHandle->CloseQuietly();
+  const bool indexClosed = !indexWasOpen || indexHandle->CloseQuietly();
+  const bool closeFailed = !dataClosed || !indexClosed;
+  // A file that never received a segment leaves nothing behind (in memory,
+  // nothing is left behind anyway).
+  if (dataWasOpen && dataSize == 0 && streamMode != zrfStreamMode::kRead) Storage().Discard(dataPath);
+  if (indexWasOpen && indexSize == 0) Storage().Discard(indexPath);
   if (closeFailed) zrfRaise(ZRF_ERR_CLOSE_FAILED);
 }

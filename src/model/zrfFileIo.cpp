@@ -6,7 +6,6 @@
 
 #include "base/zrfException.h"
 #include "base/zrfThrow.h"
-#include "io/zrfOsPath.h"
 
 namespace {
 
@@ -19,24 +18,11 @@ bool IsOpen(const std::unique_ptr<zrfFileHandle>& handle) {
   return handle && handle->isOpen();
 }
 
-// errno is cleared before each operation, so that a handle that fails
-// without a system error (a short read at the end of the file) gives the
-// site's code rather than a stale errno of some earlier call.
+// The handle raises its own failures; a read that meets the end of the
+// file first is a file shorter than its segments say.
 void ReadExact(zrfFileHandle& handle, void* buffer, uint64_t n) {
   if (n == 0) return;
-  errno = 0;
-  uint64_t count = 0;
-  if (!handle.Read(buffer, n, &count)) zrfRaiseErrno(ZRF_ERR_READ_FAILED);
-}
-
-void WriteAt(zrfFileHandle& handle, const void* buffer, uint64_t position, uint64_t length) {
-  errno = 0;
-  if (!handle.WriteAt(buffer, position, length)) zrfRaiseErrno(ZRF_ERR_WRITE_FAILED);
-}
-
-void Flush(zrfFileHandle& handle) {
-  errno = 0;
-  if (!handle.Flush()) zrfRaiseErrno(ZRF_ERR_WRITE_FAILED);
+  if (!handle.Read(buffer, n, nullptr)) zrfRaise(ZRF_ERR_READ_FAILED);
 }
 
 // Puts a 4-byte tag over the start of a buffer for the scope's duration.
@@ -79,47 +65,44 @@ void zrfFile::ReadExactIndex(void* buffer, uint64_t n) {
 }
 
 void zrfFile::DropStaleIndex() {
-  if (!ignoreIndex || inMemory || staleIndexDropped) return;
-  errno = 0;
-  if (std::remove(zrfOsPath(indexPath).c_str()) != 0 && errno != ENOENT) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
+  if (!ignoreIndex || staleIndexDropped) return;
+  Storage().Remove(indexPath, ZRF_ERR_FILE_ACCESS);
   staleIndexDropped = true;
 }
 
 void zrfFile::WriteData(const void* buffer, uint64_t length) {
   zrfFileHandle& handle = Handle(dataHandle);
   DropStaleIndex();
-  errno = 0;
-  if (!handle.Write(buffer, length)) zrfRaiseErrno(ZRF_ERR_WRITE_FAILED);
+  handle.Write(buffer, length);
   runningDataSize += length;
 }
 
 void zrfFile::WriteDataAt(const void* buffer, uint64_t position, uint64_t length) {
   DropStaleIndex();
-  WriteAt(Handle(dataHandle), buffer, position, length);
+  Handle(dataHandle).WriteAt(buffer, position, length);
 }
 
 void zrfFile::WriteIndexAt(const void* buffer, uint64_t position, uint64_t length) {
   if (!HasIndexFile()) return;
-  WriteAt(*indexHandle, buffer, position, length);
+  indexHandle->WriteAt(buffer, position, length);
 }
 
 void zrfFile::WriteIndex(void* buffer, uint64_t length) {
   zrfFileHandle& handle = Handle(indexHandle);
   {
     const zrfTagSwap indexTag(buffer, length, "ZRFh");
-    errno = 0;
-    if (!handle.Write(buffer, length)) zrfRaiseErrno(ZRF_ERR_WRITE_FAILED);
+    handle.Write(buffer, length);
   }
   runningIndexSize += length;
 }
 
 void zrfFile::FlushData() {
-  Flush(Handle(dataHandle));
+  Handle(dataHandle).Flush();
 }
 
 void zrfFile::FlushIndex() {
   if (!HasIndexFile()) return;
-  Flush(*indexHandle);
+  indexHandle->Flush();
 }
 
 void zrfFile::CutBack(uint64_t dataEnd, uint64_t indexEnd) {

@@ -2,6 +2,6 @@
 #include "model/zrfFile.h"
 
 void zrfFile::HoldWriterLock() {
-  if (inMemory || writerLock.Held()) return;
-  if (!writerLock.TryTake(dataPath, zrfAdvisoryLock::Kind::Shared)) zrfRaise(ZRF_ERR_FILE_IN_USE);
+  if (writerLock.Held()) return;
+  if (!Storage().LockForWriting(writerLock, dataPath)) zrfRaise(ZRF_ERR_FILE_IN_USE);
 }

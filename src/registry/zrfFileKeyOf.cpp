@@ -1,10 +1,6 @@
 #include "registry/zrfFileKeyOf.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-
-#include "io/zrfOsPath.h"
+#include "io/zrfStorage.h"
 #include "zarf_constants.h"
 
 bool zrfFileKeyOf(const std::string& path, uint32_t flags, zrfFileKey* key) {
@@ -12,9 +8,8 @@ bool zrfFileKeyOf(const std::string& path, uint32_t flags, zrfFileKey* key) {
     *key = zrfFileKey{UINT64_MAX, UINT64_MAX, path};
     return true;
   }
-  struct stat64 status;
-  errno = 0;
-  if (stat64(zrfOsPath(path).c_str(), &status) != 0) return false;
-  *key = zrfFileKey{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino), {}};
+  const zrfPathInfo info = zrfDiskStorage().Examine(path);
+  if (info.kind == zrfPathKind::kMissing) return false;
+  *key = zrfFileKey{info.device, info.inode, {}};
   return true;
 }

@@ -7,7 +7,7 @@
 #include "base/zrfThrow.h"
 #include "format/zrfLeadIn.h"
 #include "model/zrfFile.h"
-#include "io/zrfFileHandleFactory.h"
+#include "io/zrfStorage.h"
 #include "registry/zrfFileMap.h"
 
 uint32_t zrfProbeFileVersion(const std::string& path) {
@@ -16,9 +16,8 @@ uint32_t zrfProbeFileVersion(const std::string& path) {
     if (const zrfFile* open = zrfFiles().Find(key)) return open->version;
   }
 
-  std::unique_ptr<zrfFileHandle> handle = zrfFileHandleFactory::Create(false, false, false, 0);
-  errno = 0;
-  if (handle->Open(path, "r") == nullptr) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
+  std::unique_ptr<zrfFileHandle> handle = zrfDiskStorage().NewHandle();
+  handle->Open(path, zrfStreamMode::kRead);
   uint8_t bytes[LEAD_IN_SIZE] = {};
   uint64_t got = 0;
   handle->Read(bytes, LEAD_IN_SIZE, &got);

@@ -58,7 +58,7 @@ class ReaderTest : public ::testing::Test {
     ASSERT_FALSE(temp_.path().empty());
     dir_ = temp_.path();
     file_.dataPath = dir_ + "/data.zarf";
-    file_.streamMode = "r";
+    file_.streamMode = zrfStreamMode::kRead;
   }
 
   void TearDown() override {
@@ -77,7 +77,7 @@ class ReaderTest : public ::testing::Test {
     std::ofstream(file_.dataPath, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     file_.dataHandle = zrfFileHandleFactory::Create(false, false, false, 0);
-    ASSERT_NE(nullptr, file_.dataHandle->Open(file_.dataPath, "r"));
+    ASSERT_NO_THROW(file_.dataHandle->Open(file_.dataPath, zrfStreamMode::kRead));
     file_.littleEndian = !bigEndian;
   }
 
