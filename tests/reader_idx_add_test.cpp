@@ -130,6 +130,102 @@ INSTANTIATE_TEST_SUITE_P(
                 {{0, {100}}, {0, {132}}}}),
     [](const ::testing::TestParamInfo<AddCase>& info) { return info.param.name; });
 
+// Single chunks at `first`, `first + stride`, ...: one per segment.
+std::vector<Chunks> Spaced(uint64_t first, uint64_t stride, uint64_t count, uint64_t valueStride = 0) {
+  std::vector<Chunks> out;
+  for (uint64_t i = 0; i < count; ++i) out.push_back({first + i * stride, 16, 1, valueStride});
+  return out;
+}
+
+std::vector<uint64_t> Positions(uint64_t first, uint64_t stride, uint64_t count) {
+  std::vector<uint64_t> out;
+  for (uint64_t i = 0; i < count; ++i) out.push_back(first + i * stride);
+  return out;
+}
+
+std::vector<Chunks> Join(std::initializer_list<std::vector<Chunks>> parts) {
+  std::vector<Chunks> out;
+  for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
+  return out;
+}
+
+class LoadedIdxAddRule : public ::testing::TestWithParam<AddCase> {};
+
+TEST_P(LoadedIdxAddRule, MakesRunsOfSegments) {
+  const AddCase& c = GetParam();
+  zrfObj obj("/'g'/'c'");
+  uint64_t values = 0;
+  for (const Chunks& added : c.added) {
+    zrfAddLoadedIdx(obj, *Make(added));
+    values += added.valuesPerChunk * added.chunkCount;
+  }
+  EXPECT_EQ(c.expected, ShapeOf(obj));
+  uint64_t listed = 0;
+  for (const auto& idx : obj.Indexes()) {
+    listed += idx->ValueCount();
+    if (idx->kind == zrfIdx::kListedChunks) {
+      EXPECT_GE(idx->chunkPositions.size(), 2u);
+    }
+    if (idx->kind == zrfIdx::kSpacedChunks) {
+      EXPECT_GE(idx->chunkCount, 2u);
+    }
+  }
+  EXPECT_EQ(values, listed);
+}
+
+// 16-byte chunks as above; kind 3 is a run of spaced chunks. Runs shorter
+// than eight chunks that break go back into a list.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadedIdxAddRule,
+    ::testing::Values(
+        AddCase{"OneChunkPerSegmentIsOneRun", Spaced(100, 50, 10), {{3, Positions(100, 50, 10)}}},
+        AddCase{"AdjacentChunksStayEqualChunks", Spaced(100, 16, 3), {{0, Positions(100, 16, 3)}}},
+        AddCase{"MultiChunkSegmentsAsBefore",
+                {{100, 16, 2}, {132, 16, 3}, {300, 16, 2}},
+                {{0, Positions(100, 16, 5)}, {0, {300, 316}}}},
+        AddCase{"RunBrokenByAnotherLayout",
+                Join({Spaced(100, 50, 10), {{600, 8, 1, 0, 2}}, Spaced(650, 50, 10)}),
+                {{3, Positions(100, 50, 10)}, {0, {600}}, {3, Positions(650, 50, 10)}}},
+        AddCase{"RunBrokenByAMisplacedChunk", Join({Spaced(100, 50, 10), Spaced(610, 50, 10)}),
+                {{3, Positions(100, 50, 10)}, {3, Positions(610, 50, 10)}}},
+        AddCase{"RunFollowedByAPartialChunk", Join({Spaced(100, 50, 10), {{600, 8, 1, 0, 2}}}),
+                {{3, Positions(100, 50, 10)}, {0, {600}}}},
+        AddCase{"RunThenMultiChunkSegment", Join({Spaced(100, 50, 10), {{600, 16, 2}}}),
+                {{3, Positions(100, 50, 10)}, {0, {600, 616}}}},
+        AddCase{"IrregularChunksStayOneList",
+                {{100, 16, 1}, {200, 16, 1}, {250, 16, 1}, {400, 16, 1}, {420, 16, 1}, {500, 16, 1}},
+                {{2, {100, 200, 250, 400, 420, 500}}}},
+        AddCase{"ShortRunThatBreaksGoesBackIntoAList", Join({Spaced(100, 100, 3), {{350, 16, 1}}}),
+                {{2, {100, 200, 300, 350}}}},
+        AddCase{"ShortRunAfterARunBecomesAList",
+                Join({Spaced(100, 50, 10), {{620, 16, 1}}, Spaced(700, 30, 3), {{800, 16, 1}}}),
+                {{3, Positions(100, 50, 10)}, {2, {620, 700, 730, 760, 800}}}},
+        AddCase{"ListTailStartsARunOnceEightChunksAreEquallySpaced",
+                Join({{{100, 16, 1}, {130, 16, 1}}, Spaced(200, 50, 9)}),
+                {{2, {100, 130}}, {3, Positions(200, 50, 9)}}},
+        AddCase{"InterleavedRun", Spaced(100, 100, 9, 8), {{3, Positions(100, 100, 9)}}},
+        AddCase{"InterleavedAndContiguousDoNotMix", Join({Spaced(100, 100, 9, 8), Spaced(1000, 100, 9)}),
+                {{3, Positions(100, 100, 9)}, {3, Positions(1000, 100, 9)}}}),
+    [](const ::testing::TestParamInfo<AddCase>& info) { return info.param.name; });
+
+TEST(LoadedIdxAdd, ExtendsTheLastIndexInPlace) {
+  zrfObj obj("/'g'/'c'");
+  zrfAddLoadedIdx(obj, *Make({100, 16, 1}));
+  const zrfIdx* first = obj.LastIdx();
+  for (uint64_t i = 1; i < 100; ++i) zrfAddLoadedIdx(obj, *Make({100 + i * 60, 16, 1}));
+  ASSERT_EQ(1u, obj.Indexes().size());
+  EXPECT_EQ(first, obj.LastIdx());
+  EXPECT_EQ(60u, first->chunkStride);
+  EXPECT_EQ(100u, first->chunkCount);
+}
+
+TEST(LoadedIdxAdd, TypeMismatchFailsAndChangesNothing) {
+  zrfObj obj("/'g'/'c'");
+  for (const Chunks& c : Spaced(100, 50, 3)) zrfAddLoadedIdx(obj, *Make(c));
+  EXPECT_EQ(ZRF_ERR_TYPE_MISMATCH, CodeOf([&] { zrfAddLoadedIdx(obj, *Make({250, 16, 1}, zrfTypeF64)); }));
+  EXPECT_EQ((std::vector<Shape>{{3, Positions(100, 50, 3)}}), ShapeOf(obj));
+}
+
 TEST(IdxAdd, ListedChunksKeepEachChunksValueStride) {
   zrfObj obj("/'g'/'c'");
   zrfAddIdx(obj, *Make({100, 32, 1, 8}), false);

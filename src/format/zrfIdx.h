@@ -17,10 +17,13 @@
 class zrfIdx {
  public:
   // Layout kinds: chunks equally spaced, acquisition-device chunks equally
-  // spaced, chunk positions and value strides listed per chunk.
+  // spaced, chunk positions and value strides listed per chunk, and chunks
+  // of a run of segments spaced by one stride wider than the chunk (one
+  // chunk per segment, the lead-ins between them; made by the loader only).
   static constexpr uint32_t kEqualChunks = 0;
   static constexpr uint32_t kVorexChunks = 1;
   static constexpr uint32_t kListedChunks = 2;
+  static constexpr uint32_t kSpacedChunks = 3;
 
   zrfIdx() = default;
   // An index for `valuesPerChunk` values of `type`; unknown types fail with

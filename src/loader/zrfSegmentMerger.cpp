@@ -1,6 +1,7 @@
 #include "loader/zrfSegmentMerger.h"
 
 #include <limits>
+#include <typeinfo>
 #include <utility>
 
 #include "base/zrfThrow.h"
@@ -31,6 +32,7 @@ uint32_t ToU32(uint64_t value) {
 // Device channels also learn how many samples each raw buffer holds per
 // chunk; their readers take the buffers apart with it.
 void SetBufferCounts(zrfIdx& idx, const zrfVorexChunk& chunk) {
+  if (typeid(idx) == typeid(zrfIdx)) return;  // the common case, without a cast
   auto* vorex = dynamic_cast<zrfVorexIdx*>(&idx);
   if (vorex == nullptr) return;
   vorex->bufferRecordCounts.clear();
@@ -145,6 +147,7 @@ void zrfSegmentMerger::RebuildList(zrfMetadata& metadata, bool newList) {
     next.push_back(std::move(entry));
   }
   list_ = std::move(next);
+  layoutValid_ = false;
 }
 
 zrfObj& zrfSegmentMerger::Target(const std::string& path) {
@@ -154,38 +157,50 @@ zrfObj& zrfSegmentMerger::Target(const std::string& path) {
   return table.ById(id);
 }
 
-void zrfSegmentMerger::AddChunks(const ListEntry& entry, uint64_t position,
-                                 uint64_t valuesPerChunk, uint64_t chunkStride,
-                                 uint64_t chunkCount, uint64_t valueStride, bool interleaved) {
-  zrfObj& obj = Target(entry.path);
+void zrfSegmentMerger::AddChunks(ListEntry& entry, uint64_t position, uint64_t valuesPerChunk,
+                                 uint64_t chunkStride, uint64_t chunkCount, uint64_t valueStride,
+                                 bool interleaved) {
+  if (entry.target == nullptr) entry.target = &Target(entry.path);
+  zrfObj& obj = *entry.target;
   // A channel without chunks in the segment still learns its data type.
   if (chunkCount == 0 && !obj.Indexes().empty()) return;
-  std::unique_ptr<zrfIdx> idx = entry.idx->Clone();
-  if (idx->kind == zrfIdx::kListedChunks) idx->kind = zrfIdx::kEqualChunks;
-  idx->chunkPositions.clear();
-  idx->valueStrides.clear();
-  if (valuesPerChunk != idx->valuesPerChunk) {
-    idx->valuesPerChunk = valuesPerChunk;
-    idx->bytesPerChunk = 0;
+  if (!entry.placed) {
+    entry.placed = entry.idx->Clone();
+    if (entry.placed->kind == zrfIdx::kListedChunks) entry.placed->kind = zrfIdx::kEqualChunks;
+    entry.placed->chunkPositions.clear();
+    entry.placed->valueStrides.clear();
   }
-  idx->interleaved = interleaved;
-  idx->chunkPosition = position;
-  idx->chunkStride = chunkStride;
-  idx->chunkCount = chunkCount;
-  idx->valueStride = valueStride;
-  SetBufferCounts(*idx, vorex_);
-  zrfAddIdx(obj, *idx, false);
+  zrfIdx& idx = *entry.placed;
+  const zrfIdx& stated = *entry.idx;
+  idx.valuesPerChunk = valuesPerChunk;
+  idx.bytesPerChunk = valuesPerChunk == stated.valuesPerChunk ? stated.bytesPerChunk : 0;
+  idx.interleaved = interleaved;
+  idx.chunkPosition = position;
+  idx.chunkStride = chunkStride;
+  idx.chunkCount = chunkCount;
+  idx.valueStride = valueStride;
+  SetBufferCounts(idx, vorex_);
+  zrfAddLoadedIdx(obj, idx);
+}
+
+const zrfChunkLayout& zrfSegmentMerger::Layout(bool interleaved) {
+  if (layoutValid_ && layoutInterleaved_ == interleaved) return layout_;
+  channels_.clear();
+  channels_.reserve(list_.size());
+  for (const ListEntry& entry : list_) channels_.push_back(entry.idx.get());
+  layoutValid_ = false;
+  layout_ = zrfComputeChunkLayout(channels_, interleaved);
+  layoutValid_ = true;
+  layoutInterleaved_ = interleaved;
+  return layout_;
 }
 
 void zrfSegmentMerger::PlaceChunks(const zrfLeadIn& leadIn, const zrfRawRegion& region,
                                    bool cutShort) {
   if (list_.empty()) return;
   const bool interleaved = leadIn.Has(TOC_INTERLEAVED);
-  std::vector<const zrfIdx*> channels;
-  channels.reserve(list_.size());
-  for (const ListEntry& entry : list_) channels.push_back(entry.idx.get());
-
-  const zrfChunkLayout layout = zrfComputeChunkLayout(channels, interleaved);
+  const zrfChunkLayout& layout = Layout(interleaved);
+  const std::vector<const zrfIdx*>& channels = channels_;
   const uint64_t chunkSize = layout.chunkSize != 0 ? layout.chunkSize : vorex_.chunkSize;
   zrfChunkCount chunks = zrfCountChunks(leadIn, region.Length(), chunkSize);
   // Of a segment that was never finished only its whole chunks are known.
@@ -229,6 +244,7 @@ void zrfSegmentMerger::ApplyRenames(const zrfMetadata& metadata) {
 
   // The channel list and the stated indexes follow the objects to their new
   // paths; objects deeper than a channel do not move.
+  for (ListEntry& entry : list_) entry.target = nullptr;
   for (const zrfRename& rename : applied) {
     for (ListEntry& entry : list_) {
       if (zrfPathHasThirdComponent(entry.path)) continue;

@@ -17,6 +17,14 @@
 // then left as it was.
 void zrfAddIdx(zrfObj& obj, const zrfIdx& idx, bool replace);
 
+// The loader's addition of one segment's chunks: as zrfAddIdx, and single
+// chunks of one layout that follow each other at one distance wider than
+// the chunk (a chunk per segment, the lead-ins between them) become one
+// index of spaced chunks, so that a regular file needs a few indexes
+// whatever its segment count. Where the last index takes the chunks it is
+// extended in place, without a copy of `idx`. Fails as zrfAddIdx.
+void zrfAddLoadedIdx(zrfObj& obj, const zrfIdx& idx);
+
 // Raises what adding `idx` to the end of the object's list would raise
 // (-2515, -68014), changing nothing: a writer checks this before it writes.
 void zrfCheckIdxFits(const zrfObj& obj, const zrfIdx& idx);
