@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "support/loader_test_support.h"
 
@@ -34,6 +35,28 @@ TEST_F(LoaderIndexTest, RebuildsAMissingIndexFileEvenForReadOnlyOpens) {
   ASSERT_EQ(Close(h), 0);
   EXPECT_EQ(Read("f.zarf_index"), IndexFileOf(data));
   EXPECT_EQ(Read("f.zarf"), data);
+}
+
+TEST_F(LoaderIndexTest, RebuildsAcrossTheBlocksItReadsAndWrites) {
+  // Small segments whose lead-ins straddle the boundaries of the blocks the
+  // rebuild reads and writes, raw data larger than a block between them,
+  // and metadata larger than a block.
+  const Bytes small = Segment(TOC_HAS_RAW_DATA, {}, I32s({6, 7}));
+  std::vector<Bytes> parts{FirstSegment()};
+  for (int i = 0; i < 40000; ++i) parts.push_back(small);
+  parts.push_back(Segment(TOC_HAS_RAW_DATA, {}, Bytes(3u << 20, 1)));
+  const Bytes large = Meta().Obj(kC, SameAsPrevious(), {StringProp("big", std::string(3u << 19, 'x'))}).Build();
+  parts.push_back(Segment(TOC_HAS_METADATA | TOC_HAS_RAW_DATA, large, I32s({8, 9})));
+  for (int i = 0; i < 40000; ++i) parts.push_back(small);
+  Bytes data;
+  for (const Bytes& part : parts) data.insert(data.end(), part.begin(), part.end());
+  Write("f.zarf", data);
+  uint64_t h = 0;
+  ASSERT_EQ(Open("f.zarf", 4, &h), 0);
+  // A segment without metadata holds one chunk, however long its raw data.
+  EXPECT_EQ(ValuesOf(*ObjOf(h, kC)), 2u * (1 + 40000 + 1 + 1 + 40000));
+  ASSERT_EQ(Close(h), 0);
+  EXPECT_TRUE(Read("f.zarf_index") == IndexFileOf(data));
 }
 
 TEST_F(LoaderIndexTest, WalksAConsistentIndexFileInsteadOfTheData) {
