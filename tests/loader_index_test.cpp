@@ -59,6 +59,40 @@ TEST_F(LoaderIndexTest, RebuildsAcrossTheBlocksItReadsAndWrites) {
   EXPECT_TRUE(Read("f.zarf_index") == IndexFileOf(data));
 }
 
+TEST_F(LoaderIndexTest, AWritingOpenFindsADamagedSegmentAnywhere) {
+  // Short segments with metadata that differs from one to the next; the
+  // index file's copy of one of them names another value. The segments
+  // span several of the blocks the comparison reads the data file in.
+  constexpr int kSegments = 40000;
+  auto segment = [](int32_t n) {
+    return Segment(TOC_HAS_METADATA | TOC_HAS_RAW_DATA, Meta().Obj(kC, SameAsPrevious(), {I32Prop("n", n)}).Build(),
+                   I32s({1, 2}));
+  };
+  Bytes data = FirstSegment();
+  for (int i = 0; i < kSegments; ++i) {
+    const Bytes one = segment(i);
+    data.insert(data.end(), one.begin(), one.end());
+  }
+  Write("f.zarf", data);
+  for (const int damaged : {-1, 0, 7, kSegments / 2, kSegments - 1}) {
+    SCOPED_TRACE(damaged);
+    Bytes index = IndexFileOf(FirstSegment());
+    for (int i = 0; i < kSegments; ++i) {
+      const Bytes one = IndexFileOf(segment(i == damaged ? -5 : i));
+      index.insert(index.end(), one.begin(), one.end());
+    }
+    Write("f.zarf_index", index);
+    uint64_t h = 0;
+    uint32_t status = 0;
+    ASSERT_EQ(0, ZrfFileOpenExFileInfoU_NT(PathOf("f.zarf").c_str(), ZRF_OPEN_MODE_OPEN, 0, 4713, &h, &status, 0, 0,
+                                           0.5));
+    EXPECT_EQ(damaged >= 0, (status & ZRF_OPEN_STATUS_INDEX_IGNORED) != 0);
+    EXPECT_EQ(ValuesOf(*ObjOf(h, kC)), 2u * (kSegments + 1));
+    ASSERT_EQ(0, ZrfFileClose_NT(h));
+    EXPECT_TRUE(Read("f.zarf") == data);
+  }
+}
+
 TEST_F(LoaderIndexTest, WalksAConsistentIndexFileInsteadOfTheData) {
   const Bytes data = TwoSegments();
   Write("f.zarf", data);
