@@ -81,10 +81,10 @@ class zrfIdx {
   zrfDataType dataType = 0;
   uint64_t elementSize = 0;
   uint32_t dimension = 1;
+  bool interleaved = false;  // beside the dimension, in what would be padding
   uint64_t valuesPerChunk = 0;
   // Total bytes per chunk; always set for strings (offset table and text).
   uint64_t bytesPerChunk = 0;
-  bool interleaved = false;
 
   // Where the values are; set by the reader of the file.
   uint64_t chunkPosition = 0;
