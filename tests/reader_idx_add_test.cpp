@@ -219,6 +219,39 @@ TEST(LoadedIdxAdd, ExtendsTheLastIndexInPlace) {
   EXPECT_EQ(100u, first->chunkCount);
 }
 
+TEST(LoadedIdxAdd, TheRunShortcutTakesOnlyWhatTheFullAdditionWouldExtend) {
+  // A run of three int32 chunks of four values, 50 bytes apart.
+  zrfObj obj("/'g'/'c'");
+  for (const Chunks& c : Spaced(100, 50, 3)) zrfAddLoadedIdx(obj, *Make(c));
+  zrfIdx& run = *obj.LastIdx();
+  auto stated = Make({0, kUnknown, 0});
+  auto text = Make({0, kUnknown, 0}, zrfTypeString);
+  text->bytesPerChunk = 16;
+  struct Case {
+    const char* what;
+    const zrfIdx& stated;
+    uint64_t position, values, valueStride;
+    bool interleaved, taken;
+  } cases[] = {
+      {"the next chunk", *stated, 250, 4, 0, false, true},
+      {"a chunk out of step", *stated, 260, 4, 0, false, false},
+      {"other values per chunk", *stated, 250, 2, 0, false, false},
+      {"interleaved", *stated, 250, 4, 8, true, false},
+      {"another type", *text, 250, 4, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint64_t before = run.chunkCount;
+    EXPECT_EQ(c.taken, zrfContinueRun(run, c.stated, c.position, c.values, c.valueStride, c.interleaved));
+    EXPECT_EQ(before + (c.taken ? 1 : 0), run.chunkCount);
+    if (c.taken) run.chunkCount = before;
+  }
+  // Only runs of spaced chunks take the shortcut.
+  zrfObj equal("/'g'/'e'");
+  zrfAddLoadedIdx(equal, *Make({100, 16, 2}));
+  EXPECT_FALSE(zrfContinueRun(*equal.LastIdx(), *stated, 132, 4, 0, false));
+}
+
 TEST(LoadedIdxAdd, TypeMismatchFailsAndChangesNothing) {
   zrfObj obj("/'g'/'c'");
   for (const Chunks& c : Spaced(100, 50, 3)) zrfAddLoadedIdx(obj, *Make(c));

@@ -164,6 +164,11 @@ void zrfSegmentMerger::AddChunks(ListEntry& entry, uint64_t position, uint64_t v
   zrfObj& obj = *entry.target;
   // A channel without chunks in the segment still learns its data type.
   if (chunkCount == 0 && !obj.Indexes().empty()) return;
+  zrfIdx* last = obj.LastIdx();
+  if (chunkCount == 1 && last != nullptr && obj.twin == nullptr &&
+      zrfContinueRun(*last, *entry.idx, position, valuesPerChunk, valueStride, interleaved)) {
+    return;
+  }
   if (!entry.placed) {
     entry.placed = entry.idx->Clone();
     if (entry.placed->kind == zrfIdx::kListedChunks) entry.placed->kind = zrfIdx::kEqualChunks;

@@ -263,6 +263,23 @@ bool ExtendInPlace(std::vector<std::unique_ptr<zrfIdx>>& list, const zrfIdx& m) 
 
 }  // namespace
 
+bool zrfContinueRun(zrfIdx& run, const zrfIdx& stated, uint64_t position, uint64_t valuesPerChunk,
+                    uint64_t valueStride, bool interleaved) {
+  // The layout test of SameLayout for a plain index of these values per
+  // chunk, without building one.
+  const uint64_t bytesPerChunk = valuesPerChunk == stated.valuesPerChunk ? stated.bytesPerChunk : 0;
+  // Only plain indexes make runs, and a stated index that is not a device
+  // index is a plain one.
+  if (run.kind != zrfIdx::kSpacedChunks || stated.IsVorex() || run.dataType != stated.dataType ||
+      run.elementSize != stated.elementSize || run.dimension != stated.dimension ||
+      run.valuesPerChunk != valuesPerChunk || run.valueStride != valueStride || run.interleaved != interleaved ||
+      (run.IsString() && run.bytesPerChunk != bytesPerChunk) || !FollowsRun(run, position)) {
+    return false;
+  }
+  run.chunkCount = zrfCheckedAdd(run.chunkCount, 1);
+  return true;
+}
+
 void zrfAddLoadedIdx(zrfObj& obj, const zrfIdx& idx) {
   zrfCheckIdxFits(obj, idx);
   if (!obj.Indexes().empty() && ExtendInPlace(obj.Indexes(), idx)) return;

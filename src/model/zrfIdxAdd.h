@@ -25,6 +25,14 @@ void zrfAddIdx(zrfObj& obj, const zrfIdx& idx, bool replace);
 // extended in place, without a copy of `idx`. Fails as zrfAddIdx.
 void zrfAddLoadedIdx(zrfObj& obj, const zrfIdx& idx);
 
+// The loader's shortcut for the next chunk of a regular file: when `run`,
+// the last index of its object, is a run of spaced chunks that a single
+// chunk at `position` continues, of the layout of `stated` with
+// `valuesPerChunk` values `valueStride` apart, the run takes the chunk as
+// zrfAddLoadedIdx would and this returns true; else nothing changes.
+bool zrfContinueRun(zrfIdx& run, const zrfIdx& stated, uint64_t position, uint64_t valuesPerChunk,
+                    uint64_t valueStride, bool interleaved);
+
 // Raises what adding `idx` to the end of the object's list would raise
 // (-2515, -68014), changing nothing: a writer checks this before it writes.
 void zrfCheckIdxFits(const zrfObj& obj, const zrfIdx& idx);
