@@ -65,12 +65,13 @@ void PrintTo(const AddCase& c, std::ostream* os) { *os << c.name; }
 
 class IdxAddRule : public ::testing::TestWithParam<AddCase> {};
 
-TEST_P(IdxAddRule, CoalescesRuns) {
-  const AddCase& c = GetParam();
+// Adds the case's chunks one index at a time through `add`, then checks the
+// list's shape, that no value went missing, and the kinds' invariants.
+void ExpectShape(const AddCase& c, const std::function<void(zrfObj&, const zrfIdx&)>& add) {
   zrfObj obj("/'g'/'c'");
   uint64_t values = 0;
   for (const Chunks& added : c.added) {
-    zrfAddIdx(obj, *Make(added), false);
+    add(obj, *Make(added));
     values += added.valuesPerChunk * added.chunkCount;
   }
   EXPECT_EQ(c.expected, ShapeOf(obj));
@@ -78,13 +79,21 @@ TEST_P(IdxAddRule, CoalescesRuns) {
   uint64_t listed = 0;
   for (const auto& idx : obj.Indexes()) {
     listed += idx->ValueCount();
-    // Fewer than two listed chunks are never kept as a list.
+    // Fewer than two listed chunks are never kept as a list, nor fewer than
+    // two spaced ones as a run.
     if (idx->kind == zrfIdx::kListedChunks) {
       EXPECT_GE(idx->chunkPositions.size(), 2u);
       EXPECT_EQ(idx->chunkPositions.size(), idx->valueStrides.size());
     }
+    if (idx->kind == zrfIdx::kSpacedChunks) {
+      EXPECT_GE(idx->chunkCount, 2u);
+    }
   }
   EXPECT_EQ(values, listed);
+}
+
+TEST_P(IdxAddRule, CoalescesRuns) {
+  ExpectShape(GetParam(), [](zrfObj& obj, const zrfIdx& idx) { zrfAddIdx(obj, idx, false); });
 }
 
 // Segments of 16-byte chunks (4 int32 values); a segment of n chunks whose
@@ -152,25 +161,7 @@ std::vector<Chunks> Join(std::initializer_list<std::vector<Chunks>> parts) {
 class LoadedIdxAddRule : public ::testing::TestWithParam<AddCase> {};
 
 TEST_P(LoadedIdxAddRule, MakesRunsOfSegments) {
-  const AddCase& c = GetParam();
-  zrfObj obj("/'g'/'c'");
-  uint64_t values = 0;
-  for (const Chunks& added : c.added) {
-    zrfAddLoadedIdx(obj, *Make(added));
-    values += added.valuesPerChunk * added.chunkCount;
-  }
-  EXPECT_EQ(c.expected, ShapeOf(obj));
-  uint64_t listed = 0;
-  for (const auto& idx : obj.Indexes()) {
-    listed += idx->ValueCount();
-    if (idx->kind == zrfIdx::kListedChunks) {
-      EXPECT_GE(idx->chunkPositions.size(), 2u);
-    }
-    if (idx->kind == zrfIdx::kSpacedChunks) {
-      EXPECT_GE(idx->chunkCount, 2u);
-    }
-  }
-  EXPECT_EQ(values, listed);
+  ExpectShape(GetParam(), [](zrfObj& obj, const zrfIdx& idx) { zrfAddLoadedIdx(obj, idx); });
 }
 
 // 16-byte chunks as above; kind 3 is a run of spaced chunks. Runs shorter
