@@ -7,6 +7,7 @@
 
 #include "format/zrfCursor.h"
 #include "format/zrfDataType.h"
+#include "format/zrfTypeTable.h"
 
 // The raw data index of one channel in one segment (or in a run of segments
 // with the same layout): what the values are and where they lie. This class
@@ -57,7 +58,7 @@ class zrfIdx {
   size_t EncodedSize() const { return encoded_.size(); }
 
   bool IsVorex() const { return kind == kVorexChunks; }
-  bool IsString() const;
+  bool IsString() const { return dataType == zrfTypeString; }
 
   // Bytes of this channel in one chunk: bytesPerChunk when set, else values
   // per chunk times element size. Fails with -2511 when that overflows.

@@ -11,12 +11,8 @@
 zrfHeaderWindow::zrfHeaderWindow(zrfFile& file, bool indexFile, uint64_t fileSize)
     : file_(file), indexFile_(indexFile), fileSize_(fileSize) {}
 
-const uint8_t* zrfHeaderWindow::Bytes(uint64_t start, uint64_t length) {
+const uint8_t* zrfHeaderWindow::Move(uint64_t start, uint64_t length) {
   if (start > fileSize_ || length > fileSize_ - start) zrfRaise(ZRF_ERR_TOO_LARGE);
-  if (window_.bytes && start >= windowStart_ && start - windowStart_ <= window_.size &&
-      length <= window_.size - (start - windowStart_)) {
-    return window_.bytes.get() + (start - windowStart_);
-  }
   if (length > METADATA_WINDOW) {
     LoadHeader(large_, start, length);
     return large_.bytes.get();

@@ -16,9 +16,18 @@ class zrfHeaderWindow {
   // they are not inside it, and metadata larger than the window gets a
   // buffer of its own. The range must lie inside the file (-2511
   // otherwise). The pointer stays valid until the next call.
-  const uint8_t* Bytes(uint64_t start, uint64_t length);
+  const uint8_t* Bytes(uint64_t start, uint64_t length) {
+    if (window_.bytes && start >= windowStart_ && start - windowStart_ <= window_.size &&
+        length <= window_.size - (start - windowStart_) && start <= fileSize_ && length <= fileSize_ - start) {
+      return window_.bytes.get() + (start - windowStart_);
+    }
+    return Move(start, length);
+  }
 
  private:
+  // Bytes() for a range outside the window.
+  const uint8_t* Move(uint64_t start, uint64_t length);
+
   // Bytes read from the file; not zero-filled first, as the read fills them.
   struct Buffer {
     std::unique_ptr<uint8_t[]> bytes;

@@ -188,8 +188,7 @@ void zrfSegmentMerger::AddChunks(ListEntry& entry, uint64_t position, uint64_t v
   zrfAddLoadedIdx(obj, idx);
 }
 
-const zrfChunkLayout& zrfSegmentMerger::Layout(bool interleaved) {
-  if (layoutValid_ && layoutInterleaved_ == interleaved) return layout_;
+const zrfChunkLayout& zrfSegmentMerger::ComputeLayout(bool interleaved) {
   channels_.clear();
   channels_.reserve(list_.size());
   for (const ListEntry& entry : list_) channels_.push_back(entry.idx.get());

@@ -65,7 +65,10 @@ class zrfSegmentMerger {
   void ApplyRenames(const zrfMetadata& metadata);
   zrfObj& Target(const std::string& path);
   // The chunk layout of the list, worked out once per list.
-  const zrfChunkLayout& Layout(bool interleaved);
+  const zrfChunkLayout& Layout(bool interleaved) {
+    return layoutValid_ && layoutInterleaved_ == interleaved ? layout_ : ComputeLayout(interleaved);
+  }
+  const zrfChunkLayout& ComputeLayout(bool interleaved);
 
   zrfFile& file_;
   bool piece_;
