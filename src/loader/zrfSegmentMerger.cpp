@@ -157,6 +157,14 @@ zrfObj& zrfSegmentMerger::Target(const std::string& path) {
   return table.ById(id);
 }
 
+bool zrfSegmentMerger::TakesNextChunk(ListEntry& entry, uint64_t position, uint64_t valueStride,
+                                      bool interleaved) {
+  zrfObj* obj = entry.target;
+  zrfIdx* last = obj != nullptr ? obj->LastIdx() : nullptr;
+  return last != nullptr && obj->twin == nullptr &&
+         zrfContinueRun(*last, *entry.idx, position, entry.idx->valuesPerChunk, valueStride, interleaved);
+}
+
 void zrfSegmentMerger::AddChunks(ListEntry& entry, uint64_t position, uint64_t valuesPerChunk,
                                  uint64_t chunkStride, uint64_t chunkCount, uint64_t valueStride,
                                  bool interleaved) {
@@ -164,11 +172,6 @@ void zrfSegmentMerger::AddChunks(ListEntry& entry, uint64_t position, uint64_t v
   zrfObj& obj = *entry.target;
   // A channel without chunks in the segment still learns its data type.
   if (chunkCount == 0 && !obj.Indexes().empty()) return;
-  zrfIdx* last = obj.LastIdx();
-  if (chunkCount == 1 && last != nullptr && obj.twin == nullptr &&
-      zrfContinueRun(*last, *entry.idx, position, valuesPerChunk, valueStride, interleaved)) {
-    return;
-  }
   if (!entry.placed) {
     entry.placed = entry.idx->Clone();
     if (entry.placed->kind == zrfIdx::kListedChunks) entry.placed->kind = zrfIdx::kEqualChunks;
@@ -216,8 +219,9 @@ void zrfSegmentMerger::PlaceChunks(const zrfLeadIn& leadIn, const zrfRawRegion& 
     const zrfIdx& stated = *list_[k].idx;
     const uint64_t valueStride =
         interleaved && stated.valuesPerChunk != 0 ? chunkSize / stated.valuesPerChunk : 0;
-    AddChunks(list_[k], region.start + layout.places[k].offset, stated.valuesPerChunk, chunkSize,
-              chunks.whole, valueStride, interleaved);
+    const uint64_t position = region.start + layout.places[k].offset;
+    if (chunks.whole == 1 && TakesNextChunk(list_[k], position, valueStride, interleaved)) continue;
+    AddChunks(list_[k], position, stated.valuesPerChunk, chunkSize, chunks.whole, valueStride, interleaved);
   }
 
   if (chunks.remainder == 0) return;

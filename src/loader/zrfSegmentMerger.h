@@ -60,6 +60,9 @@ class zrfSegmentMerger {
   void MergeObject(const zrfObjEntry& entry, bool swap);
   void RebuildList(zrfMetadata& metadata, bool newList);
   void PlaceChunks(const zrfLeadIn& leadIn, const zrfRawRegion& region, bool cutShort);
+  // The segment's one chunk continues the run the entry's object ends in
+  // (zrfContinueRun): the run took it. Needs the entry's object looked up.
+  bool TakesNextChunk(ListEntry& entry, uint64_t position, uint64_t valueStride, bool interleaved);
   void AddChunks(ListEntry& entry, uint64_t position, uint64_t valuesPerChunk,
                  uint64_t chunkStride, uint64_t chunkCount, uint64_t valueStride, bool interleaved);
   void ApplyRenames(const zrfMetadata& metadata);

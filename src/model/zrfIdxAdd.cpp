@@ -171,15 +171,6 @@ namespace {
 // Standard indexes only: device indexes keep the rules of zrfAddIdx.
 bool IsPlain(const zrfIdx& idx) { return typeid(idx) == typeid(zrfIdx); }
 
-// True when a chunk at `position` is the next of `run`'s chunks.
-bool FollowsRun(const zrfIdx& run, uint64_t position) {
-  uint64_t span = 0;
-  uint64_t end = 0;
-  if (__builtin_mul_overflow(run.chunkCount, run.chunkStride, &span)) return false;
-  if (__builtin_add_overflow(run.chunkPosition, span, &end)) return false;
-  return end == position;
-}
-
 // Spaced runs shorter than this go back into a list when they break, and a
 // list gives its tail to a run once that many chunks are equally spaced:
 // chunks at irregular places then cost no more than in a list.
@@ -251,7 +242,7 @@ bool ExtendInPlace(std::vector<std::unique_ptr<zrfIdx>>& list, const zrfIdx& m) 
   }
   if (m.chunkCount != 1) return false;
   if (last.kind == zrfIdx::kSpacedChunks) {
-    if (FollowsRun(last, m.chunkPosition)) {
+    if (zrfRunEndsAt(last, m.chunkPosition)) {
       last.chunkCount = zrfCheckedAdd(last.chunkCount, 1);
       return true;
     }
@@ -262,23 +253,6 @@ bool ExtendInPlace(std::vector<std::unique_ptr<zrfIdx>>& list, const zrfIdx& m) 
 }
 
 }  // namespace
-
-bool zrfContinueRun(zrfIdx& run, const zrfIdx& stated, uint64_t position, uint64_t valuesPerChunk,
-                    uint64_t valueStride, bool interleaved) {
-  // The layout test of SameLayout for a plain index of these values per
-  // chunk, without building one.
-  const uint64_t bytesPerChunk = valuesPerChunk == stated.valuesPerChunk ? stated.bytesPerChunk : 0;
-  // Only plain indexes make runs, and a stated index that is not a device
-  // index is a plain one.
-  if (run.kind != zrfIdx::kSpacedChunks || stated.IsVorex() || run.dataType != stated.dataType ||
-      run.elementSize != stated.elementSize || run.dimension != stated.dimension ||
-      run.valuesPerChunk != valuesPerChunk || run.valueStride != valueStride || run.interleaved != interleaved ||
-      (run.IsString() && run.bytesPerChunk != bytesPerChunk) || !FollowsRun(run, position)) {
-    return false;
-  }
-  run.chunkCount = zrfCheckedAdd(run.chunkCount, 1);
-  return true;
-}
 
 void zrfAddLoadedIdx(zrfObj& obj, const zrfIdx& idx) {
   zrfCheckIdxFits(obj, idx);
