@@ -76,9 +76,13 @@ void zrfSegmentMerger::Segment(const zrfLeadIn& leadIn, const uint8_t* metadata,
   firstSegment_ = false;
   if (metadata == nullptr) {
     PlaceChunks(leadIn, region, cutShort);
-    return;
+  } else {
+    SegmentWithMetadata(leadIn, metadata, newList, region, cutShort);
   }
+}
 
+void zrfSegmentMerger::SegmentWithMetadata(const zrfLeadIn& leadIn, const uint8_t* metadata, bool newList,
+                                           const zrfRawRegion& region, bool cutShort) {
   const bool swap = leadIn.BigEndian();
   zrfMetadata decoded = zrfDecodeMetadata(
       metadata, leadIn.rawDataOffset, swap,

@@ -56,6 +56,10 @@ class zrfSegmentMerger {
     std::unique_ptr<zrfIdx> placed;
   };
 
+  // Segment() of a segment with metadata; the one without only places its
+  // chunks, on a path kept short.
+  void SegmentWithMetadata(const zrfLeadIn& leadIn, const uint8_t* metadata, bool newList,
+                           const zrfRawRegion& region, bool cutShort);
   const zrfIdx* Previous(const std::string& path) const;
   void MergeObject(const zrfObjEntry& entry, bool swap);
   void RebuildList(zrfMetadata& metadata, bool newList);
