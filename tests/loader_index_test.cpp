@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "support/loader_test_support.h"
 
@@ -34,6 +35,62 @@ TEST_F(LoaderIndexTest, RebuildsAMissingIndexFileEvenForReadOnlyOpens) {
   ASSERT_EQ(Close(h), 0);
   EXPECT_EQ(Read("f.zarf_index"), IndexFileOf(data));
   EXPECT_EQ(Read("f.zarf"), data);
+}
+
+TEST_F(LoaderIndexTest, RebuildsAcrossTheBlocksItReadsAndWrites) {
+  // Small segments whose lead-ins straddle the boundaries of the blocks the
+  // rebuild reads and writes, raw data larger than a block between them,
+  // and metadata larger than a block.
+  const Bytes small = Segment(TOC_HAS_RAW_DATA, {}, I32s({6, 7}));
+  std::vector<Bytes> parts{FirstSegment()};
+  for (int i = 0; i < 40000; ++i) parts.push_back(small);
+  parts.push_back(Segment(TOC_HAS_RAW_DATA, {}, Bytes(3u << 20, 1)));
+  const Bytes large = Meta().Obj(kC, SameAsPrevious(), {StringProp("big", std::string(3u << 19, 'x'))}).Build();
+  parts.push_back(Segment(TOC_HAS_METADATA | TOC_HAS_RAW_DATA, large, I32s({8, 9})));
+  for (int i = 0; i < 40000; ++i) parts.push_back(small);
+  Bytes data;
+  for (const Bytes& part : parts) data.insert(data.end(), part.begin(), part.end());
+  Write("f.zarf", data);
+  uint64_t h = 0;
+  ASSERT_EQ(Open("f.zarf", 4, &h), 0);
+  // A segment without metadata holds one chunk, however long its raw data.
+  EXPECT_EQ(ValuesOf(*ObjOf(h, kC)), 2u * (1 + 40000 + 1 + 1 + 40000));
+  ASSERT_EQ(Close(h), 0);
+  EXPECT_TRUE(Read("f.zarf_index") == IndexFileOf(data));
+}
+
+TEST_F(LoaderIndexTest, AWritingOpenFindsADamagedSegmentAnywhere) {
+  // Short segments with metadata that differs from one to the next; the
+  // index file's copy of one of them names another value. The segments
+  // span several of the blocks the comparison reads the data file in.
+  constexpr int kSegments = 40000;
+  auto segment = [](int32_t n) {
+    return Segment(TOC_HAS_METADATA | TOC_HAS_RAW_DATA, Meta().Obj(kC, SameAsPrevious(), {I32Prop("n", n)}).Build(),
+                   I32s({1, 2}));
+  };
+  Bytes data = FirstSegment();
+  for (int i = 0; i < kSegments; ++i) {
+    const Bytes one = segment(i);
+    data.insert(data.end(), one.begin(), one.end());
+  }
+  Write("f.zarf", data);
+  for (const int damaged : {-1, 0, 7, kSegments / 2, kSegments - 1}) {
+    SCOPED_TRACE(damaged);
+    Bytes index = IndexFileOf(FirstSegment());
+    for (int i = 0; i < kSegments; ++i) {
+      const Bytes one = IndexFileOf(segment(i == damaged ? -5 : i));
+      index.insert(index.end(), one.begin(), one.end());
+    }
+    Write("f.zarf_index", index);
+    uint64_t h = 0;
+    uint32_t status = 0;
+    ASSERT_EQ(0, ZrfFileOpenExFileInfoU_NT(PathOf("f.zarf").c_str(), ZRF_OPEN_MODE_OPEN, 0, 4713, &h, &status, 0, 0,
+                                           0.5));
+    EXPECT_EQ(damaged >= 0, (status & ZRF_OPEN_STATUS_INDEX_IGNORED) != 0);
+    EXPECT_EQ(ValuesOf(*ObjOf(h, kC)), 2u * (kSegments + 1));
+    ASSERT_EQ(0, ZrfFileClose_NT(h));
+    EXPECT_TRUE(Read("f.zarf") == data);
+  }
 }
 
 TEST_F(LoaderIndexTest, WalksAConsistentIndexFileInsteadOfTheData) {

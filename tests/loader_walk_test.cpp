@@ -39,7 +39,10 @@ TEST_F(LoaderWalkTest, FindsTheChunksOfEverySegment) {
   EXPECT_EQ(ValuesOf(*c), 6u);
   const uint64_t firstRaw = LEAD_IN_SIZE + FirstMeta().size();
   EXPECT_EQ(ChunkPositions(*c), (std::vector<uint64_t>{firstRaw, first.size() + LEAD_IN_SIZE}));
-  EXPECT_EQ(c->Indexes().front()->chunkStride, 12u);
+  // One chunk per segment: one run spaced by the distance between them.
+  ASSERT_EQ(c->Indexes().size(), 1u);
+  EXPECT_EQ(c->Indexes().front()->kind, zrfIdx::kSpacedChunks);
+  EXPECT_EQ(c->Indexes().front()->chunkStride, first.size() + LEAD_IN_SIZE - firstRaw);
   EXPECT_TRUE(c->inFile);
   EXPECT_EQ(c->level, 2);
   EXPECT_FALSE(FileOf(h).lastSegmentIncomplete);

@@ -65,12 +65,13 @@ void PrintTo(const AddCase& c, std::ostream* os) { *os << c.name; }
 
 class IdxAddRule : public ::testing::TestWithParam<AddCase> {};
 
-TEST_P(IdxAddRule, CoalescesRuns) {
-  const AddCase& c = GetParam();
+// Adds the case's chunks one index at a time through `add`, then checks the
+// list's shape, that no value went missing, and the kinds' invariants.
+void ExpectShape(const AddCase& c, const std::function<void(zrfObj&, const zrfIdx&)>& add) {
   zrfObj obj("/'g'/'c'");
   uint64_t values = 0;
   for (const Chunks& added : c.added) {
-    zrfAddIdx(obj, *Make(added), false);
+    add(obj, *Make(added));
     values += added.valuesPerChunk * added.chunkCount;
   }
   EXPECT_EQ(c.expected, ShapeOf(obj));
@@ -78,13 +79,21 @@ TEST_P(IdxAddRule, CoalescesRuns) {
   uint64_t listed = 0;
   for (const auto& idx : obj.Indexes()) {
     listed += idx->ValueCount();
-    // Fewer than two listed chunks are never kept as a list.
+    // Fewer than two listed chunks are never kept as a list, nor fewer than
+    // two spaced ones as a run.
     if (idx->kind == zrfIdx::kListedChunks) {
       EXPECT_GE(idx->chunkPositions.size(), 2u);
       EXPECT_EQ(idx->chunkPositions.size(), idx->valueStrides.size());
     }
+    if (idx->kind == zrfIdx::kSpacedChunks) {
+      EXPECT_GE(idx->chunkCount, 2u);
+    }
   }
   EXPECT_EQ(values, listed);
+}
+
+TEST_P(IdxAddRule, CoalescesRuns) {
+  ExpectShape(GetParam(), [](zrfObj& obj, const zrfIdx& idx) { zrfAddIdx(obj, idx, false); });
 }
 
 // Segments of 16-byte chunks (4 int32 values); a segment of n chunks whose
@@ -129,6 +138,117 @@ INSTANTIATE_TEST_SUITE_P(
                 {{100, 32, 1, 8}, {132, 32, 1, 16}},
                 {{0, {100}}, {0, {132}}}}),
     [](const ::testing::TestParamInfo<AddCase>& info) { return info.param.name; });
+
+// Single chunks at `first`, `first + stride`, ...: one per segment.
+std::vector<Chunks> Spaced(uint64_t first, uint64_t stride, uint64_t count, uint64_t valueStride = 0) {
+  std::vector<Chunks> out;
+  for (uint64_t i = 0; i < count; ++i) out.push_back({first + i * stride, 16, 1, valueStride});
+  return out;
+}
+
+std::vector<uint64_t> Positions(uint64_t first, uint64_t stride, uint64_t count) {
+  std::vector<uint64_t> out;
+  for (uint64_t i = 0; i < count; ++i) out.push_back(first + i * stride);
+  return out;
+}
+
+std::vector<Chunks> Join(std::initializer_list<std::vector<Chunks>> parts) {
+  std::vector<Chunks> out;
+  for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
+  return out;
+}
+
+class LoadedIdxAddRule : public ::testing::TestWithParam<AddCase> {};
+
+TEST_P(LoadedIdxAddRule, MakesRunsOfSegments) {
+  ExpectShape(GetParam(), [](zrfObj& obj, const zrfIdx& idx) { zrfAddLoadedIdx(obj, idx); });
+}
+
+// 16-byte chunks as above; kind 3 is a run of spaced chunks. Runs shorter
+// than eight chunks that break go back into a list.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadedIdxAddRule,
+    ::testing::Values(
+        AddCase{"OneChunkPerSegmentIsOneRun", Spaced(100, 50, 10), {{3, Positions(100, 50, 10)}}},
+        AddCase{"AdjacentChunksStayEqualChunks", Spaced(100, 16, 3), {{0, Positions(100, 16, 3)}}},
+        AddCase{"MultiChunkSegmentsAsBefore",
+                {{100, 16, 2}, {132, 16, 3}, {300, 16, 2}},
+                {{0, Positions(100, 16, 5)}, {0, {300, 316}}}},
+        AddCase{"RunBrokenByAnotherLayout",
+                Join({Spaced(100, 50, 10), {{600, 8, 1, 0, 2}}, Spaced(650, 50, 10)}),
+                {{3, Positions(100, 50, 10)}, {0, {600}}, {3, Positions(650, 50, 10)}}},
+        AddCase{"RunBrokenByAMisplacedChunk", Join({Spaced(100, 50, 10), Spaced(610, 50, 10)}),
+                {{3, Positions(100, 50, 10)}, {3, Positions(610, 50, 10)}}},
+        AddCase{"RunFollowedByAPartialChunk", Join({Spaced(100, 50, 10), {{600, 8, 1, 0, 2}}}),
+                {{3, Positions(100, 50, 10)}, {0, {600}}}},
+        AddCase{"RunThenMultiChunkSegment", Join({Spaced(100, 50, 10), {{600, 16, 2}}}),
+                {{3, Positions(100, 50, 10)}, {0, {600, 616}}}},
+        AddCase{"IrregularChunksStayOneList",
+                {{100, 16, 1}, {200, 16, 1}, {250, 16, 1}, {400, 16, 1}, {420, 16, 1}, {500, 16, 1}},
+                {{2, {100, 200, 250, 400, 420, 500}}}},
+        AddCase{"ShortRunThatBreaksGoesBackIntoAList", Join({Spaced(100, 100, 3), {{350, 16, 1}}}),
+                {{2, {100, 200, 300, 350}}}},
+        AddCase{"ShortRunAfterARunBecomesAList",
+                Join({Spaced(100, 50, 10), {{620, 16, 1}}, Spaced(700, 30, 3), {{800, 16, 1}}}),
+                {{3, Positions(100, 50, 10)}, {2, {620, 700, 730, 760, 800}}}},
+        AddCase{"ListTailStartsARunOnceEightChunksAreEquallySpaced",
+                Join({{{100, 16, 1}, {130, 16, 1}}, Spaced(200, 50, 9)}),
+                {{2, {100, 130}}, {3, Positions(200, 50, 9)}}},
+        AddCase{"InterleavedRun", Spaced(100, 100, 9, 8), {{3, Positions(100, 100, 9)}}},
+        AddCase{"InterleavedAndContiguousDoNotMix", Join({Spaced(100, 100, 9, 8), Spaced(1000, 100, 9)}),
+                {{3, Positions(100, 100, 9)}, {3, Positions(1000, 100, 9)}}}),
+    [](const ::testing::TestParamInfo<AddCase>& info) { return info.param.name; });
+
+TEST(LoadedIdxAdd, ExtendsTheLastIndexInPlace) {
+  zrfObj obj("/'g'/'c'");
+  zrfAddLoadedIdx(obj, *Make({100, 16, 1}));
+  const zrfIdx* first = obj.LastIdx();
+  for (uint64_t i = 1; i < 100; ++i) zrfAddLoadedIdx(obj, *Make({100 + i * 60, 16, 1}));
+  ASSERT_EQ(1u, obj.Indexes().size());
+  EXPECT_EQ(first, obj.LastIdx());
+  EXPECT_EQ(60u, first->chunkStride);
+  EXPECT_EQ(100u, first->chunkCount);
+}
+
+TEST(LoadedIdxAdd, TheRunShortcutTakesOnlyWhatTheFullAdditionWouldExtend) {
+  // A run of three int32 chunks of four values, 50 bytes apart.
+  zrfObj obj("/'g'/'c'");
+  for (const Chunks& c : Spaced(100, 50, 3)) zrfAddLoadedIdx(obj, *Make(c));
+  zrfIdx& run = *obj.LastIdx();
+  auto stated = Make({0, kUnknown, 0});
+  auto text = Make({0, kUnknown, 0}, zrfTypeString);
+  text->bytesPerChunk = 16;
+  struct Case {
+    const char* what;
+    const zrfIdx& stated;
+    uint64_t position, values, valueStride;
+    bool interleaved, taken;
+  } cases[] = {
+      {"the next chunk", *stated, 250, 4, 0, false, true},
+      {"a chunk out of step", *stated, 260, 4, 0, false, false},
+      {"other values per chunk", *stated, 250, 2, 0, false, false},
+      {"interleaved", *stated, 250, 4, 8, true, false},
+      {"another type", *text, 250, 4, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint64_t before = run.chunkCount;
+    EXPECT_EQ(c.taken, zrfContinueRun(run, c.stated, c.position, c.values, c.valueStride, c.interleaved));
+    EXPECT_EQ(before + (c.taken ? 1 : 0), run.chunkCount);
+    if (c.taken) run.chunkCount = before;
+  }
+  // Only runs of spaced chunks take the shortcut.
+  zrfObj equal("/'g'/'e'");
+  zrfAddLoadedIdx(equal, *Make({100, 16, 2}));
+  EXPECT_FALSE(zrfContinueRun(*equal.LastIdx(), *stated, 132, 4, 0, false));
+}
+
+TEST(LoadedIdxAdd, TypeMismatchFailsAndChangesNothing) {
+  zrfObj obj("/'g'/'c'");
+  for (const Chunks& c : Spaced(100, 50, 3)) zrfAddLoadedIdx(obj, *Make(c));
+  EXPECT_EQ(ZRF_ERR_TYPE_MISMATCH, CodeOf([&] { zrfAddLoadedIdx(obj, *Make({250, 16, 1}, zrfTypeF64)); }));
+  EXPECT_EQ((std::vector<Shape>{{3, Positions(100, 50, 3)}}), ShapeOf(obj));
+}
 
 TEST(IdxAdd, ListedChunksKeepEachChunksValueStride) {
   zrfObj obj("/'g'/'c'");

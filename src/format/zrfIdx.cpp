@@ -20,8 +20,6 @@ zrfIdx::zrfIdx(zrfDataType type, uint64_t values)
 
 zrfIdx::~zrfIdx() = default;
 
-bool zrfIdx::IsString() const { return dataType == zrfTypeString; }
-
 uint64_t zrfIdx::BytesPerChunk() const {
   if (bytesPerChunk != 0) return bytesPerChunk;
   return zrfCheckedMul(valuesPerChunk, elementSize);

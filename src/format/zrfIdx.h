@@ -7,6 +7,7 @@
 
 #include "format/zrfCursor.h"
 #include "format/zrfDataType.h"
+#include "format/zrfTypeTable.h"
 
 // The raw data index of one channel in one segment (or in a run of segments
 // with the same layout): what the values are and where they lie. This class
@@ -17,10 +18,13 @@
 class zrfIdx {
  public:
   // Layout kinds: chunks equally spaced, acquisition-device chunks equally
-  // spaced, chunk positions and value strides listed per chunk.
+  // spaced, chunk positions and value strides listed per chunk, and chunks
+  // of a run of segments spaced by one stride wider than the chunk (one
+  // chunk per segment, the lead-ins between them; made by the loader only).
   static constexpr uint32_t kEqualChunks = 0;
   static constexpr uint32_t kVorexChunks = 1;
   static constexpr uint32_t kListedChunks = 2;
+  static constexpr uint32_t kSpacedChunks = 3;
 
   zrfIdx() = default;
   // An index for `valuesPerChunk` values of `type`; unknown types fail with
@@ -54,7 +58,7 @@ class zrfIdx {
   size_t EncodedSize() const { return encoded_.size(); }
 
   bool IsVorex() const { return kind == kVorexChunks; }
-  bool IsString() const;
+  bool IsString() const { return dataType == zrfTypeString; }
 
   // Bytes of this channel in one chunk: bytesPerChunk when set, else values
   // per chunk times element size. Fails with ZRF_ERR_TOO_LARGE when that overflows.
@@ -78,10 +82,10 @@ class zrfIdx {
   zrfDataType dataType = 0;
   uint64_t elementSize = 0;
   uint32_t dimension = 1;
+  bool interleaved = false;  // beside the dimension, in what would be padding
   uint64_t valuesPerChunk = 0;
   // Total bytes per chunk; always set for strings (offset table and text).
   uint64_t bytesPerChunk = 0;
-  bool interleaved = false;
 
   // Where the values are; set by the reader of the file.
   uint64_t chunkPosition = 0;

@@ -11,42 +11,37 @@
 zrfHeaderWindow::zrfHeaderWindow(zrfFile& file, bool indexFile, uint64_t fileSize)
     : file_(file), indexFile_(indexFile), fileSize_(fileSize) {}
 
-const uint8_t* zrfHeaderWindow::Bytes(uint64_t start, uint64_t length) {
+const uint8_t* zrfHeaderWindow::Move(uint64_t start, uint64_t length) {
   if (start > fileSize_ || length > fileSize_ - start) zrfRaise(ZRF_ERR_TOO_LARGE);
-  if (start >= windowStart_ && start - windowStart_ <= window_.size() &&
-      length <= window_.size() - (start - windowStart_)) {
-    return window_.data() + (start - windowStart_);
-  }
   if (length > METADATA_WINDOW) {
     LoadHeader(large_, start, length);
-    return large_.data();
+    return large_.bytes.get();
   }
   LoadHeader(window_, start, 0);
   windowStart_ = start;
-  return window_.data();
+  return window_.bytes.get();
 }
 
-void zrfHeaderWindow::LoadHeader(std::vector<uint8_t>& buffer, uint64_t start, uint64_t length) {
+void zrfHeaderWindow::LoadHeader(Buffer& buffer, uint64_t start, uint64_t length) {
   if (length == 0) length = std::min(fileSize_ - start, METADATA_WINDOW);
   if (length > std::numeric_limits<size_t>::max() ||
       start > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
     zrfRaise(ZRF_ERR_TOO_LARGE);
   }
-  std::vector<uint8_t> fresh;
-  try {
-    fresh.resize(static_cast<size_t>(length));
-  } catch (const std::bad_alloc&) {
-    zrfRaise(ZRF_ERR_OUT_OF_MEMORY);
-  }
+  Buffer fresh;
+  // A zero-length range still gets a buffer, so that its pointer is valid.
+  fresh.bytes.reset(new (std::nothrow) uint8_t[length != 0 ? static_cast<size_t>(length) : 1]);
+  if (!fresh.bytes) zrfRaise(ZRF_ERR_OUT_OF_MEMORY);
+  fresh.size = length;
   {
     zrfMutexLock io(file_.lockA);
     if (indexFile_) {
       file_.SeekIndex(static_cast<int64_t>(start), 0);
-      file_.ReadExactIndex(fresh.data(), length);
+      file_.ReadExactIndex(fresh.bytes.get(), length);
     } else {
       file_.SeekData(static_cast<int64_t>(start), 0);
-      file_.ReadExactData(fresh.data(), length);
+      file_.ReadExactData(fresh.bytes.get(), length);
     }
   }
-  buffer.swap(fresh);
+  buffer = std::move(fresh);
 }

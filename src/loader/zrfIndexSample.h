@@ -24,14 +24,19 @@ class zrfIndexSample {
   zrfIndexSample(zrfFile& file, zrfHeaderWindow& index, uint64_t indexSize, uint64_t dataSize, bool everySegment);
 
   // A segment of the walk: its start in the index file and in the data file,
-  // and the length of its lead-in and metadata. False when it belongs to the
-  // sample and the two files differ.
-  bool Segment(uint64_t indexPos, uint64_t dataPos, uint64_t headerLength);
+  // the length of its lead-in and metadata, and its whole length in the data
+  // file (all ones when unknown). False when it belongs to the sample and
+  // the two files differ.
+  bool Segment(uint64_t indexPos, uint64_t dataPos, uint64_t headerLength, uint64_t segmentLength);
   // After the walk: compares the last segment unless it was compared.
   bool Finish();
 
  private:
-  bool Matches(uint64_t indexPos, uint64_t dataPos, uint64_t headerLength);
+  bool Matches(uint64_t indexPos, uint64_t dataPos, uint64_t headerLength, uint64_t segmentLength);
+  // The data file's bytes [start, start + length): from the block of the
+  // data file read last when it holds them, else from a new block (of many
+  // segments when they are short) or from the buffer.
+  const uint8_t* DataBytes(uint64_t start, uint64_t length, uint64_t segmentLength);
 
   zrfFile& file_;
   zrfHeaderWindow& index_;
@@ -41,8 +46,10 @@ class zrfIndexSample {
   uint64_t nextCheck_ = 0;  // the next segment starting at or after this is compared
   uint64_t checksDone_ = 0;
   struct {
-    uint64_t indexPos, dataPos, headerLength;
+    uint64_t indexPos, dataPos, headerLength, segmentLength;
     bool seen, compared;
-  } last_ = {0, 0, 0, false, false};
+  } last_ = {0, 0, 0, 0, false, false};
   std::vector<uint8_t> buffer_;
+  std::vector<uint8_t> block_;
+  uint64_t blockStart_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "loader/zrfSegmentMerger.h"
 
 #include <limits>
+#include <typeinfo>
 #include <utility>
 
 #include "base/zrfThrow.h"
@@ -31,6 +32,7 @@ uint32_t ToU32(uint64_t value) {
 // Device channels also learn how many samples each raw buffer holds per
 // chunk; their readers take the buffers apart with it.
 void SetBufferCounts(zrfIdx& idx, const zrfVorexChunk& chunk) {
+  if (typeid(idx) == typeid(zrfIdx)) return;  // the common case, without a cast
   auto* vorex = dynamic_cast<zrfVorexIdx*>(&idx);
   if (vorex == nullptr) return;
   vorex->bufferRecordCounts.clear();
@@ -74,9 +76,13 @@ void zrfSegmentMerger::Segment(const zrfLeadIn& leadIn, const uint8_t* metadata,
   firstSegment_ = false;
   if (metadata == nullptr) {
     PlaceChunks(leadIn, region, cutShort);
-    return;
+  } else {
+    SegmentWithMetadata(leadIn, metadata, newList, region, cutShort);
   }
+}
 
+void zrfSegmentMerger::SegmentWithMetadata(const zrfLeadIn& leadIn, const uint8_t* metadata, bool newList,
+                                           const zrfRawRegion& region, bool cutShort) {
   const bool swap = leadIn.BigEndian();
   zrfMetadata decoded = zrfDecodeMetadata(
       metadata, leadIn.rawDataOffset, swap,
@@ -145,6 +151,7 @@ void zrfSegmentMerger::RebuildList(zrfMetadata& metadata, bool newList) {
     next.push_back(std::move(entry));
   }
   list_ = std::move(next);
+  layoutValid_ = false;
 }
 
 zrfObj& zrfSegmentMerger::Target(const std::string& path) {
@@ -154,38 +161,57 @@ zrfObj& zrfSegmentMerger::Target(const std::string& path) {
   return table.ById(id);
 }
 
-void zrfSegmentMerger::AddChunks(const ListEntry& entry, uint64_t position,
-                                 uint64_t valuesPerChunk, uint64_t chunkStride,
-                                 uint64_t chunkCount, uint64_t valueStride, bool interleaved) {
-  zrfObj& obj = Target(entry.path);
+bool zrfSegmentMerger::TakesNextChunk(ListEntry& entry, uint64_t position, uint64_t valueStride,
+                                      bool interleaved) {
+  zrfObj* obj = entry.target;
+  zrfIdx* last = obj != nullptr ? obj->LastIdx() : nullptr;
+  return last != nullptr && obj->twin == nullptr &&
+         zrfContinueRun(*last, *entry.idx, position, entry.idx->valuesPerChunk, valueStride, interleaved);
+}
+
+void zrfSegmentMerger::AddChunks(ListEntry& entry, uint64_t position, uint64_t valuesPerChunk,
+                                 uint64_t chunkStride, uint64_t chunkCount, uint64_t valueStride,
+                                 bool interleaved) {
+  if (entry.target == nullptr) entry.target = &Target(entry.path);
+  zrfObj& obj = *entry.target;
   // A channel without chunks in the segment still learns its data type.
   if (chunkCount == 0 && !obj.Indexes().empty()) return;
-  std::unique_ptr<zrfIdx> idx = entry.idx->Clone();
-  if (idx->kind == zrfIdx::kListedChunks) idx->kind = zrfIdx::kEqualChunks;
-  idx->chunkPositions.clear();
-  idx->valueStrides.clear();
-  if (valuesPerChunk != idx->valuesPerChunk) {
-    idx->valuesPerChunk = valuesPerChunk;
-    idx->bytesPerChunk = 0;
+  if (!entry.placed) {
+    entry.placed = entry.idx->Clone();
+    if (entry.placed->kind == zrfIdx::kListedChunks) entry.placed->kind = zrfIdx::kEqualChunks;
+    entry.placed->chunkPositions.clear();
+    entry.placed->valueStrides.clear();
   }
-  idx->interleaved = interleaved;
-  idx->chunkPosition = position;
-  idx->chunkStride = chunkStride;
-  idx->chunkCount = chunkCount;
-  idx->valueStride = valueStride;
-  SetBufferCounts(*idx, vorex_);
-  zrfAddIdx(obj, *idx, false);
+  zrfIdx& idx = *entry.placed;
+  const zrfIdx& stated = *entry.idx;
+  idx.valuesPerChunk = valuesPerChunk;
+  idx.bytesPerChunk = valuesPerChunk == stated.valuesPerChunk ? stated.bytesPerChunk : 0;
+  idx.interleaved = interleaved;
+  idx.chunkPosition = position;
+  idx.chunkStride = chunkStride;
+  idx.chunkCount = chunkCount;
+  idx.valueStride = valueStride;
+  SetBufferCounts(idx, vorex_);
+  zrfAddLoadedIdx(obj, idx);
+}
+
+const zrfChunkLayout& zrfSegmentMerger::ComputeLayout(bool interleaved) {
+  channels_.clear();
+  channels_.reserve(list_.size());
+  for (const ListEntry& entry : list_) channels_.push_back(entry.idx.get());
+  layoutValid_ = false;
+  layout_ = zrfComputeChunkLayout(channels_, interleaved);
+  layoutValid_ = true;
+  layoutInterleaved_ = interleaved;
+  return layout_;
 }
 
 void zrfSegmentMerger::PlaceChunks(const zrfLeadIn& leadIn, const zrfRawRegion& region,
                                    bool cutShort) {
   if (list_.empty()) return;
   const bool interleaved = leadIn.Has(TOC_INTERLEAVED);
-  std::vector<const zrfIdx*> channels;
-  channels.reserve(list_.size());
-  for (const ListEntry& entry : list_) channels.push_back(entry.idx.get());
-
-  const zrfChunkLayout layout = zrfComputeChunkLayout(channels, interleaved);
+  const zrfChunkLayout& layout = Layout(interleaved);
+  const std::vector<const zrfIdx*>& channels = channels_;
   const uint64_t chunkSize = layout.chunkSize != 0 ? layout.chunkSize : vorex_.chunkSize;
   zrfChunkCount chunks = zrfCountChunks(leadIn, region.Length(), chunkSize);
   // Of a segment that was never finished only its whole chunks are known.
@@ -197,8 +223,9 @@ void zrfSegmentMerger::PlaceChunks(const zrfLeadIn& leadIn, const zrfRawRegion& 
     const zrfIdx& stated = *list_[k].idx;
     const uint64_t valueStride =
         interleaved && stated.valuesPerChunk != 0 ? chunkSize / stated.valuesPerChunk : 0;
-    AddChunks(list_[k], region.start + layout.places[k].offset, stated.valuesPerChunk, chunkSize,
-              chunks.whole, valueStride, interleaved);
+    const uint64_t position = region.start + layout.places[k].offset;
+    if (chunks.whole == 1 && TakesNextChunk(list_[k], position, valueStride, interleaved)) continue;
+    AddChunks(list_[k], position, stated.valuesPerChunk, chunkSize, chunks.whole, valueStride, interleaved);
   }
 
   if (chunks.remainder == 0) return;
@@ -229,6 +256,7 @@ void zrfSegmentMerger::ApplyRenames(const zrfMetadata& metadata) {
 
   // The channel list and the stated indexes follow the objects to their new
   // paths; objects deeper than a channel do not move.
+  for (ListEntry& entry : list_) entry.target = nullptr;
   for (const zrfRename& rename : applied) {
     for (ListEntry& entry : list_) {
       if (zrfPathHasThirdComponent(entry.path)) continue;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "format/zrfChunkLayout.h"
 #include "format/zrfLeadIn.h"
 #include "format/zrfRawRegion.h"
 #include "format/zrfVorexChunk.h"
@@ -45,26 +46,48 @@ class zrfSegmentMerger {
 
  private:
   // A place of the segment's channel list: the channel and its index as
-  // the segment states it (before any chunk is placed).
+  // the segment states it (before any chunk is placed). The object and a
+  // copy of the index that each segment's chunks are placed in are looked
+  // up and made once per list, not once per segment.
   struct ListEntry {
     std::string path;
     std::unique_ptr<zrfIdx> idx;
+    zrfObj* target = nullptr;
+    std::unique_ptr<zrfIdx> placed;
   };
 
+  // Segment() of a segment with metadata; the one without only places its
+  // chunks, on a path kept short.
+  void SegmentWithMetadata(const zrfLeadIn& leadIn, const uint8_t* metadata, bool newList,
+                           const zrfRawRegion& region, bool cutShort);
   const zrfIdx* Previous(const std::string& path) const;
   void MergeObject(const zrfObjEntry& entry, bool swap);
   void RebuildList(zrfMetadata& metadata, bool newList);
   void PlaceChunks(const zrfLeadIn& leadIn, const zrfRawRegion& region, bool cutShort);
-  void AddChunks(const ListEntry& entry, uint64_t position, uint64_t valuesPerChunk,
+  // The segment's one chunk continues the run the entry's object ends in
+  // (zrfContinueRun): the run took it. Needs the entry's object looked up.
+  bool TakesNextChunk(ListEntry& entry, uint64_t position, uint64_t valueStride, bool interleaved);
+  void AddChunks(ListEntry& entry, uint64_t position, uint64_t valuesPerChunk,
                  uint64_t chunkStride, uint64_t chunkCount, uint64_t valueStride, bool interleaved);
   void ApplyRenames(const zrfMetadata& metadata);
   zrfObj& Target(const std::string& path);
+  // The chunk layout of the list, worked out once per list.
+  const zrfChunkLayout& Layout(bool interleaved) {
+    return layoutValid_ && layoutInterleaved_ == interleaved ? layout_ : ComputeLayout(interleaved);
+  }
+  const zrfChunkLayout& ComputeLayout(bool interleaved);
 
   zrfFile& file_;
   bool piece_;
   bool numberClashes_;
   bool firstSegment_ = true;
   std::vector<ListEntry> list_;
+  // The list's indexes in list order and their layout; valid while
+  // layoutValid_, for the interleaving layoutInterleaved_.
+  std::vector<const zrfIdx*> channels_;
+  zrfChunkLayout layout_;
+  bool layoutValid_ = false;
+  bool layoutInterleaved_ = false;
   // The last index each path stated, as stated: what "same as previous"
   // refers to. The model's own last index may have been coalesced with
   // earlier ones or cut to a partial chunk.

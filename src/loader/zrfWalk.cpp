@@ -165,7 +165,9 @@ bool zrfWalker::Step() {
   }
   const zrfRawRegion region = zrfRawRegionOf(segmentData, leadIn, dataSize_);
   merger_.Segment(leadIn, metadata, newList, region, cutShort);
-  if (indexWalk_ && !sample_.Segment(segmentStart, segmentData, pos_ - segmentStart)) return OutOfStep();
+  if (indexWalk_ && !sample_.Segment(segmentStart, segmentData, pos_ - segmentStart, nextData - segmentData)) {
+    return OutOfStep();
+  }
   progress_.At(pos_);
   return !leadIn.Unfinished() && pos_ < walkedSize_;
 }

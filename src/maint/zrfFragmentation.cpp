@@ -21,9 +21,13 @@ constexpr uint64_t kDefaultSegmentLimit = 100;
 constexpr double kDefaultRatio = 0.5;
 const char kIndexSuffix[] = "_index";
 
+// Listed chunks and the chunks of a run of segments each lie apart.
 uint64_t IndexWeight(const zrfObj& obj) {
   uint64_t count = 0;
-  for (const auto& idx : obj.Indexes()) count += idx->kind == zrfIdx::kListedChunks ? idx->chunkCount : 1;
+  for (const auto& idx : obj.Indexes()) {
+    const bool apart = idx->kind == zrfIdx::kListedChunks || idx->kind == zrfIdx::kSpacedChunks;
+    count += apart ? idx->chunkCount : 1;
+  }
   return count;
 }
 

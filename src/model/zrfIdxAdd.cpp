@@ -1,6 +1,7 @@
 #include "model/zrfIdxAdd.h"
 
 #include <memory>
+#include <typeinfo>
 #include <utility>
 
 #include "base/zrfThrow.h"
@@ -163,4 +164,98 @@ void zrfAddIdx(zrfObj& obj, const zrfIdx& idx, bool replace) {
     return;
   }
   list.push_back(std::move(added));
+}
+
+namespace {
+
+// Standard indexes only: device indexes keep the rules of zrfAddIdx.
+bool IsPlain(const zrfIdx& idx) { return typeid(idx) == typeid(zrfIdx); }
+
+// Spaced runs shorter than this go back into a list when they break, and a
+// list gives its tail to a run once that many chunks are equally spaced:
+// chunks at irregular places then cost no more than in a list.
+constexpr uint64_t kShortestRun = 8;
+
+// Makes a one-chunk index and the single chunk `m` after it a run spaced
+// by their distance.
+bool StartSpacedRun(zrfIdx& last, const zrfIdx& m) {
+  if (last.kind != zrfIdx::kEqualChunks || last.chunkCount != 1) return false;
+  if (m.chunkPosition <= last.chunkPosition) return false;
+  last.kind = zrfIdx::kSpacedChunks;
+  last.chunkStride = m.chunkPosition - last.chunkPosition;
+  last.chunkCount = 2;
+  return true;
+}
+
+// A list whose last kShortestRun - 1 chunks and the single chunk `m` are
+// equally spaced: those chunks leave the list and start a run with `m`.
+bool SplitListTail(std::vector<std::unique_ptr<zrfIdx>>& list, const zrfIdx& m) {
+  zrfIdx& last = *list.back();
+  const size_t n = last.chunkPositions.size();
+  const size_t tail = kShortestRun - 1;
+  if (last.kind != zrfIdx::kListedChunks || n < tail) return false;
+  const uint64_t end = last.chunkPositions[n - 1];
+  if (m.chunkPosition <= end) return false;
+  const uint64_t stride = m.chunkPosition - end;
+  for (size_t i = n - tail + 1; i < n; ++i) {
+    const uint64_t a = last.chunkPositions[i - 1];
+    const uint64_t b = last.chunkPositions[i];
+    if (b <= a || b - a != stride || last.valueStrides[i] != m.valueStride) return false;
+  }
+  if (last.valueStrides[n - tail] != m.valueStride) return false;
+  std::unique_ptr<zrfIdx> run = m.Clone();
+  run->kind = zrfIdx::kSpacedChunks;
+  run->chunkPosition = last.chunkPositions[n - tail];
+  run->chunkStride = stride;
+  run->chunkCount = kShortestRun;
+  last.chunkPositions.resize(n - tail);
+  last.valueStrides.resize(n - tail);
+  last.chunkCount = n - tail;
+  if (last.chunkCount < 2) ToEqual(last);
+  if (last.chunkCount == 0) {
+    list.back() = std::move(run);
+  } else {
+    list.push_back(std::move(run));
+  }
+  return true;
+}
+
+// A short run that the next chunk does not follow goes back into a list,
+// which takes that chunk and those after it as zrfAddIdx adds them.
+void ShortRunToList(zrfIdx& run) {
+  std::vector<uint64_t> positions(run.chunkCount);
+  for (uint64_t i = 0; i < run.chunkCount; ++i) positions[i] = run.ChunkPos(i);
+  run.chunkPositions.swap(positions);
+  run.valueStrides.assign(run.chunkPositions.size(), run.valueStride);
+  run.kind = zrfIdx::kListedChunks;
+}
+
+// Takes `m` into the list's last index without copying it; false when it
+// has to be added as a new index.
+bool ExtendInPlace(std::vector<std::unique_ptr<zrfIdx>>& list, const zrfIdx& m) {
+  zrfIdx& last = *list.back();
+  if (!IsPlain(last) || !IsPlain(m) || m.kind != zrfIdx::kEqualChunks || m.chunkCount == 0) return false;
+  if (!SameLayout(last, m)) return false;
+  if (last.kind == zrfIdx::kEqualChunks && Continues(last, m)) {
+    Extend(last, m);
+    return true;
+  }
+  if (m.chunkCount != 1) return false;
+  if (last.kind == zrfIdx::kSpacedChunks) {
+    if (zrfRunEndsAt(last, m.chunkPosition)) {
+      last.chunkCount = zrfCheckedAdd(last.chunkCount, 1);
+      return true;
+    }
+    if (last.chunkCount < kShortestRun) ShortRunToList(last);
+    return false;
+  }
+  return StartSpacedRun(last, m) || SplitListTail(list, m);
+}
+
+}  // namespace
+
+void zrfAddLoadedIdx(zrfObj& obj, const zrfIdx& idx) {
+  zrfCheckIdxFits(obj, idx);
+  if (!obj.Indexes().empty() && ExtendInPlace(obj.Indexes(), idx)) return;
+  zrfAddIdx(obj, idx, false);
 }

@@ -84,8 +84,8 @@ class zrfLookUpTemplate {
     if (name == item.Name()) return;
     if (FindId(name) != npos) zrfRaise(ZRF_ERR_OBJECT_EXISTS);
     index_.erase(item.Name());
-    index_.emplace(name, id);
     item.SetPath(std::move(name));
+    index_.emplace(item.Name(), id);
   }
 
   // Closes the gaps left by removed items, keeping their order; the ids of
@@ -104,8 +104,8 @@ class zrfLookUpTemplate {
 
   // Deletes every item.
   void Clear() {
-    slots_.clear();
     index_.clear();
+    slots_.clear();
     count_ = 0;
     hint_ = npos;
   }
@@ -121,7 +121,9 @@ class zrfLookUpTemplate {
 
  private:
   std::vector<std::unique_ptr<T>> slots_;
-  std::map<std::string, uint64_t, std::less<>> index_;
+  // Keyed by views of the items' own names, so that a path is held once;
+  // a key leaves the index before its item's name changes or goes.
+  std::map<std::string_view, uint64_t> index_;
   uint64_t count_ = 0;
   uint64_t hint_ = npos;
 };
