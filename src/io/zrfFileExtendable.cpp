@@ -55,6 +55,12 @@ bool zrfFileExtendable::Write(const void* buffer, uint64_t length) {
   return written == length;
 }
 
+bool zrfFileExtendable::WriteAt(const void* buffer, uint64_t position, uint64_t length) {
+  const uint64_t written = WriteAtCount(buffer, position, length);
+  Extend(position, written);
+  return written == length;
+}
+
 void zrfFileExtendable::AfterOpen() {
   if (stream_ == nullptr) return;
   const uint64_t length = OsLength();

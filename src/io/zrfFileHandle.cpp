@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "base/zrfThrow.h"
@@ -52,14 +53,21 @@ bool zrfFileHandle::Close() {
   const bool closed = std::fclose(stream_) == 0;
   stream_ = nullptr;
   direction_ = Direction::kNone;
+  readAhead_ = false;
+  positionKnown_ = false;
   return flushed && closed;
 }
 
 uint64_t zrfFileHandle::Seek(int64_t offset, int origin) {
   if (stream_ == nullptr || origin < 0 || origin > 2) zrfRaise(ZRF_ERR_BAD_POSITION);
+  // A stream already there is left alone: glibc turns every seek of an
+  // update stream into a system seek and a read of the block around it.
+  if (origin == 0 && offset >= 0 && Tell() == static_cast<uint64_t>(offset)) return position_;
   const int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END;
+  positionKnown_ = false;
   if (fseeko64(stream_, offset, whence) != 0) zrfRaiseErrno(ZRF_ERR_BAD_POSITION);
   direction_ = Direction::kNone;
+  readAhead_ = true;
   return Tell();
 }
 
@@ -75,9 +83,13 @@ bool zrfFileHandle::Flush() {
 }
 
 bool zrfFileHandle::WriteAt(const void* buffer, uint64_t position, uint64_t length) {
-  if (position > kMaxOffset) zrfRaise(ZRF_ERR_BAD_POSITION);
-  Seek(static_cast<int64_t>(position), 0);
-  return Write(buffer, length);
+  return WriteAtCount(buffer, position, length) == length;
+}
+
+bool zrfFileHandle::ReadAt(void* buffer, uint64_t position, uint64_t length, uint64_t* count) {
+  const uint64_t got = ReadAtCount(buffer, position, length);
+  if (count != nullptr) *count = got;
+  return got == length;
 }
 
 void zrfFileHandle::Configure(uint64_t) {}
@@ -123,6 +135,8 @@ FILE* zrfFileHandle::Open(const std::string& path, const char* mode) {
     stream_ = opened;
     path_ = path;
     direction_ = Direction::kNone;
+    readAhead_ = false;
+    positionKnown_ = false;
     AfterOpen();
   } else if (stream_ == nullptr) {
     // A failed reopen leaves the previous file open with its state intact.
@@ -147,7 +161,13 @@ bool zrfFileHandle::Read(void* buffer, uint64_t length, uint64_t* count) {
     return false;
   }
   if (!Turn(Direction::kRead)) return false;
+  readAhead_ = true;
   const size_t got = std::fread(buffer, 1, length, stream_);
+  if (std::ferror(stream_)) {
+    positionKnown_ = false;
+  } else {
+    position_ += got;
+  }
   if (count != nullptr) *count = got;
   return got == length;
 }
@@ -188,9 +208,13 @@ uint64_t zrfFileHandle::OsLength() {
 
 uint64_t zrfFileHandle::Tell() {
   if (stream_ == nullptr) zrfRaise(ZRF_ERR_BAD_POSITION);
+  if (positionKnown_) return position_;
+  // glibc forgets the position at every fflush and asks the system again.
   const off64_t position = ftello64(stream_);
   if (position < 0) zrfRaiseErrno(ZRF_ERR_BAD_POSITION);
-  return static_cast<uint64_t>(position);
+  position_ = static_cast<uint64_t>(position);
+  positionKnown_ = true;
+  return position_;
 }
 
 uint64_t zrfFileHandle::WriteCount(const void* buffer, uint64_t length) {
@@ -200,13 +224,19 @@ uint64_t zrfFileHandle::WriteCount(const void* buffer, uint64_t length) {
     return 0;
   }
   if (!Turn(Direction::kWrite)) return 0;
-  const off64_t start = ftello64(stream_);
+  const uint64_t start = Tell();
   const uint64_t accepted = std::fwrite(buffer, 1, length, stream_);
   // Bytes left in the stream's buffer are not in the file: a writer killed
   // now would lose them and a reader in another process would not see
   // them, and a failure to write them (file size limit, full disk) would
   // surface at some later call. So they go to the operating system here.
-  if (std::fflush(stream_) == 0) return accepted;
+  // Either way the stream holds nothing afterwards: positioned transfers
+  // may use the descriptor directly.
+  readAhead_ = false;
+  if (std::fflush(stream_) == 0) {
+    position_ = start + accepted;
+    return accepted;
+  }
   // The stream does not tell how much of a failed flush reached the file;
   // the descriptor's position does. What the operating system refused is
   // dropped, so that it cannot reach the file later behind the caller's
@@ -214,15 +244,81 @@ uint64_t zrfFileHandle::WriteCount(const void* buffer, uint64_t length) {
   const int writeError = errno;
   const off64_t end = lseek64(fileno(stream_), 0, SEEK_CUR);
   __fpurge(stream_);
+  positionKnown_ = false;
   errno = writeError;
-  if (start < 0 || end < start) return 0;
-  return std::min(accepted, static_cast<uint64_t>(end - start));
+  if (end < 0 || static_cast<uint64_t>(end) < start) return 0;
+  return std::min(accepted, static_cast<uint64_t>(end) - start);
+}
+
+uint64_t zrfFileHandle::WriteAtCount(const void* buffer, uint64_t position, uint64_t length) {
+  if (stream_ == nullptr || position > kMaxOffset) zrfRaise(ZRF_ERR_BAD_POSITION);
+  if (length == 0) return 0;
+  if (buffer == nullptr) {
+    errno = EINVAL;
+    return 0;
+  }
+  if (length > kMaxOffset - position) {
+    errno = EFBIG;
+    return 0;
+  }
+  if (readAhead_) {
+    // Bytes read ahead may cover the place; written through the stream,
+    // they change with the file.
+    const uint64_t here = Tell();
+    zrfFileHandle::Seek(static_cast<int64_t>(position), 0);
+    const uint64_t written = WriteCount(buffer, length);
+    const int writeError = errno;
+    zrfFileHandle::Seek(static_cast<int64_t>(here), 0);
+    errno = writeError;
+    return written;
+  }
+  const int fd = fileno(stream_);
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  uint64_t done = 0;
+  while (done < length) {
+    const size_t piece = static_cast<size_t>(std::min<uint64_t>(length - done, SSIZE_MAX));
+    const ssize_t n = pwrite64(fd, bytes + done, piece, static_cast<off64_t>(position + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      break;
+    }
+    done += static_cast<uint64_t>(n);
+  }
+  return done;
+}
+
+uint64_t zrfFileHandle::ReadAtCount(void* buffer, uint64_t position, uint64_t length) {
+  if (stream_ == nullptr || length == 0) return 0;
+  if (buffer == nullptr) {
+    errno = EINVAL;
+    return 0;
+  }
+  if (position > kMaxOffset) {
+    errno = EINVAL;
+    return 0;
+  }
+  // Every write empties the stream into the file, so the descriptor sees
+  // all of it.
+  const int fd = fileno(stream_);
+  auto* bytes = static_cast<uint8_t*>(buffer);
+  uint64_t done = 0;
+  while (done < length && position + done <= kMaxOffset) {
+    const size_t piece = static_cast<size_t>(std::min<uint64_t>(length - done, SSIZE_MAX));
+    const ssize_t n = pread64(fd, bytes + done, piece, static_cast<off64_t>(position + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<uint64_t>(n);
+  }
+  return done;
 }
 
 bool zrfFileHandle::CloseStream() {
   FILE* stream = stream_;
   stream_ = nullptr;
   direction_ = Direction::kNone;
+  readAhead_ = false;
+  positionKnown_ = false;
   return std::fclose(stream) == 0;
 }
 

@@ -9,8 +9,9 @@
 // virtual operations of this class and its descendants, so that other
 // storage (memory, a window of a file) can stand in for a plain disk file.
 //
-// Close, Flush, Write, Read and WriteAt report failure by returning false;
-// errno then holds the cause. Seek, Open's existence check and Truncate raise.
+// Close, Flush, Write, Read, WriteAt and ReadAt report failure by returning
+// false; errno then holds the cause. Seek, Open's existence check and
+// Truncate raise.
 // Modes are "r", "r+", "w+", "a+" (open, or create when missing) and "c"
 // (create new). A handle has no lock: its owner serialises the calls.
 class zrfFileHandle {
@@ -30,7 +31,13 @@ class zrfFileHandle {
   virtual uint64_t Size();
   // Empties the stream buffers and forces them to the device (fsync).
   virtual bool Flush();
+  // Positioned transfers: they leave the current position where it was, so
+  // that patching an earlier place costs no seek there and back. WriteAt
+  // raises 4 for a position past the largest offset or a handle not open.
   virtual bool WriteAt(const void* buffer, uint64_t position, uint64_t length);
+  // Reads at `position` and stores the number of bytes read in *count (when
+  // given); true only when all `length` bytes arrived.
+  virtual bool ReadAt(void* buffer, uint64_t position, uint64_t length, uint64_t* count);
   // Parameter of the storage kinds that need one; ignored by disk files.
   virtual void Configure(uint64_t parameter);
   virtual void SetType(uint32_t type);
@@ -66,6 +73,13 @@ class zrfFileHandle {
   // were written (0 when not open); errno tells why a write came up short.
   // The bytes are handed to the operating system before it returns.
   uint64_t WriteCount(const void* buffer, uint64_t length);
+  // Writes at the absolute `position`, leaving the current position as it
+  // was, and returns the number of bytes written; errno tells why a write
+  // came up short. Raises like WriteAt.
+  uint64_t WriteAtCount(const void* buffer, uint64_t position, uint64_t length);
+  // Reads at the absolute `position`, leaving the current position as it
+  // was; returns the number of bytes read (short at the end of the file).
+  uint64_t ReadAtCount(void* buffer, uint64_t position, uint64_t length);
   // Flushes the stream buffers (without fsync) and closes the stream.
   bool CloseStream();
 
@@ -80,4 +94,12 @@ class zrfFileHandle {
   bool Turn(Direction next);
 
   Direction direction_ = Direction::kNone;
+  // The stream may hold bytes read ahead of its position (after a seek or
+  // a read; a write through the stream empties them). A positioned write
+  // then goes through the stream, so that those bytes change with the file.
+  bool readAhead_ = false;
+  // The stream's position as the handle moved it, so that telling it costs
+  // no system call.
+  uint64_t position_ = 0;
+  bool positionKnown_ = false;
 };

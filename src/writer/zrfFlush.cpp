@@ -408,6 +408,9 @@ void WriteSegment(zrfSgmt& sgmt, uint32_t mode, bool aligned, zrfRawFollows rawF
       throw;
     }
   }
+  if (newLeadIn) {
+    file.NoteNextOffset(version >= kVersionWithAppend ? SEGMENT_UNFINISHED : segmentLength - LEAD_IN_SIZE);
+  }
   if (aligning) file.FlushNextSgmtOffset(false);
   file.lastSegmentInterleaved = interleaved;
   if (file.version == 0) file.version = version;
