@@ -208,6 +208,47 @@ TEST_F(WriterSegmentTest, BigEndianReversesValuesButNotCharacters) {
   EXPECT_EQ(block, (Bytes{0, 0, 0, 2, 0, 0, 0, 3, 'a', 'b', 'c'}));
 }
 
+// Strings appended one call at a time give the block a single call gives,
+// in either byte order, and read back while pending and once written.
+TEST_F(WriterSegmentTest, StringsAppendedOneByOneMakeTheSameBlock) {
+  const std::vector<std::string> all = {"first", "", "third one", "4", ""};
+  auto read = [](uint64_t h, uint64_t s) {
+    uint64_t count = ZRF_COUNT_UNLIMITED;
+    char** strings = nullptr;
+    uint32_t* lengths = nullptr;
+    EXPECT_EQ(ZrfObjRawGetStringU_NT(&strings, &lengths, 0, &count, h, s, 1), 0);
+    std::vector<std::string> out;
+    for (uint64_t i = 0; i < count; ++i) {
+      out.emplace_back(strings[i], lengths[i]);
+      ZrfMemFree_NT(reinterpret_cast<void**>(&strings[i]));
+    }
+    ZrfMemFree_NT(reinterpret_cast<void**>(&strings));
+    ZrfMemFree_NT(reinterpret_cast<void**>(&lengths));
+    return out;
+  };
+  for (const uint32_t flags : {0u, uint32_t{ZRF_OPEN_FLAG_BIG_ENDIAN}}) {
+    SCOPED_TRACE(flags);
+    std::vector<const char*> pointers;
+    for (const std::string& text : all) pointers.push_back(text.c_str());
+    const std::string once = "once" + std::to_string(flags) + ".zarf";
+    const std::string each = "each" + std::to_string(flags) + ".zarf";
+    const uint64_t a = Open(once, ZRF_OPEN_MODE_CREATE, 4713, flags);
+    ASSERT_EQ(ZrfObjRawSetStringU_NT(ZRF_TYPE_STRING, all.size(), pointers.data(), nullptr, a, Channel(a)), 0);
+    ASSERT_EQ(ZrfFileBufFlush_NT(2, a), 0);
+
+    const uint64_t b = Open(each, ZRF_OPEN_MODE_CREATE, 4713, flags);
+    const uint64_t s = Channel(b);
+    ASSERT_EQ(ZrfObjRawSetStringU_NT(ZRF_TYPE_STRING, 2, pointers.data(), nullptr, b, s), 0);
+    for (size_t i = 2; i < all.size(); ++i) {
+      ASSERT_EQ(ZrfObjRawSetStringU_NT(ZRF_TYPE_STRING, 1, &pointers[i], nullptr, b, s), 0);
+    }
+    EXPECT_EQ(read(b, s), all);
+    ASSERT_EQ(ZrfFileBufFlush_NT(2, b), 0);
+    EXPECT_EQ(DataOf(each), DataOf(once));
+    EXPECT_EQ(read(b, Channel(b)), all);
+  }
+}
+
 TEST_F(WriterSegmentTest, AlignedSegmentPadsTheMetadataToABoundary) {
   const uint64_t h = Open("x.zarf");
   SetI32(h, Channel(h), {1, 2, 3});

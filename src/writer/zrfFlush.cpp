@@ -142,6 +142,8 @@ std::vector<zrfRawPiece> RawPieces(const zrfSgmt& sgmt, uint32_t toc, const zrfW
     if (!item.inList || obj.pendingRaw.empty()) continue;
     const zrfIdx& idx = *obj.LastIdx();
     pieces.push_back({obj.pendingRaw.data(), obj.pendingRaw.size(), idx.dataType, idx.elementSize});
+    // A string channel's characters follow its offsets.
+    if (!obj.pendingText.empty()) pieces.push_back({obj.pendingText.data(), obj.pendingText.size(), zrfTypeString, 1});
   }
   return pieces;
 }
