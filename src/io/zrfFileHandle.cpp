@@ -49,7 +49,8 @@ zrfFileHandle::~zrfFileHandle() {
 
 bool zrfFileHandle::Close() {
   if (stream_ == nullptr) return false;
-  const bool flushed = Flush();
+  // What the last Flush forced to the device is not forced again.
+  const bool flushed = unsynced_ ? Flush() : std::fflush(stream_) == 0;
   const bool closed = std::fclose(stream_) == 0;
   stream_ = nullptr;
   direction_ = Direction::kNone;
@@ -79,7 +80,9 @@ bool zrfFileHandle::Flush() {
   if (stream_ == nullptr) return false;
   if (std::fflush(stream_) != 0) return false;
   direction_ = Direction::kNone;
-  return fsync(fileno(stream_)) == 0;
+  if (fsync(fileno(stream_)) != 0) return false;
+  unsynced_ = false;
+  return true;
 }
 
 bool zrfFileHandle::WriteAt(const void* buffer, uint64_t position, uint64_t length) {
@@ -137,6 +140,7 @@ FILE* zrfFileHandle::Open(const std::string& path, const char* mode) {
     direction_ = Direction::kNone;
     readAhead_ = false;
     positionKnown_ = false;
+    unsynced_ = false;
     AfterOpen();
   } else if (stream_ == nullptr) {
     // A failed reopen leaves the previous file open with its state intact.
@@ -190,6 +194,7 @@ bool zrfFileHandle::Truncate(uint64_t length) {
     }
   }
   if (Open(path, "r+") == nullptr) zrfRaiseErrno(ZRF_ERR_READ_ONLY_FS);
+  unsynced_ = true;
   return true;
 }
 
@@ -225,6 +230,7 @@ uint64_t zrfFileHandle::WriteCount(const void* buffer, uint64_t length) {
   }
   if (!Turn(Direction::kWrite)) return 0;
   const uint64_t start = Tell();
+  unsynced_ = true;
   const uint64_t accepted = std::fwrite(buffer, 1, length, stream_);
   // Bytes left in the stream's buffer are not in the file: a writer killed
   // now would lose them and a reader in another process would not see
@@ -272,6 +278,7 @@ uint64_t zrfFileHandle::WriteAtCount(const void* buffer, uint64_t position, uint
     errno = writeError;
     return written;
   }
+  unsynced_ = true;
   const int fd = fileno(stream_);
   const auto* bytes = static_cast<const uint8_t*>(buffer);
   uint64_t done = 0;

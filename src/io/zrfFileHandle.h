@@ -21,7 +21,8 @@ class zrfFileHandle {
   zrfFileHandle(const zrfFileHandle&) = delete;
   zrfFileHandle& operator=(const zrfFileHandle&) = delete;
 
-  // Flushes to the device and closes; false when not open or on failure.
+  // Flushes to the device what changed since the last Flush and closes;
+  // false when not open or on failure.
   virtual bool Close();
   // Moves to offset from the start (origin 0), the current position (1) or
   // the end (2) and returns the new absolute position. Raises the errno
@@ -102,4 +103,6 @@ class zrfFileHandle {
   // no system call.
   uint64_t position_ = 0;
   bool positionKnown_ = false;
+  // Bytes or the length changed since the last fsync; Close forces them.
+  bool unsynced_ = false;
 };
