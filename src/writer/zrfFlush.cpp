@@ -296,6 +296,16 @@ uint32_t BaseToc(const zrfSgmt& sgmt, bool bigEndian) {
   return bigEndian ? toc | TOC_BIG_ENDIAN : toc;
 }
 
+// The padding that aligns the raw data, and the header and segment lengths.
+void SetLengths(zrfSegmentPlan& plan, const zrfFile& file, bool aligned) {
+  const uint64_t metaLength = plan.meta.bytes.size();
+  plan.padding = plan.newLeadIn && metaLength != 0 && (aligned || plan.aligning)
+                     ? zrfAlignmentPadding(file.runningDataSize, metaLength)
+                     : 0;
+  plan.headerLength = plan.newLeadIn ? LEAD_IN_SIZE + metaLength + plan.padding : 0;
+  plan.segmentLength = plan.headerLength + plan.rawLength;
+}
+
 // Builds the metadata and decides the segment's contents and lengths.
 zrfSegmentPlan PlanSegment(const zrfSgmt& sgmt, zrfWalk& walk, bool blockOnly, bool aligned,
                            zrfRawFollows rawFollows) {
@@ -320,13 +330,7 @@ zrfSegmentPlan PlanSegment(const zrfSgmt& sgmt, zrfWalk& walk, bool blockOnly, b
   plan.newLeadIn = plan.version < kVersionWithAppend || (plan.toc & TOC_HAS_METADATA) != 0 ||
                    plan.interleaved != file.lastSegmentInterleaved || file.runningDataSize == 0 ||
                    (plan.aligning && !sgmt.hasWritten);
-
-  const uint64_t metaLength = plan.meta.bytes.size();
-  plan.padding = plan.newLeadIn && metaLength != 0 && (aligned || plan.aligning)
-                     ? zrfAlignmentPadding(file.runningDataSize, metaLength)
-                     : 0;
-  plan.headerLength = plan.newLeadIn ? LEAD_IN_SIZE + metaLength + plan.padding : 0;
-  plan.segmentLength = plan.headerLength + plan.rawLength;
+  SetLengths(plan, file, aligned);
   return plan;
 }
 
