@@ -89,7 +89,7 @@ TEST(InMemory, WritesAndReadsCrossBlockBoundaries) {
   std::string expected = data;
   expected.replace(1000, 100, std::string(100, 'x'));
   ASSERT_NO_THROW(h->WriteAt(std::string(100, 'x').data(), 1000, 100));
-  EXPECT_EQ(1100u, h->Seek(0, 1));
+  EXPECT_EQ(data.size(), h->Seek(0, 1));  // a positioned write leaves the position
   EXPECT_EQ(expected, ReadAll(*h));
 }
 

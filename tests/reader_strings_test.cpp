@@ -63,7 +63,10 @@ class StringReadTest : public ReaderTest {
 
     zrfObj& obj = ViewObj("/'g'/'s'");
     obj.Indexes().push_back(std::make_unique<zrfIdx>(zrfTypeString, 2));
-    obj.pendingRaw = Block({"p1", "p2"}, bigEndian);
+    // Pending strings keep their offsets and their characters apart.
+    const std::vector<uint8_t> pending = Block({"p1", "p2"}, bigEndian);
+    obj.pendingRaw.assign(pending.begin(), pending.begin() + 8);
+    obj.pendingText.assign(pending.begin() + 8, pending.end());
   }
 
   std::vector<std::string> Read(uint64_t first, uint64_t count, bool withLengths, bool narrow = false) {

@@ -1,10 +1,27 @@
 // The segments the writer produces, byte by byte.
+#include <memory>
+
+#include "io/zrfFileStdBufed.h"
 #include "support/format_test_support.h"
 #include "support/writer_test_support.h"
 
 namespace {
 
 class WriterSegmentTest : public WriterTest {};
+
+// A disk handle that logs its positioned writes ('d' data, 'i' index).
+class PatchLoggingHandle : public zrfFileStdBufed {
+ public:
+  PatchLoggingHandle(char file, std::vector<std::pair<char, uint64_t>>& log) : file_(file), log_(log) {}
+  void WriteAt(const void* buffer, uint64_t position, uint64_t length) override {
+    log_.emplace_back(file_, position);
+    zrfFileStdBufed::WriteAt(buffer, position, length);
+  }
+
+ private:
+  char file_;
+  std::vector<std::pair<char, uint64_t>>& log_;
+};
 
 TEST_F(WriterSegmentTest, FirstSegmentIsTheExampleAndItsHeaderGoesToTheIndexFile) {
   const uint64_t h = Open("x.zarf");
@@ -206,6 +223,99 @@ TEST_F(WriterSegmentTest, BigEndianReversesValuesButNotCharacters) {
   const Bytes data = DataOf("big.zarf");
   const Bytes block(data.end() - 11, data.end());
   EXPECT_EQ(block, (Bytes{0, 0, 0, 2, 0, 0, 0, 3, 'a', 'b', 'c'}));
+}
+
+// Strings appended one call at a time give the block a single call gives,
+// in either byte order, and read back while pending and once written.
+TEST_F(WriterSegmentTest, StringsAppendedOneByOneMakeTheSameBlock) {
+  const std::vector<std::string> all = {"first", "", "third one", "4", ""};
+  auto read = [](uint64_t h, uint64_t s) {
+    uint64_t count = ZRF_COUNT_UNLIMITED;
+    char** strings = nullptr;
+    uint32_t* lengths = nullptr;
+    EXPECT_EQ(ZrfObjRawGetStringU_NT(&strings, &lengths, 0, &count, h, s, 1), 0);
+    std::vector<std::string> out;
+    for (uint64_t i = 0; i < count; ++i) {
+      out.emplace_back(strings[i], lengths[i]);
+      ZrfMemFree_NT(reinterpret_cast<void**>(&strings[i]));
+    }
+    ZrfMemFree_NT(reinterpret_cast<void**>(&strings));
+    ZrfMemFree_NT(reinterpret_cast<void**>(&lengths));
+    return out;
+  };
+  for (const uint32_t flags : {0u, uint32_t{ZRF_OPEN_FLAG_BIG_ENDIAN}}) {
+    SCOPED_TRACE(flags);
+    std::vector<const char*> pointers;
+    for (const std::string& text : all) pointers.push_back(text.c_str());
+    const std::string once = "once" + std::to_string(flags) + ".zarf";
+    const std::string each = "each" + std::to_string(flags) + ".zarf";
+    const uint64_t a = Open(once, ZRF_OPEN_MODE_CREATE, 4713, flags);
+    ASSERT_EQ(ZrfObjRawSetStringU_NT(ZRF_TYPE_STRING, all.size(), pointers.data(), nullptr, a, Channel(a)), 0);
+    ASSERT_EQ(ZrfFileBufFlush_NT(2, a), 0);
+
+    const uint64_t b = Open(each, ZRF_OPEN_MODE_CREATE, 4713, flags);
+    const uint64_t s = Channel(b);
+    ASSERT_EQ(ZrfObjRawSetStringU_NT(ZRF_TYPE_STRING, 2, pointers.data(), nullptr, b, s), 0);
+    for (size_t i = 2; i < all.size(); ++i) {
+      ASSERT_EQ(ZrfObjRawSetStringU_NT(ZRF_TYPE_STRING, 1, &pointers[i], nullptr, b, s), 0);
+    }
+    EXPECT_EQ(read(b, s), all);
+    ASSERT_EQ(ZrfFileBufFlush_NT(2, b), 0);
+    EXPECT_EQ(DataOf(each), DataOf(once));
+    EXPECT_EQ(read(b, Channel(b)), all);
+  }
+}
+
+// A next segment offset is patched only when it changes: never in a 4712
+// file, whose lead-ins hold their lengths; in a 4713 file by a flush to disk
+// (data file first) and, before values are appended to the patched segment,
+// back to unfinished (index file first), so that a crash between the two
+// writes never leaves a data file that claims more than its index.
+TEST_F(WriterSegmentTest, NextSegmentOffsetsArePatchedOnlyWhenTheyChange) {
+  struct Case {
+    uint32_t version;
+    std::vector<std::pair<char, uint64_t>> patches;
+  };
+  // The second segment starts at 96 in the data file and at 84 in the
+  // index file (the first one's raw data is not in the index file).
+  const uint64_t first = NEXT_SEGMENT_OFFSET_POS;
+  const uint64_t data = 96 + NEXT_SEGMENT_OFFSET_POS;
+  const uint64_t index = 84 + NEXT_SEGMENT_OFFSET_POS;
+  const Case cases[] = {
+      {4712, {}},
+      {4713,
+       {{'d', first}, {'i', first},  // the new segment finishes the first
+        {'d', data}, {'i', index},   // the flush to disk finishes the second
+        {'i', index}, {'d', data},   // values appended to it
+        {'d', data}, {'i', index}}}, // the close
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    const std::string name = "p" + std::to_string(c.version) + ".zarf";
+    const uint64_t h = Open(name, ZRF_OPEN_MODE_CREATE, c.version);
+    SetI32(h, Channel(h), {1, 2, 3});
+    ASSERT_EQ(ZrfFileBufFlush_NT(1, h), 0);
+    std::vector<std::pair<char, uint64_t>> log;
+    zrfFile& file = *zrfRegistry().Find(h)->file;
+    auto dataHandle = std::make_unique<PatchLoggingHandle>('d', log);
+    auto indexHandle = std::make_unique<PatchLoggingHandle>('i', log);
+    ASSERT_NO_THROW(dataHandle->Open(file.dataPath, zrfStreamMode::kReadWrite));
+    ASSERT_NO_THROW(indexHandle->Open(file.indexPath, zrfStreamMode::kReadWrite));
+    file.dataHandle = std::move(dataHandle);
+    file.indexHandle = std::move(indexHandle);
+
+    SetI32(h, Create(h, "/'g'/'c'"), {4, 5, 6});
+    ASSERT_EQ(ZrfFileBufFlush_NT(1, h), 0);
+    ASSERT_EQ(ZrfFileBufFlush_NT(2, h), 0);  // finishes the segment
+    ASSERT_EQ(ZrfFileBufFlush_NT(2, h), 0);  // already finished
+    SetI32(h, Create(h, "/'g'/'c'"), {7, 8, 9});
+    ASSERT_EQ(ZrfFileBufFlush_NT(1, h), 0);
+    Close(h);
+    EXPECT_EQ(c.patches, log);
+
+    EXPECT_EQ(ReadI32(Open(name, ZRF_OPEN_MODE_OPEN), "/'g'/'c'"),
+              (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  }
 }
 
 TEST_F(WriterSegmentTest, AlignedSegmentPadsTheMetadataToABoundary) {

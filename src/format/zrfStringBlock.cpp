@@ -29,14 +29,18 @@ std::vector<std::string_view> zrfParseStringBlock(const uint8_t* block, uint64_t
   if (block == nullptr && size != 0) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
   if (count > size / 4) zrfRaise(ZRF_ERR_READ_FAILED);
   const uint64_t tableSize = 4 * count;
-  const uint64_t charBytes = size - tableSize;
-  const char* chars = reinterpret_cast<const char*>(block + tableSize);
+  return zrfParseStringTable(block, count, block + tableSize, size - tableSize, bigEndian);
+}
 
+std::vector<std::string_view> zrfParseStringTable(const uint8_t* table, uint64_t count, const uint8_t* text,
+                                                  uint64_t charBytes, bool bigEndian) {
+  if ((table == nullptr && count != 0) || (text == nullptr && charBytes != 0)) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
+  const char* chars = reinterpret_cast<const char*>(text);
   std::vector<std::string_view> strings;
   strings.reserve(count);
   uint64_t start = 0;
   for (uint64_t i = 0; i < count; ++i) {
-    const uint64_t end = zrfLoadU32(block + 4 * i, bigEndian);
+    const uint64_t end = zrfLoadU32(table + 4 * i, bigEndian);
     if (end < start || end > charBytes) zrfRaise(ZRF_ERR_READ_FAILED);
     strings.emplace_back(chars + start, end - start);
     start = end;

@@ -8,6 +8,8 @@
 
 // A string channel's block in a chunk: a table of u32 end offsets, one per
 // string, then the characters of all strings back to back.
+constexpr size_t kStringOffsetSize = 4;
+
 class zrfStringBlockBuilder {
  public:
   // Appends a string. Characters beyond 2^32 - 1 in total fail with ZRF_ERR_TOO_LARGE.
@@ -33,3 +35,7 @@ class zrfStringBlockBuilder {
 // point past the characters fail with ZRF_ERR_READ_FAILED.
 std::vector<std::string_view> zrfParseStringBlock(const uint8_t* block, uint64_t size, uint64_t count,
                                                   bool bigEndian);
+// The same for a table of `count` end offsets and `charBytes` characters
+// that are kept apart.
+std::vector<std::string_view> zrfParseStringTable(const uint8_t* table, uint64_t count, const uint8_t* chars,
+                                                  uint64_t charBytes, bool bigEndian);

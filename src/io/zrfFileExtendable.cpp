@@ -56,6 +56,14 @@ void zrfFileExtendable::Write(const void* buffer, uint64_t length) {
   if (written != length) zrfRaiseErrno(ZRF_ERR_WRITE_FAILED);
 }
 
+void zrfFileExtendable::WriteAt(const void* buffer, uint64_t position, uint64_t length) {
+  errno = 0;
+  const uint64_t written = WriteAtCount(buffer, position, length);
+  // A short write may still have put some bytes into the file.
+  Extend(position, written);
+  if (written != length) zrfRaiseErrno(ZRF_ERR_WRITE_FAILED);
+}
+
 void zrfFileExtendable::AfterOpen() {
   if (stream_ == nullptr) return;
   const uint64_t length = OsLength();

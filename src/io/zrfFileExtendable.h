@@ -19,6 +19,7 @@ class zrfFileExtendable : public zrfFileHandle {
   uint64_t Seek(int64_t offset, int origin) override;
   uint64_t Size() override;
   void Write(const void* buffer, uint64_t length) override;
+  void WriteAt(const void* buffer, uint64_t position, uint64_t length) override;
   void AfterOpen() override;
 
   // Reserves disk space up to `size` (absolute) or `size` bytes beyond the

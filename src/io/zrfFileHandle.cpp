@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "base/zrfException.h"
@@ -72,18 +73,26 @@ bool zrfFileHandle::CloseQuietly() noexcept {
 
 void zrfFileHandle::Close() {
   if (stream_ == nullptr) return;
-  const bool flushed = FlushStream();
+  // What the last Flush forced to the device is not forced again.
+  const bool flushed = unsynced_ ? FlushStream() : std::fflush(stream_) == 0;
   const bool closed = std::fclose(stream_) == 0;
   stream_ = nullptr;
   direction_ = Direction::kNone;
+  readAhead_ = false;
+  positionKnown_ = false;
   if (!flushed || !closed) zrfRaise(ZRF_ERR_CLOSE_FAILED);
 }
 
 uint64_t zrfFileHandle::Seek(int64_t offset, int origin) {
   if (stream_ == nullptr || origin < 0 || origin > 2) zrfRaise(ZRF_ERR_BAD_POSITION);
+  // A stream already there is left alone: glibc turns every seek of an
+  // update stream into a system seek and a read of the block around it.
+  if (origin == 0 && offset >= 0 && Tell() == static_cast<uint64_t>(offset)) return position_;
   const int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END;
+  positionKnown_ = false;
   if (fseeko64(stream_, offset, whence) != 0) zrfRaiseErrno(ZRF_ERR_BAD_POSITION);
   direction_ = Direction::kNone;
+  readAhead_ = true;
   return Tell();
 }
 
@@ -99,9 +108,17 @@ void zrfFileHandle::Flush() {
 }
 
 void zrfFileHandle::WriteAt(const void* buffer, uint64_t position, uint64_t length) {
-  if (position > kMaxOffset) zrfRaise(ZRF_ERR_BAD_POSITION);
-  Seek(static_cast<int64_t>(position), 0);
-  Write(buffer, length);
+  errno = 0;
+  if (WriteAtCount(buffer, position, length) != length) zrfRaiseErrno(ZRF_ERR_WRITE_FAILED);
+}
+
+bool zrfFileHandle::ReadAt(void* buffer, uint64_t position, uint64_t length, uint64_t* count) {
+  errno = 0;
+  const uint64_t got = ReadAtCount(buffer, position, length);
+  if (count != nullptr) *count = got;
+  // A short count is the end of the file unless the read failed.
+  if (got != length && errno != 0) zrfRaiseErrno(ZRF_ERR_READ_FAILED);
+  return got == length;
 }
 
 void zrfFileHandle::Configure(uint64_t) {}
@@ -165,6 +182,9 @@ bool zrfFileHandle::OpenStream(const std::string& path, zrfStreamMode mode) {
     stream_ = opened;
     path_ = path;
     direction_ = Direction::kNone;
+    readAhead_ = false;
+    positionKnown_ = false;
+    unsynced_ = false;
     AfterOpen();
   } else if (stream_ == nullptr) {
     // A failed reopen leaves the previous file open with its state intact.
@@ -190,7 +210,13 @@ bool zrfFileHandle::Read(void* buffer, uint64_t length, uint64_t* count) {
     zrfRaiseErrno(ZRF_ERR_READ_FAILED);
   }
   if (!Turn(Direction::kRead)) zrfRaiseErrno(ZRF_ERR_READ_FAILED);
+  readAhead_ = true;
   const size_t got = std::fread(buffer, 1, length, stream_);
+  if (std::ferror(stream_)) {
+    positionKnown_ = false;
+  } else {
+    position_ += got;
+  }
   if (count != nullptr) *count = got;
   // A short count is the end of the file unless the stream says otherwise.
   if (got != length && std::ferror(stream_) != 0) zrfRaiseErrno(ZRF_ERR_READ_FAILED);
@@ -215,6 +241,7 @@ void zrfFileHandle::Truncate(uint64_t length) {
     }
   }
   if (!OpenStream(path, zrfStreamMode::kReadWrite)) zrfRaiseErrno(ZRF_ERR_READ_ONLY_FS);
+  unsynced_ = true;
 }
 
 void zrfFileHandle::AfterOpen() {}
@@ -232,9 +259,13 @@ uint64_t zrfFileHandle::OsLength() {
 
 uint64_t zrfFileHandle::Tell() {
   if (stream_ == nullptr) zrfRaise(ZRF_ERR_BAD_POSITION);
+  if (positionKnown_) return position_;
+  // glibc forgets the position at every fflush and asks the system again.
   const off64_t position = ftello64(stream_);
   if (position < 0) zrfRaiseErrno(ZRF_ERR_BAD_POSITION);
-  return static_cast<uint64_t>(position);
+  position_ = static_cast<uint64_t>(position);
+  positionKnown_ = true;
+  return position_;
 }
 
 uint64_t zrfFileHandle::WriteCount(const void* buffer, uint64_t length) {
@@ -244,13 +275,20 @@ uint64_t zrfFileHandle::WriteCount(const void* buffer, uint64_t length) {
     return 0;
   }
   if (!Turn(Direction::kWrite)) return 0;
-  const off64_t start = ftello64(stream_);
+  const uint64_t start = Tell();
+  unsynced_ = true;
   const uint64_t accepted = std::fwrite(buffer, 1, length, stream_);
   // Bytes left in the stream's buffer are not in the file: a writer killed
   // now would lose them and a reader in another process would not see
   // them, and a failure to write them (file size limit, full disk) would
   // surface at some later call. So they go to the operating system here.
-  if (std::fflush(stream_) == 0) return accepted;
+  // Either way the stream holds nothing afterwards: positioned transfers
+  // may use the descriptor directly.
+  readAhead_ = false;
+  if (std::fflush(stream_) == 0) {
+    position_ = start + accepted;
+    return accepted;
+  }
   // The stream does not tell how much of a failed flush reached the file;
   // the descriptor's position does. What the operating system refused is
   // dropped, so that it cannot reach the file later behind the caller's
@@ -258,15 +296,83 @@ uint64_t zrfFileHandle::WriteCount(const void* buffer, uint64_t length) {
   const int writeError = errno;
   const off64_t end = lseek64(fileno(stream_), 0, SEEK_CUR);
   __fpurge(stream_);
+  positionKnown_ = false;
   errno = writeError;
-  if (start < 0 || end < start) return 0;
-  return std::min(accepted, static_cast<uint64_t>(end - start));
+  if (end < 0 || static_cast<uint64_t>(end) < start) return 0;
+  return std::min(accepted, static_cast<uint64_t>(end) - start);
+}
+
+uint64_t zrfFileHandle::WriteAtCount(const void* buffer, uint64_t position, uint64_t length) {
+  if (stream_ == nullptr || position > kMaxOffset) zrfRaise(ZRF_ERR_BAD_POSITION);
+  if (length == 0) return 0;
+  if (buffer == nullptr) {
+    errno = EINVAL;
+    return 0;
+  }
+  if (length > kMaxOffset - position) {
+    errno = EFBIG;
+    return 0;
+  }
+  if (readAhead_) {
+    // Bytes read ahead may cover the place; written through the stream,
+    // they change with the file.
+    const uint64_t here = Tell();
+    zrfFileHandle::Seek(static_cast<int64_t>(position), 0);
+    const uint64_t written = WriteCount(buffer, length);
+    const int writeError = errno;
+    zrfFileHandle::Seek(static_cast<int64_t>(here), 0);
+    errno = writeError;
+    return written;
+  }
+  unsynced_ = true;
+  const int fd = fileno(stream_);
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  uint64_t done = 0;
+  while (done < length) {
+    const size_t piece = static_cast<size_t>(std::min<uint64_t>(length - done, SSIZE_MAX));
+    const ssize_t n = pwrite64(fd, bytes + done, piece, static_cast<off64_t>(position + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      break;
+    }
+    done += static_cast<uint64_t>(n);
+  }
+  return done;
+}
+
+uint64_t zrfFileHandle::ReadAtCount(void* buffer, uint64_t position, uint64_t length) {
+  if (stream_ == nullptr || length == 0) return 0;
+  if (buffer == nullptr) {
+    errno = EINVAL;
+    return 0;
+  }
+  if (position > kMaxOffset) {
+    errno = EINVAL;
+    return 0;
+  }
+  // Every write empties the stream into the file, so the descriptor sees
+  // all of it.
+  const int fd = fileno(stream_);
+  auto* bytes = static_cast<uint8_t*>(buffer);
+  uint64_t done = 0;
+  while (done < length && position + done <= kMaxOffset) {
+    const size_t piece = static_cast<size_t>(std::min<uint64_t>(length - done, SSIZE_MAX));
+    const ssize_t n = pread64(fd, bytes + done, piece, static_cast<off64_t>(position + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = 0;  // the end of the file, no failure
+    if (n <= 0) break;
+    done += static_cast<uint64_t>(n);
+  }
+  return done;
 }
 
 bool zrfFileHandle::CloseStream() {
   FILE* stream = stream_;
   stream_ = nullptr;
   direction_ = Direction::kNone;
+  readAhead_ = false;
+  positionKnown_ = false;
   return std::fclose(stream) == 0;
 }
 
@@ -274,7 +380,9 @@ bool zrfFileHandle::FlushStream() {
   if (stream_ == nullptr) return false;
   if (std::fflush(stream_) != 0) return false;
   direction_ = Direction::kNone;
-  return fsync(fileno(stream_)) == 0;
+  if (fsync(fileno(stream_)) != 0) return false;
+  unsynced_ = false;
+  return true;
 }
 
 bool zrfFileHandle::Turn(Direction next) {

@@ -13,13 +13,14 @@
 //
 // Every failure raises through the thrower, with the errno translation of
 // the operation's code: ZRF_ERR_FILE_ACCESS for Open, ZRF_ERR_WRITE_FAILED
-// for Write, WriteAt and Flush, ZRF_ERR_READ_FAILED for Read,
+// for Write, WriteAt and Flush, ZRF_ERR_READ_FAILED for Read and ReadAt,
 // ZRF_ERR_BAD_POSITION for Seek, ZRF_ERR_READ_ONLY_FS for Truncate, and
 // ZRF_ERR_CLOSE_FAILED for Close. A read that meets the end of the file is
-// no failure (Read says so); Size gives all ones for a length it cannot
-// tell. The stream mode says whether the file must exist, may be created
-// or is emptied (see zrfStreamMode). A handle has no lock: its owner
-// serialises the calls.
+// no failure (Read and ReadAt say so); Size gives all ones for a length it
+// cannot tell. The stream mode says whether the file must exist, may be
+// created or is emptied (see zrfStreamMode). A handle has no lock: its
+// owner serialises the calls, except that ReadAt of a disk file may run
+// beside other ReadAt calls (it only reads the descriptor).
 class zrfFileHandle {
  public:
   zrfFileHandle() = default;
@@ -27,8 +28,8 @@ class zrfFileHandle {
   zrfFileHandle(const zrfFileHandle&) = delete;
   zrfFileHandle& operator=(const zrfFileHandle&) = delete;
 
-  // Flushes to the device and closes; does nothing when not open. The
-  // handle is closed even when it raises.
+  // Forces to the device what changed since the last fsync and closes;
+  // does nothing when not open. The handle is closed even when it raises.
   virtual void Close();
   // Close for clean-ups and destructors, which have another failure to
   // report or nobody to report to: true when the close succeeded (or there
@@ -41,7 +42,15 @@ class zrfFileHandle {
   virtual uint64_t Size();
   // Empties the stream buffers and forces them to the device (fsync).
   virtual void Flush();
+  // Positioned transfers: they leave the current position where it was, so
+  // that patching an earlier place costs no seek there and back. WriteAt
+  // raises ZRF_ERR_BAD_POSITION for a position past the largest offset or a
+  // handle not open.
   virtual void WriteAt(const void* buffer, uint64_t position, uint64_t length);
+  // Reads at `position` and stores the number of bytes read in *count (when
+  // given); true only when all `length` bytes arrived, false when the end of
+  // the file came first.
+  virtual bool ReadAt(void* buffer, uint64_t position, uint64_t length, uint64_t* count);
   // Parameter of the storage kinds that need one; ignored by disk files.
   virtual void Configure(uint64_t parameter);
   virtual void SetType(uint32_t type);
@@ -82,6 +91,13 @@ class zrfFileHandle {
   // were written (0 when not open); errno tells why a write came up short.
   // The bytes are handed to the operating system before it returns.
   uint64_t WriteCount(const void* buffer, uint64_t length);
+  // Writes at the absolute `position`, leaving the current position as it
+  // was, and returns the number of bytes written; errno tells why a write
+  // came up short. Raises like WriteAt.
+  uint64_t WriteAtCount(const void* buffer, uint64_t position, uint64_t length);
+  // Reads at the absolute `position`, leaving the current position as it
+  // was; returns the number of bytes read (short at the end of the file).
+  uint64_t ReadAtCount(void* buffer, uint64_t position, uint64_t length);
   // Flushes the stream buffers (without fsync) and closes the stream.
   bool CloseStream();
   // Open without raising for the failure of the open itself: false, with
@@ -101,6 +117,15 @@ class zrfFileHandle {
   // errno set, when that fails or no file is open.
   bool FlushStream();
 
-
   Direction direction_ = Direction::kNone;
+  // The stream may hold bytes read ahead of its position (after a seek or
+  // a read; a write through the stream empties them). A positioned write
+  // then goes through the stream, so that those bytes change with the file.
+  bool readAhead_ = false;
+  // The stream's position as the handle moved it, so that telling it costs
+  // no system call.
+  uint64_t position_ = 0;
+  bool positionKnown_ = false;
+  // Bytes or the length changed since the last fsync; Close forces them.
+  bool unsynced_ = false;
 };

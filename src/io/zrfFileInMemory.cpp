@@ -16,6 +16,19 @@ uint64_t BlocksFor(uint64_t length, uint64_t blockSize) {
   return length / blockSize + (length % blockSize != 0 ? 1 : 0);
 }
 
+// Puts a position back where it was when the scope ends.
+class zrfPositionKeeper {
+ public:
+  explicit zrfPositionKeeper(uint64_t& position) : position_(position), saved_(position) {}
+  ~zrfPositionKeeper() { position_ = saved_; }
+  zrfPositionKeeper(const zrfPositionKeeper&) = delete;
+  zrfPositionKeeper& operator=(const zrfPositionKeeper&) = delete;
+
+ private:
+  uint64_t& position_;
+  uint64_t saved_;
+};
+
 }  // namespace
 
 void zrfFileInMemory::Close() {
@@ -128,6 +141,23 @@ bool zrfFileInMemory::Read(void* buffer, uint64_t length, uint64_t* count) {
   }
   if (count != nullptr) *count = n;
   return n == length;
+}
+
+void zrfFileInMemory::WriteAt(const void* buffer, uint64_t position, uint64_t length) {
+  if (position > size_) zrfRaise(ZRF_ERR_BAD_POSITION);
+  const zrfPositionKeeper keeper(position_);
+  position_ = position;
+  Write(buffer, length);
+}
+
+bool zrfFileInMemory::ReadAt(void* buffer, uint64_t position, uint64_t length, uint64_t* count) {
+  if (position > size_) {
+    if (count != nullptr) *count = 0;
+    return length == 0;
+  }
+  const zrfPositionKeeper keeper(position_);
+  position_ = position;
+  return Read(buffer, length, count);
 }
 
 void zrfFileInMemory::Truncate(uint64_t length) {

@@ -55,6 +55,10 @@ class zrfFileInMemory : public zrfFileHandle {
   // Copies at most size - position bytes and stores their count; true only
   // when all `length` bytes were there.
   bool Read(void* buffer, uint64_t length, uint64_t* count) override;
+  // As Write and Read at `position`, which must lie within 0 .. size (else
+  // 4 is raised); the current position stays where it was.
+  void WriteAt(const void* buffer, uint64_t position, uint64_t length) override;
+  bool ReadAt(void* buffer, uint64_t position, uint64_t length, uint64_t* count) override;
   // Cuts the file to `length` (no block is freed) and moves there. Lengths
   // beyond the size raise 4: there are no bytes to show there.
   void Truncate(uint64_t length) override;

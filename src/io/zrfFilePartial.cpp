@@ -52,16 +52,44 @@ void zrfFilePartial::Write(const void* buffer, uint64_t length) {
     errno = EFBIG;
     zrfRaiseErrno(ZRF_ERR_WRITE_FAILED);
   }
-  if (position + length > windowLength_) {
-    const uint64_t fileLength = OsLength();
-    if (fileLength == UINT64_MAX || windowStart_ + windowLength_ < fileLength) {
-      errno = EFBIG;
-      zrfRaiseErrno(ZRF_ERR_WRITE_FAILED);
-    }
-  }
+  if (!MayWriteUpTo(position + length)) zrfRaiseErrno(ZRF_ERR_WRITE_FAILED);
   const uint64_t written = WriteCount(buffer, length);
   windowLength_ = std::max(windowLength_, position + written);
   if (written != length) zrfRaiseErrno(ZRF_ERR_WRITE_FAILED);
+}
+
+void zrfFilePartial::WriteAt(const void* buffer, uint64_t position, uint64_t length) {
+  if (stream_ == nullptr || position > kMaxOffset - windowStart_) zrfRaise(ZRF_ERR_BAD_POSITION);
+  if (length == 0) return;
+  errno = 0;
+  if (length > kMaxOffset - windowStart_ - position) {
+    errno = EFBIG;
+    zrfRaiseErrno(ZRF_ERR_WRITE_FAILED);
+  }
+  if (!MayWriteUpTo(position + length)) zrfRaiseErrno(ZRF_ERR_WRITE_FAILED);
+  const uint64_t written = WriteAtCount(buffer, windowStart_ + position, length);
+  windowLength_ = std::max(windowLength_, position + written);
+  if (written != length) zrfRaiseErrno(ZRF_ERR_WRITE_FAILED);
+}
+
+bool zrfFilePartial::ReadAt(void* buffer, uint64_t position, uint64_t length, uint64_t* count) {
+  if (count != nullptr) *count = 0;
+  if (stream_ == nullptr) zrfRaise(ZRF_ERR_READ_FAILED);
+  if (length == 0) return true;
+  const uint64_t n = position < windowLength_ ? std::min(length, windowLength_ - position) : 0;
+  errno = 0;
+  const uint64_t got = n == 0 ? 0 : ReadAtCount(buffer, windowStart_ + position, n);
+  if (got != n && errno != 0) zrfRaiseErrno(ZRF_ERR_READ_FAILED);
+  if (count != nullptr) *count = got;
+  return got == length;
+}
+
+bool zrfFilePartial::MayWriteUpTo(uint64_t end) {
+  if (end <= windowLength_) return true;
+  const uint64_t fileLength = OsLength();
+  if (fileLength != UINT64_MAX && windowStart_ + windowLength_ >= fileLength) return true;
+  errno = EFBIG;
+  return false;
 }
 
 bool zrfFilePartial::Read(void* buffer, uint64_t length, uint64_t* count) {

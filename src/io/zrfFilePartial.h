@@ -31,6 +31,10 @@ class zrfFilePartial : public zrfFileHandle {
   // window that bytes of the file follow.
   void Write(const void* buffer, uint64_t length) override;
   bool Read(void* buffer, uint64_t length, uint64_t* count) override;
+  // Positions count from the window's start, as for Seek; the window's
+  // rules for growing are those of Write.
+  void WriteAt(const void* buffer, uint64_t position, uint64_t length) override;
+  bool ReadAt(void* buffer, uint64_t position, uint64_t length, uint64_t* count) override;
   // Shortens the window (the disk file keeps its bytes) and moves to its
   // new end. A window cannot be lengthened this way: raises 8.
   void Truncate(uint64_t length) override;
@@ -42,6 +46,10 @@ class zrfFilePartial : public zrfFileHandle {
   // The current position in the window; raises 4 when the stream is before
   // the window's start.
   uint64_t WindowPosition();
+  // Whether a write may end at `end` (window position): inside the window,
+  // or past it when the window reaches the end of the disk file. Sets errno
+  // to EFBIG when not.
+  bool MayWriteUpTo(uint64_t end);
 
   uint64_t windowStart_ = 0;
   uint64_t windowLength_ = zrfInMemoryParam::zrfWholeFileLength;

@@ -48,6 +48,7 @@ class zrfFile {
   // ignored as out of step (DropStaleIndex).
   // Appends at the current position and adds length to runningDataSize.
   void WriteData(const void* buffer, uint64_t length);
+  // Positioned writes: the files' current positions stay where they are.
   void WriteDataAt(const void* buffer, uint64_t position, uint64_t length);
   // Does nothing when no index file is open.
   void WriteIndexAt(const void* buffer, uint64_t position, uint64_t length);
@@ -160,6 +161,12 @@ class zrfFile {
   // the unfinished marker; raw data appended to it must first mark it
   // unfinished again (MarkLastSegmentUnfinished).
   bool lastSegmentPatched = false;
+  // What the last segment's next segment offset holds in both files, when
+  // this open wrote it there; a patch with the same value is left out (a
+  // 4712 lead-in already holds the segment's length). Forgotten by any
+  // other positioned write or cut of the data file.
+  bool lastNextOffsetKnown = false;
+  uint64_t lastNextOffset = 0;
   // File-model objects written in the last segment, in order.
   std::vector<zrfObj*> lastWritten;
   bool lastSegmentInterleaved = false;
@@ -202,8 +209,8 @@ class zrfFile {
   void HoldWriterLock();
 
   // Writes the running data length into the last segment's next segment
-  // offset, in both files; with `moveStart` the last segment starts become
-  // the current ends (a new segment follows).
+  // offset, in both files, unless they hold it already; with `moveStart` the
+  // last segment starts become the current ends (a new segment follows).
   void FlushNextSgmtOffset(bool moveStart);
   // Before raw data is appended to a last segment whose next segment offset
   // was patched: puts the unfinished marker back in both files, so that
@@ -211,6 +218,9 @@ class zrfFile {
   // segment to run to the end of the file instead of finding the appended
   // bytes where the next lead-in should be. Does nothing otherwise.
   void MarkLastSegmentUnfinished();
+  // Records what the last segment's next segment offset now holds in both
+  // files (lastNextOffset).
+  void NoteNextOffset(uint64_t value);
   // The closing step after the last handle: patch or cut, flush to disk in
   // writing modes, close both handles, remove a data or index file left
   // empty. Raises -2505 / -2504; runs once.

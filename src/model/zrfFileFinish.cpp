@@ -16,19 +16,27 @@ zrfFile::~zrfFile() {
 void zrfFile::FlushNextSgmtOffset(bool moveStart) {
   if (streamMode == zrfStreamMode::kRead || !dataHandle || !dataHandle->isOpen()) return;
   if (runningDataSize == lastSegmentStart) return;
-  uint8_t field[8];
-  zrfEncodeNextSegmentOffset(field, runningDataSize - lastSegmentStart - LEAD_IN_SIZE, !littleEndian);
-  {
+  const uint64_t value = runningDataSize - lastSegmentStart - LEAD_IN_SIZE;
+  if (!lastNextOffsetKnown || lastNextOffset != value) {
+    uint8_t field[8];
+    zrfEncodeNextSegmentOffset(field, value, !littleEndian);
     zrfMutexLock io(lockA);
     WriteDataAt(field, lastSegmentStart + NEXT_SEGMENT_OFFSET_POS, sizeof field);
     WriteIndexAt(field, lastIndexSegmentStart + NEXT_SEGMENT_OFFSET_POS, sizeof field);
+    NoteNextOffset(value);
   }
   lastSegmentPatched = true;
   if (moveStart) {
     lastSegmentStart = runningDataSize;
     lastIndexSegmentStart = runningIndexSize;
     lastSegmentPatched = false;
+    lastNextOffsetKnown = false;
   }
+}
+
+void zrfFile::NoteNextOffset(uint64_t value) {
+  lastNextOffsetKnown = true;
+  lastNextOffset = value;
 }
 
 void zrfFile::MarkLastSegmentUnfinished() {
@@ -43,6 +51,7 @@ void zrfFile::MarkLastSegmentUnfinished() {
     zrfMutexLock io(lockA);
     WriteIndexAt(field, lastIndexSegmentStart + NEXT_SEGMENT_OFFSET_POS, sizeof field);
     WriteDataAt(field, lastSegmentStart + NEXT_SEGMENT_OFFSET_POS, sizeof field);
+    NoteNextOffset(SEGMENT_UNFINISHED);
   }
   lastSegmentPatched = false;
 }

@@ -79,6 +79,7 @@ void zrfFile::WriteData(const void* buffer, uint64_t length) {
 
 void zrfFile::WriteDataAt(const void* buffer, uint64_t position, uint64_t length) {
   DropStaleIndex();
+  lastNextOffsetKnown = false;
   Handle(dataHandle).WriteAt(buffer, position, length);
 }
 
@@ -107,6 +108,7 @@ void zrfFile::FlushIndex() {
 
 void zrfFile::CutBack(uint64_t dataEnd, uint64_t indexEnd) {
   const int writeError = errno;
+  lastNextOffsetKnown = false;
   try {
     if (IsOpen(dataHandle) && dataHandle->Size() != dataEnd) dataHandle->Truncate(dataEnd);
     if (IsOpen(indexHandle) && indexHandle->Size() != indexEnd) indexHandle->Truncate(indexEnd);

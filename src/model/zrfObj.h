@@ -113,9 +113,13 @@ class zrfObj : public zrfBaseObj {
   // first type query that found some; released with the object.
   zrfBuiltScalers builtScalers;
   // Write side: raw data values given since the last segment, as given
-  // (string blocks with their offsets in the file's byte order); their
-  // count is the values per chunk of the last index.
+  // (of a string channel only the end offsets, in the file's byte order);
+  // their count is the values per chunk of the last index.
   std::vector<uint8_t> pendingRaw;
+  // Write side, string channel: the characters of the pending strings,
+  // which follow the offsets in the segment. Kept apart so that appending
+  // a string adds to the end of both.
+  std::vector<uint8_t> pendingText;
   // File model: the emptied pending buffer of the last segment written, lent
   // to the next write-side object of the path, so steady flushes do not
   // allocate and fault in a fresh buffer each time.

@@ -154,8 +154,9 @@ void ReadPendingStrings(const zrfFile& file, const zrfObj& obj, uint64_t start, 
   const uint64_t pending = zrfPendingCount(obj);
   if (idx == nullptr || start >= pending || obj.pendingRaw.empty()) return;
   CheckStringIdx(*idx);
-  const auto strings =
-      zrfParseStringBlock(obj.pendingRaw.data(), obj.pendingRaw.size(), pending, !file.littleEndian);
+  if (pending > obj.pendingRaw.size() / kOffsetSize) zrfRaise(ZRF_ERR_READ_FAILED);
+  const auto strings = zrfParseStringTable(obj.pendingRaw.data(), pending, obj.pendingText.data(),
+                                           obj.pendingText.size(), !file.littleEndian);
   for (uint64_t k = start; k < strings.size() && !out.Full(); ++k) out.Add(strings[k]);
 }
 

@@ -14,15 +14,14 @@
 #include "format/zrfChunkLayout.h"
 #include "format/zrfFormatConstants.h"
 #include "format/zrfLeadIn.h"
-#include "format/zrfPartialChunk.h"
 #include "writer/zrfBufferReset.h"
 #include "writer/zrfFlushItem.h"
 #include "writer/zrfHandOver.h"
 #include "writer/zrfHeldBack.h"
 #include "writer/zrfMetadataBuild.h"
 #include "writer/zrfRename.h"
+#include "writer/zrfSegmentRaw.h"
 #include "writer/zrfWriteCheck.h"
-#include "format/zrfByteOrder.h"
 #include "model/zrfFile.h"
 #include "model/zrfIdxAdd.h"
 #include "model/zrfSgmt.h"
@@ -43,15 +42,6 @@ class zrfForceScope {
   zrfSgmt& sgmt_;
 };
 
-// Bytes a byte-order change reverses together in values of `type`.
-size_t SwapUnit(zrfDataType type, uint64_t width) {
-  switch (type) {
-    case zrfTypeComplex64: return 4;
-    case zrfTypeComplex128: return 8;
-    default: return static_cast<size_t>(width);
-  }
-}
-
 void MarkPropsEqualToTwin(zrfObj& obj) {
   const zrfObj& twin = *obj.twin;
   for (uint64_t i = 0; i < obj.PropCount(); ++i) {
@@ -61,14 +51,6 @@ void MarkPropsEqualToTwin(zrfObj& obj) {
     if (theirs != zrfObj::npos && mine.IsEqual(twin.PropAt(theirs))) mine.MarkSaved();
   }
 }
-
-// One run of raw bytes of the segment and how its values swap.
-struct zrfRawPiece {
-  const uint8_t* data;
-  uint64_t size;
-  zrfDataType type;
-  uint64_t width;
-};
 
 // What a flush found in the handle's table.
 struct zrfWalk {
@@ -132,7 +114,7 @@ std::vector<zrfRawPiece> RawPieces(const zrfSgmt& sgmt, uint32_t toc, const zrfW
   if ((toc & TOC_HAS_RAW_DATA) == 0) return pieces;
   if ((toc & TOC_INTERLEAVED) != 0) {
     if (sgmt.interleavedBlock != nullptr && sgmt.interleavedLength != 0) {
-      // Reversed for a big-endian file by SwapInterleaved, value by value.
+      // Reversed for a big-endian file by zrfSwapInterleaved, value by value.
       pieces.push_back({sgmt.interleavedBlock, sgmt.interleavedLength, zrfTypeU8, 1});
     }
     return pieces;
@@ -142,38 +124,10 @@ std::vector<zrfRawPiece> RawPieces(const zrfSgmt& sgmt, uint32_t toc, const zrfW
     if (!item.inList || obj.pendingRaw.empty()) continue;
     const zrfIdx& idx = *obj.LastIdx();
     pieces.push_back({obj.pendingRaw.data(), obj.pendingRaw.size(), idx.dataType, idx.elementSize});
+    // A string channel's characters follow its offsets.
+    if (!obj.pendingText.empty()) pieces.push_back({obj.pendingText.data(), obj.pendingText.size(), zrfTypeString, 1});
   }
   return pieces;
-}
-
-// Reverses the values of `count[i]` rows of the channels `list` in a chunk
-// laid out as `layout`, each over its own channel's width.
-void SwapRows(uint8_t* chunk, const std::vector<const zrfIdx*>& list, const zrfChunkLayout& layout,
-              const std::vector<uint64_t>& counts) {
-  for (size_t i = 0; i < list.size(); ++i) {
-    const zrfIdx& idx = *list[i];
-    const size_t unit = SwapUnit(idx.dataType, idx.elementSize);
-    if (idx.IsString() || idx.IsVorex() || unit <= 1) continue;
-    for (uint64_t j = 0; j < counts[i]; ++j) {
-      uint8_t* value = chunk + layout.places[i].offset + j * layout.places[i].valueStride;
-      zrfReverseUnits(value, static_cast<size_t>(idx.elementSize), unit);
-    }
-  }
-}
-
-// Puts an interleaved block of `length` bytes, as the caller gave it, into
-// a big-endian file's order: its rows hold values of several widths, so each
-// value is reversed over its own channel's, in the whole chunks and in a
-// partial last one.
-void SwapInterleaved(uint8_t* block, uint64_t length, const std::vector<const zrfIdx*>& list) {
-  const zrfChunkLayout layout = zrfComputeChunkLayout(list, true);
-  if (layout.chunkSize == 0) return;
-  std::vector<uint64_t> whole;
-  for (const zrfIdx* idx : list) whole.push_back(idx->valuesPerChunk);
-  uint64_t at = 0;
-  for (; length - at >= layout.chunkSize; at += layout.chunkSize) SwapRows(block + at, list, layout, whole);
-  const zrfPartialChunk partial = zrfComputePartialChunk(list, layout.chunkSize, length - at, true);
-  SwapRows(block + at, list, partial.layout, partial.counts);
 }
 
 uint8_t* SegmentBuffer(zrfSgmt& sgmt, uint64_t length) {
@@ -189,19 +143,6 @@ uint8_t* SegmentBuffer(zrfSgmt& sgmt, uint64_t length) {
     }
   }
   return sgmt.segmentBuffer.data();
-}
-
-// Copies the raw data behind the header, reversing values for a big-endian
-// file; string blocks already hold their offsets in the file's order.
-void CopyRaw(uint8_t* out, const std::vector<zrfRawPiece>& pieces, bool bigEndian) {
-  for (const zrfRawPiece& piece : pieces) {
-    std::memcpy(out, piece.data, static_cast<size_t>(piece.size));
-    const size_t unit = SwapUnit(piece.type, piece.width);
-    if (bigEndian && piece.type != zrfTypeString && unit > 1) {
-      zrfReverseUnits(out, static_cast<size_t>(piece.size), unit);
-    }
-    out += piece.size;
-  }
 }
 
 // Places of the channel list's values once their raw data starts at
@@ -308,17 +249,9 @@ void NoteWrittenList(zrfFile& file, const zrfWalk& walk, const std::vector<zrfCh
   }
 }
 
-void WriteSegment(zrfSgmt& sgmt, uint32_t mode, bool aligned, zrfRawFollows rawFollows) {
-  zrfFile& file = *sgmt.file;
-  const zrfForceScope forceScope(sgmt, mode != ZRF_FLUSH_NORMAL || (sgmt.pendingToc & TOC_INTERLEAVED) != 0);
-  const bool bigEndian = !file.littleEndian;
-  uint32_t toc = sgmt.pendingToc & ~(TOC_NEW_OBJECT_LIST | TOC_HAS_METADATA | TOC_BIG_ENDIAN);
-  if (bigEndian) toc |= TOC_BIG_ENDIAN;
-
-  zrfCheckRenameTargets(sgmt);
-  zrfWalk walk = Walk(file, sgmt);
-  if (walk.writers == 0 && !sgmt.force) return;
-  CheckHandOver(walk);
+// The object list the segment continues or starts, and whether its raw data
+// is only a block that extends the last segment's list.
+bool SettleObjectList(const zrfFile& file, const zrfSgmt& sgmt, zrfWalk& walk) {
   const bool blockOnly = BlockOnly(sgmt, walk);
   if (!LastListContinues(file, walk, blockOnly)) {
     // A block without a list of its own would belong to no channel.
@@ -327,107 +260,205 @@ void WriteSegment(zrfSgmt& sgmt, uint32_t mode, bool aligned, zrfRawFollows rawF
   } else if (blockOnly) {
     KeepListPlaces(file, walk);
   }
-  if (sgmt.force) {
-    for (uint64_t id = 0; id < sgmt.objects.IdLimit(); ++id) {
-      if (zrfObj* obj = sgmt.objects.At(id)) obj->metaUnchanged = false;
-    }
-  }
+  return blockOnly;
+}
 
-  bool newObjectList = walk.newObjectList;
-  zrfMetadataPlan meta = zrfBuildMetadata(walk.items, newObjectList, bigEndian);
-  if (!meta.bytes.empty()) {
-    toc |= TOC_HAS_METADATA;
-    if (newObjectList) toc |= TOC_NEW_OBJECT_LIST;
+// A forced flush states the metadata of every object anew.
+void ClearMetaUnchanged(zrfSgmt& sgmt) {
+  for (uint64_t id = 0; id < sgmt.objects.IdLimit(); ++id) {
+    if (zrfObj* obj = sgmt.objects.At(id)) obj->metaUnchanged = false;
   }
+}
 
-  const std::vector<zrfRawPiece> pieces = RawPieces(sgmt, toc, walk);
+// What a flush decided about the segment it writes.
+struct zrfSegmentPlan {
+  uint32_t toc = 0;
+  uint32_t version = 0;
+  bool bigEndian = false;
+  bool interleaved = false;
+  bool aligning = false;
+  bool blockOnly = false;
+  // The segment starts with a lead-in (and may carry metadata); else its
+  // raw data is appended to the last segment.
+  bool newLeadIn = false;
+  zrfMetadataPlan meta;
+  std::vector<zrfRawPiece> pieces;
   uint64_t rawLength = 0;
-  for (const zrfRawPiece& p : pieces) rawLength += p.size;
-  if (rawLength == 0 && rawFollows == zrfRawFollows::No) toc &= ~TOC_HAS_RAW_DATA;
+  uint64_t padding = 0;
+  // Lead-in, metadata and padding: what goes to the index file as well.
+  uint64_t headerLength = 0;
+  uint64_t segmentLength = 0;
+};
 
-  const uint32_t version = zrfVersionOf(file);
-  const bool interleaved = (toc & TOC_INTERLEAVED) != 0;
-  const bool aligning = zrfIsAligningStorage(file);
-  const bool newLeadIn = version < kVersionWithAppend || (toc & TOC_HAS_METADATA) != 0 ||
-                         interleaved != file.lastSegmentInterleaved || file.runningDataSize == 0 ||
-                         (aligning && !sgmt.hasWritten);
-  // A segment would say nothing; neither file changes. The buffer is reset
-  // all the same, as after every forced flush.
-  if (meta.bytes.empty() && rawLength == 0 && (!newLeadIn || rawFollows == zrfRawFollows::No)) {
-    zrfBufferReset(sgmt);
-    return;
+// The table of contents as pending, with the file's byte order.
+uint32_t BaseToc(const zrfSgmt& sgmt, bool bigEndian) {
+  const uint32_t toc = sgmt.pendingToc & ~(TOC_NEW_OBJECT_LIST | TOC_HAS_METADATA | TOC_BIG_ENDIAN);
+  return bigEndian ? toc | TOC_BIG_ENDIAN : toc;
+}
+
+// The padding that aligns the raw data, and the header and segment lengths.
+void SetLengths(zrfSegmentPlan& plan, const zrfFile& file, bool aligned) {
+  const uint64_t metaLength = plan.meta.bytes.size();
+  plan.padding = plan.newLeadIn && metaLength != 0 && (aligned || plan.aligning)
+                     ? zrfAlignmentPadding(file.runningDataSize, metaLength)
+                     : 0;
+  plan.headerLength = plan.newLeadIn ? LEAD_IN_SIZE + metaLength + plan.padding : 0;
+  plan.segmentLength = plan.headerLength + plan.rawLength;
+}
+
+// Builds the metadata and decides the segment's contents and lengths.
+zrfSegmentPlan PlanSegment(const zrfSgmt& sgmt, zrfWalk& walk, bool blockOnly, bool aligned,
+                           zrfRawFollows rawFollows) {
+  const zrfFile& file = *sgmt.file;
+  zrfSegmentPlan plan;
+  plan.bigEndian = !file.littleEndian;
+  plan.blockOnly = blockOnly;
+  plan.toc = BaseToc(sgmt, plan.bigEndian);
+  plan.meta = zrfBuildMetadata(walk.items, walk.newObjectList, plan.bigEndian);
+  if (!plan.meta.bytes.empty()) {
+    plan.toc |= TOC_HAS_METADATA;
+    if (walk.newObjectList) plan.toc |= TOC_NEW_OBJECT_LIST;
   }
 
-  const uint64_t metaLength = meta.bytes.size();
-  const uint64_t padding = newLeadIn && metaLength != 0 && (aligned || aligning)
-                               ? zrfAlignmentPadding(file.runningDataSize, metaLength)
-                               : 0;
-  const uint64_t headerLength = newLeadIn ? LEAD_IN_SIZE + metaLength + padding : 0;
-  const uint64_t segmentLength = headerLength + rawLength;
+  plan.pieces = RawPieces(sgmt, plan.toc, walk);
+  for (const zrfRawPiece& p : plan.pieces) plan.rawLength += p.size;
+  if (plan.rawLength == 0 && rawFollows == zrfRawFollows::No) plan.toc &= ~TOC_HAS_RAW_DATA;
 
-  uint8_t* out = SegmentBuffer(sgmt, segmentLength);
-  const uint64_t previousStart = file.lastSegmentStart;
-  const uint64_t previousIndexStart = file.lastIndexSegmentStart;
-  if (newLeadIn) {
-    file.FlushNextSgmtOffset(true);
-    file.lastSegmentStart = file.runningDataSize;
-    file.lastIndexSegmentStart = file.runningIndexSize;
-    zrfEncodeLeadIn(out, toc, version, segmentLength, metaLength + padding);
-    if (version >= kVersionWithAppend) {
-      zrfEncodeNextSegmentOffset(out + NEXT_SEGMENT_OFFSET_POS, SEGMENT_UNFINISHED, bigEndian);
-    }
-    if (metaLength) std::memcpy(out + LEAD_IN_SIZE, meta.bytes.data(), metaLength);
-    std::memset(out + LEAD_IN_SIZE + metaLength, 0, static_cast<size_t>(padding));
+  plan.version = zrfVersionOf(file);
+  plan.interleaved = (plan.toc & TOC_INTERLEAVED) != 0;
+  plan.aligning = zrfIsAligningStorage(file);
+  plan.newLeadIn = plan.version < kVersionWithAppend || (plan.toc & TOC_HAS_METADATA) != 0 ||
+                   plan.interleaved != file.lastSegmentInterleaved || file.runningDataSize == 0 ||
+                   (plan.aligning && !sgmt.hasWritten);
+  SetLengths(plan, file, aligned);
+  return plan;
+}
+
+// A segment that would say nothing: neither file changes.
+bool SaysNothing(const zrfSegmentPlan& plan, zrfRawFollows rawFollows) {
+  return plan.meta.bytes.empty() && plan.rawLength == 0 && (!plan.newLeadIn || rawFollows == zrfRawFollows::No);
+}
+
+// Where the last segment started in both files before this flush.
+struct zrfLastStarts {
+  uint64_t data;
+  uint64_t index;
+};
+
+// Lead-in, metadata and padding of a new segment. The segment before is
+// patched first and the last segment starts move to the new one.
+void PutHeader(zrfFile& file, uint8_t* out, const zrfSegmentPlan& plan) {
+  file.FlushNextSgmtOffset(true);
+  file.lastSegmentStart = file.runningDataSize;
+  file.lastIndexSegmentStart = file.runningIndexSize;
+  const uint64_t metaLength = plan.meta.bytes.size();
+  zrfEncodeLeadIn(out, plan.toc, plan.version, plan.segmentLength, metaLength + plan.padding);
+  if (plan.version >= kVersionWithAppend) {
+    zrfEncodeNextSegmentOffset(out + NEXT_SEGMENT_OFFSET_POS, SEGMENT_UNFINISHED, plan.bigEndian);
   }
-  CopyRaw(out + headerLength, pieces, bigEndian);
-  if (bigEndian && interleaved) SwapInterleaved(out + headerLength, rawLength, BlockList(file, walk, blockOnly));
+  if (metaLength) std::memcpy(out + LEAD_IN_SIZE, plan.meta.bytes.data(), metaLength);
+  std::memset(out + LEAD_IN_SIZE + metaLength, 0, static_cast<size_t>(plan.padding));
+}
 
-  if (!newLeadIn) file.MarkLastSegmentUnfinished();
+// Assembles the whole segment in the handle's segment buffer.
+uint8_t* AssembleSegment(zrfSgmt& sgmt, const zrfWalk& walk, const zrfSegmentPlan& plan) {
+  zrfFile& file = *sgmt.file;
+  uint8_t* out = SegmentBuffer(sgmt, plan.segmentLength);
+  if (plan.newLeadIn) PutHeader(file, out, plan);
+  uint8_t* raw = out + plan.headerLength;
+  zrfCopyRaw(raw, plan.pieces, plan.bigEndian);
+  if (plan.bigEndian && plan.interleaved) {
+    zrfSwapInterleaved(raw, plan.rawLength, BlockList(file, walk, plan.blockOnly));
+  }
+  return out;
+}
+
+// Writes the header to the index file and the segment to the data file.
+// Nothing of a segment that fails counts as written: both files are cut
+// back, the writer's positions restored, and the data stays pending.
+void WriteToFiles(zrfFile& file, uint8_t* out, const zrfSegmentPlan& plan, const zrfLastStarts& previous) {
+  if (!plan.newLeadIn) file.MarkLastSegmentUnfinished();
   const uint64_t segmentStart = file.runningDataSize;
   const uint64_t indexEnd = file.runningIndexSize;
-  {
-    zrfMutexLock io(file.lockA);
-    try {
-      if (file.HasIndexFile() && headerLength != 0) {
-        file.SeekIndex(0, SEEK_END);
-        file.WriteIndex(out, headerLength);
-      }
-      file.SeekData(0, SEEK_END);
-      file.WriteData(out, segmentLength);
-    } catch (const zrfException&) {
-      // Nothing of the segment counts as written: both files are cut back
-      // and the writer's positions restored, and the data stays pending.
-      file.CutBack(segmentStart, indexEnd);
-      file.runningIndexSize = indexEnd;
-      if (newLeadIn) {
-        // The segment before is the last one again, and patched now.
-        file.lastSegmentStart = previousStart;
-        file.lastIndexSegmentStart = previousIndexStart;
-        file.lastSegmentPatched = previousStart != file.runningDataSize;
-      }
-      throw;
+  zrfMutexLock io(file.lockA);
+  try {
+    if (file.HasIndexFile() && plan.headerLength != 0) {
+      file.SeekIndex(0, SEEK_END);
+      file.WriteIndex(out, plan.headerLength);
     }
+    file.SeekData(0, SEEK_END);
+    file.WriteData(out, plan.segmentLength);
+  } catch (const zrfException&) {
+    file.CutBack(segmentStart, indexEnd);
+    file.runningIndexSize = indexEnd;
+    if (plan.newLeadIn) {
+      // The segment before is the last one again, and patched now.
+      file.lastSegmentStart = previous.data;
+      file.lastIndexSegmentStart = previous.index;
+      file.lastSegmentPatched = previous.data != file.runningDataSize;
+    }
+    throw;
   }
-  if (aligning) file.FlushNextSgmtOffset(false);
-  file.lastSegmentInterleaved = interleaved;
-  if (file.version == 0) file.version = version;
-  sgmt.hasWritten = true;
+}
 
+// The file's writer state after the segment: what its next segment offset
+// holds, its interleaved bit and version, and that every other handle is
+// outdated now.
+void NoteFileWritten(zrfSgmt& sgmt, const zrfSegmentPlan& plan) {
+  zrfFile& file = *sgmt.file;
+  if (plan.newLeadIn) {
+    file.NoteNextOffset(plan.version >= kVersionWithAppend ? SEGMENT_UNFINISHED
+                                                           : plan.segmentLength - LEAD_IN_SIZE);
+  }
+  if (plan.aligning) file.FlushNextSgmtOffset(false);
+  file.lastSegmentInterleaved = plan.interleaved;
+  if (file.version == 0) file.version = plan.version;
+  sgmt.hasWritten = true;
   for (zrfSgmt* other : file.handles) {
     if (other != &sgmt) other->outdated = true;
   }
   sgmt.outdated = false;
-  for (zrfPropAbs* p : meta.carried) p->MarkSaved();
+  for (zrfPropAbs* p : plan.meta.carried) p->MarkSaved();
+}
 
-  const uint64_t rawStart = segmentStart + headerLength;
-  const std::vector<zrfChunkPlacement> placements = Placements(ListOf(walk), interleaved, rawStart, rawLength);
-  const bool listGoesOn = !newLeadIn || (blockOnly && (toc & TOC_NEW_OBJECT_LIST) == 0);
-  const std::vector<zrfObj*> extended = blockOnly && listGoesOn ? LastList(file) : std::vector<zrfObj*>();
+// Hands the written objects and the places of their values over to the
+// file model, then empties the handle's buffer.
+void HandOverSegment(zrfSgmt& sgmt, const zrfWalk& walk, const zrfSegmentPlan& plan, uint64_t segmentStart) {
+  zrfFile& file = *sgmt.file;
+  const uint64_t rawStart = segmentStart + plan.headerLength;
+  const std::vector<zrfChunkPlacement> placements =
+      Placements(ListOf(walk), plan.interleaved, rawStart, plan.rawLength);
+  const bool listGoesOn = !plan.newLeadIn || (plan.blockOnly && (plan.toc & TOC_NEW_OBJECT_LIST) == 0);
+  const std::vector<zrfObj*> extended = plan.blockOnly && listGoesOn ? LastList(file) : std::vector<zrfObj*>();
   NoteWrittenList(file, walk, placements, listGoesOn);
-  PlaceBlockInLastList(extended, rawStart, rawLength);
+  PlaceBlockInLastList(extended, rawStart, plan.rawLength);
   file.newObjectListRequested = false;
-  zrfAdvNoteSegment(sgmt, toc, newLeadIn, segmentStart + headerLength);
+  zrfAdvNoteSegment(sgmt, plan.toc, plan.newLeadIn, rawStart);
   zrfBufferReset(sgmt);
+}
+
+void WriteSegment(zrfSgmt& sgmt, uint32_t mode, bool aligned, zrfRawFollows rawFollows) {
+  zrfFile& file = *sgmt.file;
+  const zrfForceScope forceScope(sgmt, mode != ZRF_FLUSH_NORMAL || (sgmt.pendingToc & TOC_INTERLEAVED) != 0);
+  zrfCheckRenameTargets(sgmt);
+  zrfWalk walk = Walk(file, sgmt);
+  if (walk.writers == 0 && !sgmt.force) return;
+  CheckHandOver(walk);
+  const bool blockOnly = SettleObjectList(file, sgmt, walk);
+  if (sgmt.force) ClearMetaUnchanged(sgmt);
+
+  const zrfSegmentPlan plan = PlanSegment(sgmt, walk, blockOnly, aligned, rawFollows);
+  if (SaysNothing(plan, rawFollows)) {
+    // Reset all the same, as after every forced flush.
+    zrfBufferReset(sgmt);
+    return;
+  }
+  const zrfLastStarts previous{file.lastSegmentStart, file.lastIndexSegmentStart};
+  uint8_t* out = AssembleSegment(sgmt, walk, plan);
+  const uint64_t segmentStart = file.runningDataSize;
+  WriteToFiles(file, out, plan, previous);
+  NoteFileWritten(sgmt, plan);
+  HandOverSegment(sgmt, walk, plan, segmentStart);
 }
 
 void ForceToDisk(zrfFile& file) {

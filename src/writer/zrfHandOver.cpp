@@ -71,6 +71,7 @@ void zrfHandOver(zrfFile& file, zrfObj& obj, uint64_t place, const zrfChunkPlace
   if (placement != nullptr && obj.LastIdx() != nullptr) AddPlacedIdx(twin, *obj.LastIdx(), *placement);
   obj.Indexes().clear();
   KeepSpare(twin, obj.pendingRaw);
+  obj.pendingText.clear();
   obj.declaredIdxState = zrfDeclaredIdx::None;
 
   if (twin.level < 0) twin.level = obj.level;

@@ -9,6 +9,7 @@
 #include "format/zrfByteWriter.h"
 #include "base/zrfCheckedMath.h"
 #include "format/zrfIdx.h"
+#include "format/zrfStringBlock.h"
 #include "format/zrfVorexFCIdx.h"
 #include "model/zrfRawCount.h"
 #include "model/zrfIdxAdd.h"
@@ -98,34 +99,35 @@ void zrfAppendStrings(zrfObj& obj, const std::vector<std::string>& strings, bool
   if (obj.LastIdx() != nullptr && !obj.LastIdx()->IsString()) zrfRaise(ZRF_ERR_NOT_STRING);
 
   const uint64_t oldCount = zrfPendingCount(obj);
-  const uint64_t oldTable = zrfCheckedMul(oldCount, 4);
-  if (obj.pendingRaw.size() < oldTable) zrfRaise(ZRF_ERR_GENERIC);
-  const uint64_t oldChars = obj.pendingRaw.size() - oldTable;
+  if (obj.pendingRaw.size() != zrfCheckedMul(oldCount, kStringOffsetSize)) zrfRaise(ZRF_ERR_GENERIC);
 
-  uint64_t chars = oldChars;
+  uint64_t chars = obj.pendingText.size();
   for (const std::string& s : strings) {
     chars = zrfCheckedAdd(chars, s.size());
     if (chars > UINT32_MAX) zrfRaise(ZRF_ERR_TOO_LARGE);
   }
   const uint64_t newCount = zrfCheckedAdd(oldCount, strings.size());
-  const uint64_t total = zrfCheckedAdd(zrfCheckedMul(newCount, 4), chars);
+  const uint64_t total = zrfCheckedAdd(zrfCheckedMul(newCount, kStringOffsetSize), chars);
 
-  // Offsets and characters are two areas, so the block is laid out anew.
-  std::vector<uint8_t> block;
-  zrfGrowPending(block, total);
-  uint8_t* table = block.data();
-  uint8_t* text = block.data() + newCount * 4;
-  if (oldTable) std::memcpy(table, obj.pendingRaw.data(), oldTable);
-  if (oldChars) std::memcpy(text, obj.pendingRaw.data() + oldTable, oldChars);
-  uint64_t end = oldChars;
-  for (size_t i = 0; i < strings.size(); ++i) {
-    if (!strings[i].empty()) std::memcpy(text + end, strings[i].data(), strings[i].size());
-    end += strings[i].size();
-    zrfStoreU32(table + (oldCount + i) * 4, static_cast<uint32_t>(end), bigEndian);
+  // Offsets and characters grow apart, each at its end; what a failed
+  // allocation leaves behind is cut off again.
+  const size_t oldTable = obj.pendingRaw.size();
+  const size_t oldChars = obj.pendingText.size();
+  try {
+    uint64_t end = oldChars;
+    for (const std::string& s : strings) {
+      zrfAppendPending(obj.pendingText, s.data(), s.size());
+      end += s.size();
+      uint8_t offset[kStringOffsetSize];
+      zrfStoreU32(offset, static_cast<uint32_t>(end), bigEndian);
+      zrfAppendPending(obj.pendingRaw, offset, sizeof offset);
+    }
+    zrfIdx& idx = PendingIdx(obj, zrfTypeString);
+    idx.valuesPerChunk = newCount;
+    idx.bytesPerChunk = total;
+  } catch (...) {
+    obj.pendingRaw.resize(oldTable);
+    obj.pendingText.resize(oldChars);
+    throw;
   }
-
-  zrfIdx& idx = PendingIdx(obj, zrfTypeString);
-  idx.valuesPerChunk = newCount;
-  idx.bytesPerChunk = total;
-  obj.pendingRaw.swap(block);
 }
