@@ -39,6 +39,8 @@ class zrfDescriptor {
 };
 
 constexpr uint64_t kMaxOffset = static_cast<uint64_t>(INT64_MAX);
+// The most one system call transfers on Linux.
+constexpr uint64_t kMaxTransfer = 0x7FFFF000;
 
 }  // namespace
 
@@ -150,6 +152,37 @@ bool zrfFileHandle::Read(void* buffer, uint64_t length, uint64_t* count) {
   const size_t got = std::fread(buffer, 1, length, stream_);
   if (count != nullptr) *count = got;
   return got == length;
+}
+
+bool zrfFileHandle::ReadAt(void* buffer, uint64_t position, uint64_t length, uint64_t* count) {
+  if (count != nullptr) *count = 0;
+  if (stream_ == nullptr) return false;
+  if (length == 0) return true;
+  if (buffer == nullptr || position > kMaxOffset) {
+    errno = EINVAL;
+    return false;
+  }
+  // Bytes still in the stream's buffer must be in the file to be read back.
+  if (direction_ == Direction::kWrite) {
+    if (std::fflush(stream_) != 0) return false;
+    direction_ = Direction::kNone;
+  }
+  uint8_t* out = static_cast<uint8_t*>(buffer);
+  uint64_t done = 0;
+  const uint64_t end = std::min(length, kMaxOffset - position);
+  while (done < end) {
+    const ssize_t got = pread64(fileno(stream_), out + done, std::min<uint64_t>(end - done, kMaxTransfer),
+                                static_cast<off64_t>(position + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
+    if (got == 0) {
+      errno = 0;
+      break;
+    }
+    done += static_cast<uint64_t>(got);
+  }
+  if (count != nullptr) *count = done;
+  return done == length;
 }
 
 bool zrfFileHandle::Truncate(uint64_t length) {
