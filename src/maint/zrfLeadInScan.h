@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "format/zrfLeadIn.h"
 
@@ -15,8 +16,10 @@ struct zrfSegmentSpan {
   zrfLeadIn leadIn;
 };
 
-// Walks the lead-ins of a data or index file from a position on, reading
-// nothing but the 28 bytes of each lead-in.
+// Walks the lead-ins of a data or index file from a position on with
+// positioned reads (the handle's own position is not used): the 28 bytes of
+// each lead-in where segments are large, a window holding many lead-ins
+// where they are small.
 class zrfLeadInScan {
  public:
   // `indexFile`: segments of an index file hold only their metadata.
@@ -32,10 +35,18 @@ class zrfLeadInScan {
   bool Next(zrfSegmentSpan* segment);
 
  private:
+  // The lead-in at the current position: from the window when it holds it,
+  // else read, through a new window after a small segment.
+  const uint8_t* LeadInBytes();
+
   zrfFileHandle& handle_;
   uint64_t size_;
   bool indexFile_;
   uint64_t position_ = 0;
+  uint64_t lastSegmentLength_ = 0;
+  std::vector<uint8_t> window_;
+  uint64_t windowStart_ = 0;
+  uint64_t windowLength_ = 0;
 };
 
 // The number of segments that start in [from, to), counting no further than

@@ -1,0 +1,163 @@
+#include "maint/zrfValueRunCopy.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "base/zrfCheckedMath.h"
+#include "base/zrfThrow.h"
+#include "format/zrfIdx.h"
+#include "io/zrfFileHandle.h"
+#include "model/zrfFile.h"
+#include "model/zrfObj.h"
+#include "reader/zrfValueSwap.h"
+
+namespace {
+
+// The copy buffer: the most that one read takes in and one write gives out.
+constexpr uint64_t kBlockBytes = 4ull << 20;
+// Bytes between two stretches of values that one read takes along rather
+// than reading them apart: copying this much costs about one system call.
+constexpr uint64_t kMaxGap = 4096;
+
+// Values of one chunk that the run takes: `count` values, `step` bytes
+// apart (the width for contiguous values), the first at `position`.
+struct zrfValueSpan {
+  uint64_t position;
+  uint64_t count;
+  uint64_t step;
+};
+
+// Collects spans in file order, reads neighbouring ones with one positioned
+// read into the buffer, packs their values and hands full buffers on.
+class zrfRunCopier {
+ public:
+  zrfRunCopier(zrfFile& file, const zrfValueRunFormat& format, const zrfByteSink& sink)
+      : file_(file), format_(format), sink_(sink), buffer_(std::max(kBlockBytes, format.width)) {}
+
+  // Takes a span of any length, in pieces that fit the buffer.
+  void Add(const zrfValueSpan& span);
+  // Reads what is pending and hands every value on.
+  void Finish() {
+    ReadBatch();
+    Drain();
+  }
+
+ private:
+  uint64_t Extent(const zrfValueSpan& span) const { return (span.count - 1) * span.step + format_.width; }
+  void AddPiece(const zrfValueSpan& span);
+  void ReadBatch();
+  void Drain();
+
+  zrfFile& file_;
+  const zrfValueRunFormat& format_;
+  const zrfByteSink& sink_;
+  std::vector<uint8_t> buffer_;
+  uint64_t fill_ = 0;  // packed values at the buffer's start
+  std::vector<zrfValueSpan> batch_;
+  uint64_t batchStart_ = 0;
+  uint64_t batchEnd_ = 0;
+};
+
+void zrfRunCopier::Add(const zrfValueSpan& span) {
+  const uint64_t width = format_.width;
+  // Values far apart are read one by one: a read of what lies between them
+  // would cost more than a read of each.
+  // So are values that overlap, as the index of a damaged file may say.
+  if (span.step < width || span.step - width > kMaxGap) {
+    for (uint64_t k = 0; k < span.count; ++k) {
+      AddPiece({zrfCheckedAdd(span.position, zrfCheckedMul(k, span.step)), 1, width});
+    }
+    return;
+  }
+  const uint64_t perPiece = (buffer_.size() - width) / span.step + 1;
+  for (uint64_t done = 0; done < span.count; done += perPiece) {
+    const uint64_t n = std::min(perPiece, span.count - done);
+    AddPiece({zrfCheckedAdd(span.position, zrfCheckedMul(done, span.step)), n, span.step});
+  }
+}
+
+void zrfRunCopier::AddPiece(const zrfValueSpan& span) {
+  const uint64_t extent = Extent(span);
+  const uint64_t end = zrfCheckedAdd(span.position, extent);
+  if (!batch_.empty()) {
+    const bool near = span.position >= batchEnd_ && span.position - batchEnd_ <= kMaxGap;
+    if (!near || end - batchStart_ > buffer_.size() - fill_) ReadBatch();
+  }
+  if (extent > buffer_.size() - fill_) Drain();
+  if (batch_.empty()) batchStart_ = span.position;
+  batch_.push_back(span);
+  batchEnd_ = end;
+}
+
+void zrfRunCopier::ReadBatch() {
+  if (batch_.empty()) return;
+  uint8_t* const read = buffer_.data() + fill_;
+  const uint64_t length = batchEnd_ - batchStart_;
+  uint64_t got = 0;
+  {
+    const zrfMutexLock io(file_.lockA);
+    errno = 0;
+    if (!file_.dataHandle->ReadAt(read, batchStart_, length, &got)) zrfRaiseErrno(ZRF_ERR_READ_FAILED);
+  }
+  // Packed in file order: every value moves towards the buffer's start, so
+  // none is overwritten before it moved.
+  const uint64_t width = format_.width;
+  uint8_t* out = read;
+  for (const zrfValueSpan& span : batch_) {
+    const uint8_t* in = read + (span.position - batchStart_);
+    if (span.step == width) {
+      const uint64_t bytes = span.count * width;
+      if (out != in) std::memmove(out, in, bytes);
+      out += bytes;
+    } else {
+      for (uint64_t k = 0; k < span.count; ++k, out += width) std::memmove(out, in + k * span.step, width);
+    }
+  }
+  fill_ = static_cast<uint64_t>(out - buffer_.data());
+  batch_.clear();
+}
+
+void zrfRunCopier::Drain() {
+  if (fill_ == 0) return;
+  if (format_.swap) zrfReverseValues(buffer_.data(), fill_ / format_.width, format_.type, format_.width);
+  sink_(buffer_.data(), fill_);
+  fill_ = 0;
+}
+
+}  // namespace
+
+void zrfCopyValueRun(zrfFile& file, const zrfObj& channel, uint64_t first, uint64_t count,
+                     const zrfValueRunFormat& format, const zrfByteSink& sink) {
+  if (!file.dataHandle) zrfRaise(ZRF_ERR_BAD_HANDLE);
+  if (format.width == 0 || count == 0) return;
+  const zrfObj& holder = channel.twin != nullptr ? *channel.twin : channel;
+  zrfRunCopier copier(file, format, sink);
+  uint64_t skip = first;
+  uint64_t left = count;
+  for (const auto& entry : holder.Indexes()) {
+    if (left == 0) break;
+    const zrfIdx& idx = *entry;
+    const uint64_t perChunk = idx.valuesPerChunk;
+    if (perChunk == 0 || idx.chunkCount == 0 || idx.elementSize == 0) continue;
+    const uint64_t values = idx.ValueCount();
+    if (skip >= values) {
+      skip -= values;
+      continue;
+    }
+    for (uint64_t chunk = skip / perChunk; chunk < idx.chunkCount && left > 0; ++chunk) {
+      const uint64_t head = skip % perChunk;
+      const uint64_t stride = idx.ValueStrideOf(chunk);
+      const uint64_t step = stride != 0 ? stride : idx.elementSize;
+      const uint64_t taken = std::min(left, perChunk - head);
+      copier.Add({zrfCheckedAdd(idx.ChunkPos(chunk), zrfCheckedMul(head, step)), taken, step});
+      left -= taken;
+      skip = 0;
+    }
+    skip = 0;
+  }
+  // The indexes describe fewer values than the run names.
+  if (left != 0) zrfRaise(ZRF_ERR_READ_FAILED);
+  copier.Finish();
+}
