@@ -40,10 +40,29 @@ const uint8_t* zrfLeadInScan::LeadInBytes() {
   return window_.data();
 }
 
+const uint8_t* zrfLeadInScan::Remembered() const {
+  if (memoStarts_.empty() || position_ > memoStarts_.back()) return nullptr;
+  const auto at = std::lower_bound(memoStarts_.begin(), memoStarts_.end(), position_);
+  if (at == memoStarts_.end() || *at != position_) return nullptr;
+  return memoBytes_[static_cast<size_t>(at - memoStarts_.begin())].data();
+}
+
+void zrfLeadInScan::Remember(const uint8_t* bytes) {
+  if (memoStarts_.size() >= kMemoEntries) return;
+  if (!memoStarts_.empty() && position_ <= memoStarts_.back()) return;
+  memoStarts_.push_back(position_);
+  memoBytes_.emplace_back();
+  std::copy(bytes, bytes + LEAD_IN_SIZE, memoBytes_.back().begin());
+}
+
 bool zrfLeadInScan::Next(zrfSegmentSpan* segment) {
   if (position_ >= size_) return false;
   if (size_ - position_ < LEAD_IN_SIZE) zrfRaise(ZRF_ERR_READ_FAILED);
-  const uint8_t* bytes = LeadInBytes();
+  const uint8_t* bytes = Remembered();
+  if (bytes == nullptr) {
+    bytes = LeadInBytes();
+    Remember(bytes);
+  }
 
   segment->start = position_;
   segment->leadIn = zrfDecodeLeadIn(bytes, LEAD_IN_SIZE);

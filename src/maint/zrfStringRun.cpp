@@ -1,12 +1,13 @@
 #include "maint/zrfStringRun.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 
 #include "base/zrfThrow.h"
 #include "format/zrfByteWriter.h"
 #include "base/zrfCheckedMath.h"
 #include "format/zrfIdx.h"
+#include "io/zrfFileHandle.h"
 #include "model/zrfFile.h"
 #include "model/zrfObj.h"
 
@@ -18,9 +19,10 @@ constexpr uint64_t kCharBatch = 4ull << 20;  // character bytes per read
 
 void ReadAt(zrfFile& file, uint64_t position, void* out, uint64_t size) {
   if (position > static_cast<uint64_t>(INT64_MAX)) zrfRaise(ZRF_ERR_BAD_POSITION);
+  if (!file.dataHandle) zrfRaise(ZRF_ERR_BAD_HANDLE);
   const zrfMutexLock io(file.lockA);
-  file.SeekData(static_cast<int64_t>(position), SEEK_SET);
-  file.ReadExactData(out, size);
+  errno = 0;
+  if (!file.dataHandle->ReadAt(out, position, size, nullptr)) zrfRaiseErrno(ZRF_ERR_READ_FAILED);
 }
 
 }  // namespace
