@@ -1,5 +1,6 @@
 // The value copy of a rewrite: which bytes each chunk layout yields, how
-// many reads it takes, and that no block handed on exceeds the copy buffer.
+// many reads it takes, and the blocks it hands on: bounded by the copy
+// buffer, and whole write units.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@ namespace {
 
 constexpr uint64_t kWidth = 4;
 constexpr uint64_t kCopyBlock = 4ull << 20;
+constexpr uint64_t kWriteUnit = 4096 * kWidth;  // blocks but the last are multiples of it
 constexpr uint64_t kFarStride = 5000;  // values further apart than one read takes along
 constexpr uint64_t kHugeChunk = 1500000;  // values of a chunk larger than the copy buffer
 
@@ -108,7 +110,7 @@ class ValueCopyTest : public IoTempDirTest {
     format.width = kWidth;
     format.swap = swap;
     zrfCopyValueRun(file_, channel_, first, count, format, [this](const void* data, uint64_t size) {
-      largestBlock_ = std::max(largestBlock_, size);
+      blocks_.push_back(size);
       out_.append(static_cast<const char*>(data), size);
     });
   }
@@ -118,7 +120,7 @@ class ValueCopyTest : public IoTempDirTest {
   CountingHandle* handle_ = nullptr;
   std::string bytes_;
   std::string out_;
-  uint64_t largestBlock_ = 0;
+  std::vector<uint64_t> blocks_;  // sizes handed to the sink
 };
 
 class ValueCopyCaseTest : public ValueCopyTest, public ::testing::WithParamInterface<CopyCase> {};
@@ -132,7 +134,12 @@ TEST_P(ValueCopyCaseTest, CopiesTheRunWithFewReads) {
   Copy(c.first, c.count, c.swap);
   EXPECT_TRUE(out_ == Expected(bytes_, reference, c.first, c.count, c.swap));
   EXPECT_EQ(c.reads, handle_->positionedReads);
-  EXPECT_LE(largestBlock_, kCopyBlock);
+  for (size_t i = 0; i < blocks_.size(); ++i) {
+    EXPECT_LE(blocks_[i], kCopyBlock + kWriteUnit);
+    if (i + 1 < blocks_.size()) {
+      EXPECT_EQ(0u, blocks_[i] % kWriteUnit);
+    }
+  }
   // No chunk's bytes are read twice.
   EXPECT_LE(handle_->positionedBytes, EndOf(reference));
 }

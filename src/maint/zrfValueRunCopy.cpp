@@ -20,6 +20,9 @@ constexpr uint64_t kBlockBytes = 4ull << 20;
 // Bytes between two stretches of values that one read takes along rather
 // than reading them apart: copying this much costs about one system call.
 constexpr uint64_t kMaxGap = 4096;
+// Blocks handed on hold a multiple of this many values (a multiple of the
+// stream's buffer size in bytes), so that each is written with one call.
+constexpr uint64_t kWriteUnitValues = 4096;
 
 // Values of one chunk that the run takes: `count` values, `step` bytes
 // apart (the width for contiguous values), the first at `position`.
@@ -34,25 +37,35 @@ struct zrfValueSpan {
 class zrfRunCopier {
  public:
   zrfRunCopier(zrfFile& file, const zrfValueRunFormat& format, const zrfByteSink& sink)
-      : file_(file), format_(format), sink_(sink), buffer_(std::max(kBlockBytes, format.width)) {}
+      : file_(file),
+        format_(format),
+        sink_(sink),
+        unit_(kWriteUnitValues * format.width),
+        pieceLimit_(std::max(kBlockBytes, format.width)),
+        buffer_(pieceLimit_ + unit_) {}
 
   // Takes a span of any length, in pieces that fit the buffer.
   void Add(const zrfValueSpan& span);
   // Reads what is pending and hands every value on.
   void Finish() {
     ReadBatch();
-    Drain();
+    Drain(true);
   }
 
  private:
   uint64_t Extent(const zrfValueSpan& span) const { return (span.count - 1) * span.step + format_.width; }
   void AddPiece(const zrfValueSpan& span);
   void ReadBatch();
-  void Drain();
+  // Hands on the packed values: all of them, or whole write units, keeping
+  // the rest (less than a unit) at the buffer's start.
+  void Drain(bool all);
 
   zrfFile& file_;
   const zrfValueRunFormat& format_;
   const zrfByteSink& sink_;
+  const uint64_t unit_;
+  // The most bytes one read takes in: what fits beside an undrained rest.
+  const uint64_t pieceLimit_;
   std::vector<uint8_t> buffer_;
   uint64_t fill_ = 0;  // packed values at the buffer's start
   std::vector<zrfValueSpan> batch_;
@@ -71,7 +84,7 @@ void zrfRunCopier::Add(const zrfValueSpan& span) {
     }
     return;
   }
-  const uint64_t perPiece = (buffer_.size() - width) / span.step + 1;
+  const uint64_t perPiece = (pieceLimit_ - width) / span.step + 1;
   for (uint64_t done = 0; done < span.count; done += perPiece) {
     const uint64_t n = std::min(perPiece, span.count - done);
     AddPiece({zrfCheckedAdd(span.position, zrfCheckedMul(done, span.step)), n, span.step});
@@ -85,7 +98,7 @@ void zrfRunCopier::AddPiece(const zrfValueSpan& span) {
     const bool near = span.position >= batchEnd_ && span.position - batchEnd_ <= kMaxGap;
     if (!near || end - batchStart_ > buffer_.size() - fill_) ReadBatch();
   }
-  if (extent > buffer_.size() - fill_) Drain();
+  if (extent > buffer_.size() - fill_) Drain(false);
   if (batch_.empty()) batchStart_ = span.position;
   batch_.push_back(span);
   batchEnd_ = end;
@@ -119,11 +132,13 @@ void zrfRunCopier::ReadBatch() {
   batch_.clear();
 }
 
-void zrfRunCopier::Drain() {
-  if (fill_ == 0) return;
-  if (format_.swap) zrfReverseValues(buffer_.data(), fill_ / format_.width, format_.type, format_.width);
-  sink_(buffer_.data(), fill_);
-  fill_ = 0;
+void zrfRunCopier::Drain(bool all) {
+  const uint64_t handed = all ? fill_ : fill_ - fill_ % unit_;
+  if (handed == 0) return;
+  if (format_.swap) zrfReverseValues(buffer_.data(), handed / format_.width, format_.type, format_.width);
+  sink_(buffer_.data(), handed);
+  fill_ -= handed;
+  std::memmove(buffer_.data(), buffer_.data() + handed, fill_);
 }
 
 }  // namespace
