@@ -10,6 +10,7 @@
 #include "io/zrfFileHandle.h"
 #include "model/zrfFile.h"
 #include "model/zrfObj.h"
+#include "maint/zrfRunChunks.h"
 
 namespace {
 
@@ -31,31 +32,13 @@ zrfStringRun::zrfStringRun(zrfFile& file, const zrfObj& channel, uint64_t first,
     : file_(file), channel_(channel), first_(first), count_(count) {}
 
 void zrfStringRun::ForEachSlice(const std::function<void(const Slice&)>& visit) {
-  uint64_t skip = first_;
-  uint64_t left = count_;
-  for (const auto& entry : channel_.Indexes()) {
-    if (left == 0) return;
-    const zrfIdx& idx = *entry;
+  zrfForEachRunChunk(channel_, first_, count_, [&](const zrfRunChunk& part) {
+    const zrfIdx& idx = *part.idx;
     const uint64_t perChunk = idx.valuesPerChunk;
-    if (perChunk == 0 || idx.chunkCount == 0) continue;
-    const uint64_t values = idx.ValueCount();
-    if (skip >= values) {
-      skip -= values;
-      continue;
-    }
     // A block must hold its own offset table.
     if (idx.bytesPerChunk < zrfCheckedMul(perChunk, kOffsetSize)) zrfRaise(ZRF_ERR_READ_FAILED);
-    for (uint64_t chunk = skip / perChunk; chunk < idx.chunkCount && left > 0; ++chunk) {
-      Slice slice{idx.ChunkPos(chunk), perChunk, idx.bytesPerChunk, skip % perChunk, 0};
-      slice.to = slice.from + std::min(left, perChunk - slice.from);
-      left -= slice.to - slice.from;
-      skip = 0;
-      visit(slice);
-    }
-    skip = 0;
-  }
-  // The channel holds fewer strings than the run names.
-  if (left != 0) zrfRaise(ZRF_ERR_READ_FAILED);
+    visit({idx.ChunkPos(part.chunk), perChunk, idx.bytesPerChunk, part.head, part.head + part.taken});
+  });
 }
 
 void zrfStringRun::ReadEnds(const Slice& slice, uint64_t from, uint64_t to, uint32_t floor,

@@ -11,6 +11,7 @@
 #include "io/zrfFileHandle.h"
 #include "model/zrfFile.h"
 #include "model/zrfObj.h"
+#include "maint/zrfRunChunks.h"
 #include "reader/zrfValueSwap.h"
 
 namespace {
@@ -149,30 +150,10 @@ void zrfCopyValueRun(zrfFile& file, const zrfObj& channel, uint64_t first, uint6
   if (format.width == 0 || count == 0) return;
   const zrfObj& holder = channel.twin != nullptr ? *channel.twin : channel;
   zrfRunCopier copier(file, format, sink);
-  uint64_t skip = first;
-  uint64_t left = count;
-  for (const auto& entry : holder.Indexes()) {
-    if (left == 0) break;
-    const zrfIdx& idx = *entry;
-    const uint64_t perChunk = idx.valuesPerChunk;
-    if (perChunk == 0 || idx.chunkCount == 0 || idx.elementSize == 0) continue;
-    const uint64_t values = idx.ValueCount();
-    if (skip >= values) {
-      skip -= values;
-      continue;
-    }
-    for (uint64_t chunk = skip / perChunk; chunk < idx.chunkCount && left > 0; ++chunk) {
-      const uint64_t head = skip % perChunk;
-      const uint64_t stride = idx.ValueStrideOf(chunk);
-      const uint64_t step = stride != 0 ? stride : idx.elementSize;
-      const uint64_t taken = std::min(left, perChunk - head);
-      copier.Add({zrfCheckedAdd(idx.ChunkPos(chunk), zrfCheckedMul(head, step)), taken, step});
-      left -= taken;
-      skip = 0;
-    }
-    skip = 0;
-  }
-  // The indexes describe fewer values than the run names.
-  if (left != 0) zrfRaise(ZRF_ERR_READ_FAILED);
+  zrfForEachRunChunk(holder, first, count, [&](const zrfRunChunk& part) {
+    const uint64_t stride = part.idx->ValueStrideOf(part.chunk);
+    const uint64_t step = stride != 0 ? stride : format.width;
+    copier.Add({zrfCheckedAdd(part.idx->ChunkPos(part.chunk), zrfCheckedMul(part.head, step)), part.taken, step});
+  });
   copier.Finish();
 }
