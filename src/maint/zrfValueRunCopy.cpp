@@ -43,7 +43,7 @@ class zrfRunCopier {
         sink_(sink),
         unit_(kWriteUnitValues * format.width),
         pieceLimit_(std::max(kBlockBytes, format.width)),
-        buffer_(pieceLimit_ + unit_) {}
+        capacity_(pieceLimit_ + unit_) {}
 
   // Takes a span of any length, in pieces that fit the buffer.
   void Add(const zrfValueSpan& span);
@@ -57,6 +57,9 @@ class zrfRunCopier {
   uint64_t Extent(const zrfValueSpan& span) const { return (span.count - 1) * span.step + format_.width; }
   void AddPiece(const zrfValueSpan& span);
   void ReadBatch();
+  // Grows the buffer (at most to the capacity) to hold `bytes`: a short
+  // run, as most channels of a many-channel file have, takes only its size.
+  void Reserve(uint64_t bytes);
   // Hands on the packed values: all of them, or whole write units, keeping
   // the rest (less than a unit) at the buffer's start.
   void Drain(bool all);
@@ -67,6 +70,7 @@ class zrfRunCopier {
   const uint64_t unit_;
   // The most bytes one read takes in: what fits beside an undrained rest.
   const uint64_t pieceLimit_;
+  const uint64_t capacity_;
   std::vector<uint8_t> buffer_;
   uint64_t fill_ = 0;  // packed values at the buffer's start
   std::vector<zrfValueSpan> batch_;
@@ -97,9 +101,9 @@ void zrfRunCopier::AddPiece(const zrfValueSpan& span) {
   const uint64_t end = zrfCheckedAdd(span.position, extent);
   if (!batch_.empty()) {
     const bool near = span.position >= batchEnd_ && span.position - batchEnd_ <= kMaxGap;
-    if (!near || end - batchStart_ > buffer_.size() - fill_) ReadBatch();
+    if (!near || end - batchStart_ > capacity_ - fill_) ReadBatch();
   }
-  if (extent > buffer_.size() - fill_) Drain(false);
+  if (extent > capacity_ - fill_) Drain(false);
   if (batch_.empty()) batchStart_ = span.position;
   batch_.push_back(span);
   batchEnd_ = end;
@@ -107,8 +111,9 @@ void zrfRunCopier::AddPiece(const zrfValueSpan& span) {
 
 void zrfRunCopier::ReadBatch() {
   if (batch_.empty()) return;
-  uint8_t* const read = buffer_.data() + fill_;
   const uint64_t length = batchEnd_ - batchStart_;
+  Reserve(fill_ + length);
+  uint8_t* const read = buffer_.data() + fill_;
   uint64_t got = 0;
   {
     const zrfMutexLock io(file_.lockA);
@@ -131,6 +136,11 @@ void zrfRunCopier::ReadBatch() {
   }
   fill_ = static_cast<uint64_t>(out - buffer_.data());
   batch_.clear();
+}
+
+void zrfRunCopier::Reserve(uint64_t bytes) {
+  if (bytes <= buffer_.size()) return;
+  buffer_.resize(std::min(capacity_, std::max(bytes, 2 * buffer_.size())));
 }
 
 void zrfRunCopier::Drain(bool all) {
