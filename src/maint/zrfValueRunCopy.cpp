@@ -68,7 +68,8 @@ class zrfRunCopier {
   const zrfValueRunFormat& format_;
   const zrfByteSink& sink_;
   const uint64_t unit_;
-  // The most bytes one read takes in: what fits beside an undrained rest.
+  // The most bytes one piece of a span covers: it fits beside an undrained
+  // rest of less than a unit.
   const uint64_t pieceLimit_;
   const uint64_t capacity_;
   std::vector<uint8_t> buffer_;
@@ -105,7 +106,14 @@ void zrfRunCopier::AddPiece(const zrfValueSpan& span) {
   }
   if (extent > capacity_ - fill_) Drain(false);
   if (batch_.empty()) batchStart_ = span.position;
-  batch_.push_back(span);
+  const uint64_t width = format_.width;
+  // Contiguous values that continue the last span join it: chunks of a few
+  // values each, laid end to end, stay one span.
+  if (!batch_.empty() && span.position == batchEnd_ && span.step == width && batch_.back().step == width) {
+    batch_.back().count += span.count;
+  } else {
+    batch_.push_back(span);
+  }
   batchEnd_ = end;
 }
 
