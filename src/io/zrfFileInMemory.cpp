@@ -131,14 +131,8 @@ bool zrfFileInMemory::Read(void* buffer, uint64_t length, uint64_t* count) {
     zrfRaiseErrno(ZRF_ERR_READ_FAILED);
   }
   const uint64_t n = std::min(length, size_ - position_);
-  uint8_t* out = static_cast<uint8_t*>(buffer);
-  for (uint64_t done = 0; done < n;) {
-    const Location at = Locate(position_);
-    const uint64_t piece = std::min(at.room, n - done);
-    std::memcpy(out + done, blocks_[at.block].get() + at.offset, piece);
-    done += piece;
-    position_ += piece;
-  }
+  CopyOut(position_, static_cast<uint8_t*>(buffer), n);
+  position_ += n;
   if (count != nullptr) *count = n;
   return n == length;
 }
@@ -151,13 +145,19 @@ void zrfFileInMemory::WriteAt(const void* buffer, uint64_t position, uint64_t le
 }
 
 bool zrfFileInMemory::ReadAt(void* buffer, uint64_t position, uint64_t length, uint64_t* count) {
-  if (position > size_) {
-    if (count != nullptr) *count = 0;
-    return length == 0;
+  if (count != nullptr) *count = 0;
+  if (length == 0) return true;
+  if (buffer == nullptr) {
+    errno = EINVAL;
+    zrfRaiseErrno(ZRF_ERR_READ_FAILED);
   }
-  const zrfPositionKeeper keeper(position_);
-  position_ = position;
-  return Read(buffer, length, count);
+  // Copied without moving the position, so that readers of one file may
+  // read at once.
+  const uint64_t n = position < size_ ? std::min(length, size_ - position) : 0;
+  CopyOut(position, static_cast<uint8_t*>(buffer), n);
+  if (count != nullptr) *count = n;
+  errno = 0;  // a short count is the end of the file
+  return n == length;
 }
 
 void zrfFileInMemory::Truncate(uint64_t length) {
@@ -229,6 +229,15 @@ void zrfFileInMemory::CopyIn(const void* buffer, uint64_t length) {
     position_ += piece;
   }
   size_ = std::max(size_, position_);
+}
+
+void zrfFileInMemory::CopyOut(uint64_t position, uint8_t* out, uint64_t length) const {
+  for (uint64_t done = 0; done < length;) {
+    const Location at = Locate(position + done);
+    const uint64_t piece = std::min(at.room, length - done);
+    std::memcpy(out + done, blocks_[at.block].get() + at.offset, piece);
+    done += piece;
+  }
 }
 
 void zrfFileInMemory::LoadFromDisk() {

@@ -55,9 +55,10 @@ class zrfFileInMemory : public zrfFileHandle {
   // Copies at most size - position bytes and stores their count; true only
   // when all `length` bytes were there.
   bool Read(void* buffer, uint64_t length, uint64_t* count) override;
-  // As Write and Read at `position`, which must lie within 0 .. size (else
-  // 4 is raised); the current position stays where it was.
+  // As Write at `position`, which must lie within 0 .. size (else
+  // ZRF_ERR_BAD_POSITION is raised); the current position stays where it was.
   void WriteAt(const void* buffer, uint64_t position, uint64_t length) override;
+  // As Read from `position`; the current position does not move.
   bool ReadAt(void* buffer, uint64_t position, uint64_t length, uint64_t* count) override;
   // Cuts the file to `length` (no block is freed) and moves there. Lengths
   // beyond the size raise 4: there are no bytes to show there.
@@ -96,6 +97,9 @@ class zrfFileInMemory : public zrfFileHandle {
   // Allocates blocks until [0, end) is covered.
   void GrowTo(uint64_t end);
   void CopyIn(const void* buffer, uint64_t length);
+  // Copies the stored bytes [position, position + length) out; the range
+  // must lie inside the size.
+  void CopyOut(uint64_t position, uint8_t* out, uint64_t length) const;
   void LoadFromDisk();
   void ReleaseContents();
 

@@ -12,8 +12,6 @@
 #include "format/zrfLeadIn.h"
 #include "format/zrfMetadataEncoder.h"
 #include "format/zrfVorexIdx.h"
-#include "reader/zrfRawDataAll.h"
-#include "reader/zrfValueSwap.h"
 #include "model/zrfFile.h"
 #include "model/zrfObj.h"
 #include "format/zrfTypeTable.h"
@@ -21,10 +19,10 @@
 #include "maint/zrfCompactPlan.h"
 #include "maint/zrfDataDeletion.h"
 #include "maint/zrfStringRun.h"
+#include "maint/zrfValueRunCopy.h"
 
 namespace {
 
-constexpr uint64_t kValueBatchBytes = 4ull << 20;
 constexpr double kWriteShare = 0.9;
 const char kFilePath[] = "/";
 
@@ -89,20 +87,12 @@ class zrfCompactSink {
 };
 
 void WriteValues(zrfFile& file, const zrfBlock& block, bool bigEndian, zrfCompactSink& sink) {
-  const zrfIdx& idx = *block.idx;
-  const uint64_t width = idx.elementSize;
-  if (width == 0) return;
-  const uint64_t batch = std::max<uint64_t>(1, kValueBatchBytes / width);
-  std::vector<uint8_t> buffer;
-  for (uint64_t done = 0; done < block.item->count;) {
-    const uint64_t n = std::min(batch, block.item->count - done);
-    buffer.resize(zrfCheckedMul(n, width));
-    const uint64_t got = zrfGetRawDataAll(file, *block.item->obj, buffer.data(), block.item->first + done, n);
-    if (got != n) zrfRaise(ZRF_ERR_READ_FAILED);
-    if (bigEndian) zrfReverseValues(buffer.data(), n, idx.dataType, width);
-    sink.Write(buffer.data(), buffer.size());
-    done += n;
-  }
+  zrfValueRunFormat format;
+  format.type = block.idx->dataType;
+  format.width = block.idx->elementSize;
+  format.swap = bigEndian == file.littleEndian;
+  zrfCopyValueRun(file, *block.item->obj, block.item->first, block.item->count, format,
+                  [&sink](const void* data, uint64_t size) { sink.Write(data, size); });
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ class zrfDefragRun {
   std::function<void(double)> Progress() const;
   zrfCompactOutput Output(const std::string& path, zrfCompactMode mode, const zrfFile& loaded) const;
   void Whole(bool inMemory);
-  void Piecewise(zrfFileHandle& source, uint64_t size);
+  void Piecewise(zrfFileHandle& source, zrfLeadInScan& scan, uint64_t size);
   // Records the index that every channel's latest entry in a piece stated,
   // for the pieces after it. A channel without an index in this piece keeps
   // what an earlier piece recorded; renames move what was recorded.
@@ -87,13 +87,14 @@ void zrfDefragRun::Run() {
   baseFlags_ = zrfMaintBaseFlags(indexExists_, request_.utf8);
 
   const zrfDefragTuning& tuning = request_.tuning;
+  // Planning the pieces walks again what the count walked.
+  zrfLeadInScan scan(*source, size);
   bool piecewise = false;
   if (size >= tuning.sizeThreshold) {
-    zrfLeadInScan scan(*source, size);
     piecewise = zrfCountSegments(scan, 0, size, tuning.segmentLimit) >= tuning.segmentLimit;
   }
   if (piecewise) {
-    Piecewise(*source, size);
+    Piecewise(*source, scan, size);
   } else {
     source->Close();
     Whole(size < tuning.sizeThreshold);
@@ -140,9 +141,8 @@ void zrfDefragRun::Carry(const zrfFile& piece) {
   }
 }
 
-void zrfDefragRun::Piecewise(zrfFileHandle& source, uint64_t size) {
+void zrfDefragRun::Piecewise(zrfFileHandle& source, zrfLeadInScan& scan, uint64_t size) {
   zrfWorkFile work(request_.workPath);
-  zrfLeadInScan scan(source, size);
   uint64_t position = 0;
   uint64_t pieces = 0;
   zrfPieceRenames renames;

@@ -1,11 +1,18 @@
 #include "maint/zrfLeadInScan.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "base/zrfThrow.h"
 #include "io/zrfFileHandle.h"
 
 namespace {
+
+// Segments shorter than this are read through a window of kWindowSize: it
+// then holds many lead-ins, and copying what lies between them costs less
+// than a read per lead-in.
+constexpr uint64_t kSmallSegment = 2048;
+constexpr uint64_t kWindowSize = 65536;
 
 uint64_t SaturatingAdd(uint64_t a, uint64_t b) {
   uint64_t sum = 0;
@@ -14,14 +21,48 @@ uint64_t SaturatingAdd(uint64_t a, uint64_t b) {
 
 }  // namespace
 
+const uint8_t* zrfLeadInScan::LeadInBytes() {
+  if (position_ >= windowStart_ && position_ - windowStart_ <= windowLength_ &&
+      windowLength_ - (position_ - windowStart_) >= LEAD_IN_SIZE) {
+    return window_.data() + (position_ - windowStart_);
+  }
+  const uint64_t want = lastSegmentLength_ != 0 && lastSegmentLength_ < kSmallSegment
+                            ? std::min(kWindowSize, size_ - position_)
+                            : LEAD_IN_SIZE;
+  window_.resize(want);
+  windowStart_ = position_;
+  windowLength_ = 0;
+  uint64_t got = 0;
+  errno = 0;
+  handle_.ReadAt(window_.data(), position_, want, &got);
+  if (got < LEAD_IN_SIZE) zrfRaise(ZRF_ERR_READ_FAILED);
+  windowLength_ = got;
+  return window_.data();
+}
+
+const uint8_t* zrfLeadInScan::Remembered() const {
+  if (memoStarts_.empty() || position_ > memoStarts_.back()) return nullptr;
+  const auto at = std::lower_bound(memoStarts_.begin(), memoStarts_.end(), position_);
+  if (at == memoStarts_.end() || *at != position_) return nullptr;
+  return memoBytes_[static_cast<size_t>(at - memoStarts_.begin())].data();
+}
+
+void zrfLeadInScan::Remember(const uint8_t* bytes) {
+  if (memoStarts_.size() >= kMemoEntries) return;
+  if (!memoStarts_.empty() && position_ <= memoStarts_.back()) return;
+  memoStarts_.push_back(position_);
+  memoBytes_.emplace_back();
+  std::copy(bytes, bytes + LEAD_IN_SIZE, memoBytes_.back().begin());
+}
+
 bool zrfLeadInScan::Next(zrfSegmentSpan* segment) {
   if (position_ >= size_) return false;
   if (size_ - position_ < LEAD_IN_SIZE) zrfRaise(ZRF_ERR_READ_FAILED);
-  uint8_t bytes[LEAD_IN_SIZE];
-  handle_.Seek(static_cast<int64_t>(position_), SEEK_SET);
-  uint64_t got = 0;
-  errno = 0;
-  if (!handle_.Read(bytes, LEAD_IN_SIZE, &got) || got != LEAD_IN_SIZE) zrfRaise(ZRF_ERR_READ_FAILED);
+  const uint8_t* bytes = Remembered();
+  if (bytes == nullptr) {
+    bytes = LeadInBytes();
+    Remember(bytes);
+  }
 
   segment->start = position_;
   segment->leadIn = zrfDecodeLeadIn(bytes, LEAD_IN_SIZE);
@@ -31,6 +72,7 @@ bool zrfLeadInScan::Next(zrfSegmentSpan* segment) {
   } else {
     segment->end = segment->leadIn.Unfinished() ? size_ : SaturatingAdd(body, segment->leadIn.nextSegmentOffset);
   }
+  lastSegmentLength_ = segment->end - segment->start;
   position_ = segment->end;
   return true;
 }

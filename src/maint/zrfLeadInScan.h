@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "format/zrfLeadIn.h"
 
@@ -15,10 +17,17 @@ struct zrfSegmentSpan {
   zrfLeadIn leadIn;
 };
 
-// Walks the lead-ins of a data or index file from a position on, reading
-// nothing but the 28 bytes of each lead-in.
+// Walks the lead-ins of a data or index file from a position on with
+// positioned reads (the handle's own position is not used): the 28 bytes of
+// each lead-in where segments are large, a window holding many lead-ins
+// where they are small. The lead-ins of the first kMemoEntries segments
+// walked are kept, so that walking them again (planning pieces walks the
+// same stretch several times) reads nothing. The file must not change while
+// the scan lives.
 class zrfLeadInScan {
  public:
+  static constexpr uint64_t kMemoEntries = 1u << 19;
+
   // `indexFile`: segments of an index file hold only their metadata.
   zrfLeadInScan(zrfFileHandle& handle, uint64_t size, bool indexFile = false)
       : handle_(handle), size_(size), indexFile_(indexFile) {}
@@ -32,10 +41,23 @@ class zrfLeadInScan {
   bool Next(zrfSegmentSpan* segment);
 
  private:
+  // The lead-in at the current position: from the window when it holds it,
+  // else read, through a new window after a small segment.
+  const uint8_t* LeadInBytes();
+  // The kept lead-in at the current position; null when there is none.
+  const uint8_t* Remembered() const;
+  void Remember(const uint8_t* bytes);
+
   zrfFileHandle& handle_;
   uint64_t size_;
   bool indexFile_;
   uint64_t position_ = 0;
+  uint64_t lastSegmentLength_ = 0;
+  std::vector<uint8_t> window_;
+  uint64_t windowStart_ = 0;
+  uint64_t windowLength_ = 0;
+  std::vector<uint64_t> memoStarts_;  // ascending
+  std::vector<std::array<uint8_t, LEAD_IN_SIZE>> memoBytes_;
 };
 
 // The number of segments that start in [from, to), counting no further than

@@ -1,14 +1,16 @@
 #include "maint/zrfStringRun.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 
 #include "base/zrfThrow.h"
 #include "format/zrfByteWriter.h"
 #include "base/zrfCheckedMath.h"
 #include "format/zrfIdx.h"
+#include "io/zrfFileHandle.h"
 #include "model/zrfFile.h"
 #include "model/zrfObj.h"
+#include "maint/zrfRunChunks.h"
 
 namespace {
 
@@ -18,9 +20,10 @@ constexpr uint64_t kCharBatch = 4ull << 20;  // character bytes per read
 
 void ReadAt(zrfFile& file, uint64_t position, void* out, uint64_t size) {
   if (position > static_cast<uint64_t>(INT64_MAX)) zrfRaise(ZRF_ERR_BAD_POSITION);
+  if (!file.dataHandle) zrfRaise(ZRF_ERR_BAD_HANDLE);
   const zrfMutexLock io(file.lockA);
-  file.SeekData(static_cast<int64_t>(position), SEEK_SET);
-  file.ReadExactData(out, size);
+  errno = 0;
+  if (!file.dataHandle->ReadAt(out, position, size, nullptr)) zrfRaiseErrno(ZRF_ERR_READ_FAILED);
 }
 
 }  // namespace
@@ -29,31 +32,13 @@ zrfStringRun::zrfStringRun(zrfFile& file, const zrfObj& channel, uint64_t first,
     : file_(file), channel_(channel), first_(first), count_(count) {}
 
 void zrfStringRun::ForEachSlice(const std::function<void(const Slice&)>& visit) {
-  uint64_t skip = first_;
-  uint64_t left = count_;
-  for (const auto& entry : channel_.Indexes()) {
-    if (left == 0) return;
-    const zrfIdx& idx = *entry;
+  zrfForEachRunChunk(channel_, first_, count_, [&](const zrfRunChunk& part) {
+    const zrfIdx& idx = *part.idx;
     const uint64_t perChunk = idx.valuesPerChunk;
-    if (perChunk == 0 || idx.chunkCount == 0) continue;
-    const uint64_t values = idx.ValueCount();
-    if (skip >= values) {
-      skip -= values;
-      continue;
-    }
     // A block must hold its own offset table.
     if (idx.bytesPerChunk < zrfCheckedMul(perChunk, kOffsetSize)) zrfRaise(ZRF_ERR_READ_FAILED);
-    for (uint64_t chunk = skip / perChunk; chunk < idx.chunkCount && left > 0; ++chunk) {
-      Slice slice{idx.ChunkPos(chunk), perChunk, idx.bytesPerChunk, skip % perChunk, 0};
-      slice.to = slice.from + std::min(left, perChunk - slice.from);
-      left -= slice.to - slice.from;
-      skip = 0;
-      visit(slice);
-    }
-    skip = 0;
-  }
-  // The channel holds fewer strings than the run names.
-  if (left != 0) zrfRaise(ZRF_ERR_READ_FAILED);
+    visit({idx.ChunkPos(part.chunk), perChunk, idx.bytesPerChunk, part.head, part.head + part.taken});
+  });
 }
 
 void zrfStringRun::ReadEnds(const Slice& slice, uint64_t from, uint64_t to, uint32_t floor,

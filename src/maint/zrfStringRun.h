@@ -4,12 +4,11 @@
 #include <functional>
 #include <vector>
 
+#include "maint/zrfByteSink.h"
+
 class zrfFile;
 class zrfIdx;
 class zrfObj;
-
-// Receives bytes for the output, in order.
-using zrfByteSink = std::function<void(const void* data, uint64_t size)>;
 
 // A run of consecutive strings of a loaded string channel, copied into one
 // new block (end offset table, then the characters) without holding more
