@@ -39,6 +39,8 @@ class zrfDescriptor {
 };
 
 constexpr uint64_t kMaxOffset = static_cast<uint64_t>(INT64_MAX);
+// The most one positioned read asks the system for; Linux caps it below 2 GiB.
+constexpr uint64_t kLargestRead = uint64_t{1} << 30;
 
 }  // namespace
 
@@ -148,6 +150,31 @@ bool zrfFileHandle::Read(void* buffer, uint64_t length, uint64_t* count) {
   }
   if (!Turn(Direction::kRead)) return false;
   const size_t got = std::fread(buffer, 1, length, stream_);
+  if (count != nullptr) *count = got;
+  return got == length;
+}
+
+bool zrfFileHandle::ReadAt(void* buffer, uint64_t position, uint64_t length, uint64_t* count) {
+  if (count != nullptr) *count = 0;
+  if (stream_ == nullptr) return false;
+  if (length == 0) return true;
+  if (buffer == nullptr || position > kMaxOffset) {
+    errno = EINVAL;
+    return false;
+  }
+  // Every write reached the operating system before it returned (see
+  // WriteCount), so the descriptor sees what the stream holds.
+  const int fd = fileno(stream_);
+  uint8_t* out = static_cast<uint8_t*>(buffer);
+  uint64_t got = 0;
+  while (got < length) {
+    const uint64_t at = position + got;
+    if (at > kMaxOffset) break;
+    const ssize_t n = pread64(fd, out + got, std::min(length - got, kLargestRead), static_cast<off64_t>(at));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<uint64_t>(n);
+  }
   if (count != nullptr) *count = got;
   return got == length;
 }

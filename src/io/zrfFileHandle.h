@@ -9,7 +9,7 @@
 // virtual operations of this class and its descendants, so that other
 // storage (memory, a window of a file) can stand in for a plain disk file.
 //
-// Close, Flush, Write, Read and WriteAt report failure by returning false;
+// Close, Flush, Write, Read, ReadAt and WriteAt report failure by returning false;
 // errno then holds the cause. Seek, Open's existence check and Truncate raise.
 // Modes are "r", "r+", "w+", "a+" (open, or create when missing) and "c"
 // (create new). A handle has no lock: its owner serialises the calls.
@@ -43,6 +43,11 @@ class zrfFileHandle {
   // Reads at the current position and stores the number of bytes read in
   // *count (when given); true only when all `length` bytes arrived.
   virtual bool Read(void* buffer, uint64_t length, uint64_t* count);
+  // Reads at `position` without moving the current position, and stores the
+  // number of bytes read in *count (when given); true only when all `length`
+  // bytes arrived. Several threads may read this way at once while nobody
+  // writes, seeks or reads at the current position.
+  virtual bool ReadAt(void* buffer, uint64_t position, uint64_t length, uint64_t* count);
   // Cuts (or extends) the file to `length` and leaves it open in mode "r+"
   // at its start. Raises 8 (errno-translated) when that is not possible.
   virtual bool Truncate(uint64_t length);

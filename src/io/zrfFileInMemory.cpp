@@ -120,17 +120,34 @@ bool zrfFileInMemory::Read(void* buffer, uint64_t length, uint64_t* count) {
     errno = EINVAL;
     return false;
   }
-  const uint64_t n = std::min(length, size_ - position_);
+  const uint64_t n = CopyOut(buffer, position_, length);
+  position_ += n;
+  if (count != nullptr) *count = n;
+  return n == length;
+}
+
+bool zrfFileInMemory::ReadAt(void* buffer, uint64_t position, uint64_t length, uint64_t* count) {
+  if (count != nullptr) *count = 0;
+  if (length == 0) return true;
+  if (buffer == nullptr) {
+    errno = EINVAL;
+    return false;
+  }
+  const uint64_t n = CopyOut(buffer, position, length);
+  if (count != nullptr) *count = n;
+  return n == length;
+}
+
+uint64_t zrfFileInMemory::CopyOut(void* buffer, uint64_t position, uint64_t length) const {
+  const uint64_t n = position < size_ ? std::min(length, size_ - position) : 0;
   uint8_t* out = static_cast<uint8_t*>(buffer);
   for (uint64_t done = 0; done < n;) {
-    const Location at = Locate(position_);
+    const Location at = Locate(position + done);
     const uint64_t piece = std::min(at.room, n - done);
     std::memcpy(out + done, blocks_[at.block].get() + at.offset, piece);
     done += piece;
-    position_ += piece;
   }
-  if (count != nullptr) *count = n;
-  return n == length;
+  return n;
 }
 
 bool zrfFileInMemory::Truncate(uint64_t length) {

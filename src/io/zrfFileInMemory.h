@@ -54,6 +54,8 @@ class zrfFileInMemory : public zrfFileHandle {
   // Copies at most size - position bytes and stores their count; true only
   // when all `length` bytes were there.
   bool Read(void* buffer, uint64_t length, uint64_t* count) override;
+  // The same from `position` on, leaving the current position where it is.
+  bool ReadAt(void* buffer, uint64_t position, uint64_t length, uint64_t* count) override;
   // Cuts the file to `length` (no block is freed) and moves there. Lengths
   // beyond the size raise 4: there are no bytes to show there.
   bool Truncate(uint64_t length) override;
@@ -91,6 +93,8 @@ class zrfFileInMemory : public zrfFileHandle {
   // Allocates blocks until [0, end) is covered.
   void GrowTo(uint64_t end);
   void CopyIn(const void* buffer, uint64_t length);
+  // Copies up to `length` bytes from `position` on; returns how many.
+  uint64_t CopyOut(void* buffer, uint64_t position, uint64_t length) const;
   void LoadFromDisk();
   void ReleaseContents();
 

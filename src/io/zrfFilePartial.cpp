@@ -78,6 +78,18 @@ bool zrfFilePartial::Read(void* buffer, uint64_t length, uint64_t* count) {
   return complete && got == length;
 }
 
+bool zrfFilePartial::ReadAt(void* buffer, uint64_t position, uint64_t length, uint64_t* count) {
+  if (count != nullptr) *count = 0;
+  if (stream_ == nullptr) return false;
+  if (length == 0) return true;
+  const uint64_t inWindow = position < windowLength_ ? windowLength_ - position : 0;
+  const uint64_t n = std::min(length, inWindow);
+  uint64_t got = 0;
+  const bool complete = n != 0 && zrfFileHandle::ReadAt(buffer, windowStart_ + position, n, &got);
+  if (count != nullptr) *count = got;
+  return complete && got == length;
+}
+
 bool zrfFilePartial::Truncate(uint64_t length) {
   if (length > windowLength_) {
     errno = EFBIG;

@@ -31,6 +31,8 @@ class zrfFilePartial : public zrfFileHandle {
   // window that bytes of the file follow.
   bool Write(const void* buffer, uint64_t length) override;
   bool Read(void* buffer, uint64_t length, uint64_t* count) override;
+  // `position` counts from the window's start; reads end at its end.
+  bool ReadAt(void* buffer, uint64_t position, uint64_t length, uint64_t* count) override;
   // Shortens the window (the disk file keeps its bytes) and moves to its
   // new end. A window cannot be lengthened this way: raises 8.
   bool Truncate(uint64_t length) override;

@@ -133,12 +133,11 @@ void ReadFileStrings(zrfFile& file, const zrfObj& holder, uint64_t first, uint64
       zrfRaise(ZRF_ERR_OUT_OF_MEMORY);
     }
 
-    const zrfMutexLock lock(file.lockA);
+    const zrfSharedLock lock(file.lockA);
     for (uint64_t i = skip / perChunk; i < idx.chunkCount && !out.Full(); ++i) {
       const uint64_t pos = idx.ChunkPos(i);
       if (pos > static_cast<uint64_t>(INT64_MAX)) zrfRaise(ZRF_ERR_BAD_POSITION);
-      file.SeekData(static_cast<int64_t>(pos), SEEK_SET);
-      file.ReadExactData(block.data(), size);
+      file.ReadExactDataAt(block.data(), pos, size);
       const auto strings = zrfParseStringBlock(block.data(), size, perChunk, bigEndian);
       for (uint64_t k = skip % perChunk; k < strings.size() && !out.Full(); ++k) out.Add(strings[k]);
       skip = 0;
