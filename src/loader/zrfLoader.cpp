@@ -12,7 +12,9 @@
 #include "loader/zrfIndexRebuild.h"
 #include "model/zrfStreamMode.h"
 #include "loader/zrfWalk.h"
+#include "loader/zrfWalkState.h"
 #include "model/zrfFile.h"
+#include "model/zrfObj.h"
 #include "io/zrfFileHandleFactory.h"
 #include "io/zrfOsPath.h"
 #include "zarf_constants.h"
@@ -143,13 +145,9 @@ void SettleVersion(zrfFile& file) {
   }
 }
 
-// The walk, then the files' lengths, the version and the positions where
+// After the walk: the files' lengths, the version and the positions where
 // the next segment starts.
-void WalkAndSettle(zrfFile& file, uint64_t dataSize, bool numberClashes) {
-  if (dataSize != 0) {
-    zrfWalkFile(file, numberClashes);
-    if (file.indexOutOfStep) return;
-  }
+void Settle(zrfFile& file) {
   // The walk may have cut a piece short.
   file.runningDataSize = SizeOf(*file.dataHandle);
   file.runningIndexSize = file.useIndex ? SizeOf(*file.indexHandle) : 0;
@@ -160,6 +158,14 @@ void WalkAndSettle(zrfFile& file, uint64_t dataSize, bool numberClashes) {
   if (file.HasIndexFile()) file.SeekIndex(0, 2);
   file.lastSegmentStart = file.runningDataSize;
   file.lastIndexSegmentStart = file.runningIndexSize;
+}
+
+void WalkAndSettle(zrfFile& file, uint64_t dataSize, const zrfLoadRequest& request) {
+  if (dataSize != 0) {
+    zrfWalkFile(file, request.numberClashes, request.keepWalk);
+    if (file.indexOutOfStep) return;
+  }
+  Settle(file);
 }
 
 }  // namespace
@@ -196,7 +202,7 @@ void zrfLoad(zrfFile& file, const zrfLoadRequest& request) {
 
   const bool rebuilt = SetUpIndex(file, streamMode, dataSize);
   try {
-    WalkAndSettle(file, dataSize, request.numberClashes);
+    WalkAndSettle(file, dataSize, request);
   } catch (const zrfException&) {
     // An index file found beside the data file that does not decode does not
     // describe it (it may be left from an earlier state, beside a data file
@@ -219,4 +225,28 @@ void zrfLoad(zrfFile& file, const zrfLoadRequest& request) {
     }
     throw;
   }
+}
+
+bool zrfLoadOn(zrfFile& file, zrfWalkState& walk) {
+  if (!walk.CanGoOn() || !file.finished || file.streamMode != "r") return false;
+  if (!OpenHandle(*file.dataHandle, file.dataPath, "r")) return false;
+  file.growing = zrfAdvisoryLock::WriterHolds(file.dataPath);
+  const uint64_t dataSize = SizeOf(*file.dataHandle);
+  if (!file.growing || dataSize < walk.dataEnd() || !walk.LeadInsUnchanged(file)) {
+    return false;
+  }
+  // The index file as a follower's load takes it (SetUpFollowerIndex).
+  if (file.useIndex &&
+      (!OpenHandle(*file.indexHandle, file.indexPath, "r") || SizeOf(*file.indexHandle) < LEAD_IN_SIZE)) {
+    return false;
+  }
+  file.finished = false;
+  // What the handles of the earlier load left on the file and its objects.
+  file.vorexChunksSignalled = 0;
+  for (uint64_t id = 0; id < file.model.IdLimit(); ++id) {
+    if (zrfObj* obj = file.model.At(id)) obj->writerLink = zrfObj::npos;
+  }
+  if (dataSize > walk.dataEnd()) zrfWalkOn(file, walk);
+  Settle(file);
+  return true;
 }
