@@ -50,7 +50,10 @@ zrfFileHandle::~zrfFileHandle() {
 
 bool zrfFileHandle::Close() {
   if (stream_ == nullptr) return false;
-  const bool flushed = Flush();
+  // A stream opened for reading has nothing of its own to force to the
+  // device; forcing what a writer elsewhere wrote costs a follower that
+  // closes after every look most of its time.
+  const bool flushed = readOnly_ || Flush();
   const bool closed = std::fclose(stream_) == 0;
   stream_ = nullptr;
   direction_ = Direction::kNone;
@@ -124,6 +127,7 @@ FILE* zrfFileHandle::Open(const std::string& path, const char* mode) {
     if (stream_ != nullptr) Close();
     stream_ = opened;
     path_ = path;
+    readOnly_ = std::strcmp(mode, "r") == 0;
     direction_ = Direction::kNone;
     AfterOpen();
   } else if (stream_ == nullptr) {

@@ -20,7 +20,8 @@ class zrfFileHandle {
   zrfFileHandle(const zrfFileHandle&) = delete;
   zrfFileHandle& operator=(const zrfFileHandle&) = delete;
 
-  // Flushes to the device and closes; false when not open or on failure.
+  // Flushes to the device (unless opened with mode "r") and closes; false
+  // when not open or on failure.
   virtual bool Close();
   // Moves to offset from the start (origin 0), the current position (1) or
   // the end (2) and returns the new absolute position. Raises the errno
@@ -85,4 +86,5 @@ class zrfFileHandle {
   bool Turn(Direction next);
 
   Direction direction_ = Direction::kNone;
+  bool readOnly_ = false;  // opened with mode "r"
 };
