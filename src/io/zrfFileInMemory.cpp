@@ -114,16 +114,11 @@ bool zrfFileInMemory::Write(const void* buffer, uint64_t length) {
 }
 
 bool zrfFileInMemory::Read(void* buffer, uint64_t length, uint64_t* count) {
-  if (count != nullptr) *count = 0;
-  if (length == 0) return true;
-  if (buffer == nullptr) {
-    errno = EINVAL;
-    return false;
-  }
-  const uint64_t n = CopyOut(buffer, position_, length);
-  position_ += n;
-  if (count != nullptr) *count = n;
-  return n == length;
+  uint64_t got = 0;
+  const bool complete = ReadAt(buffer, position_, length, &got);
+  position_ += got;
+  if (count != nullptr) *count = got;
+  return complete;
 }
 
 bool zrfFileInMemory::ReadAt(void* buffer, uint64_t position, uint64_t length, uint64_t* count) {
