@@ -170,7 +170,13 @@ void zrfReadStrings(zrfSgmt& sgmt, zrfObj& obj, char*** strings, uint32_t** leng
   zrfFile& file = *sgmt.file;
   const zrfObj& holder = obj.twin != nullptr ? *obj.twin : obj;
   if (!file.dataHandle) zrfRaise(ZRF_ERR_BAD_HANDLE);
-  const uint64_t fileSize = file.dataHandle->Size();
+  // Exclusive: asking a stream for its size may flush it. Readers of the
+  // file may be here at once.
+  uint64_t fileSize = 0;
+  {
+    const zrfMutexLock io(file.lockA);
+    fileSize = file.dataHandle->Size();
+  }
 
   // The arrays are sized by what can be delivered, never by the caller's
   // limit alone (all ones means no limit), nor by counts the file claims
