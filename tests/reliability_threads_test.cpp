@@ -243,6 +243,153 @@ TEST_F(Threads, ScaledReadersOfOneHandleEachGetTheirChannel) {
   EXPECT_EQ(0, ZrfFileClose_NT(reader));
 }
 
+// What the readers of one file check: contiguous doubles, interleaved
+// 32-bit integers and strings, written in several segments.
+struct ReadCase {
+  std::string path;
+  enum { Doubles, Interleaved, Strings } kind;
+  int channel;
+};
+
+constexpr int kReadSegments = 12;
+constexpr uint64_t kReadPerSegment = 300;
+constexpr uint64_t kReadTotal = kReadSegments * kReadPerSegment;
+
+int32_t IntOf(int channel, uint64_t j) { return channel * 1000000 + static_cast<int32_t>(j); }
+std::string StringOf(uint64_t j) { return "s" + std::to_string(j); }
+
+std::vector<ReadCase> ReadCases() {
+  std::vector<ReadCase> cases;
+  for (int c = 0; c < 3; ++c) cases.push_back({ChannelPath(c), ReadCase::Doubles, c});
+  for (int c = 0; c < 2; ++c) {
+    cases.push_back({"/'i'/'i" + std::to_string(c) + "'", ReadCase::Interleaved, c});
+  }
+  cases.push_back({"/'s'/'s'", ReadCase::Strings, 0});
+  return cases;
+}
+
+// Writes every case's channel, segment by segment: the interleaved
+// channels in segments of their own (they cannot join values appended to
+// other channels), the others together.
+void WriteReadCases(uint64_t file) {
+  std::vector<double> values(kReadPerSegment);
+  std::vector<int32_t> rows(2 * kReadPerSegment);
+  std::vector<std::string> strings(kReadPerSegment);
+  std::vector<const char*> pointers(kReadPerSegment);
+  for (int s = 0; s < kReadSegments; ++s) {
+    const uint64_t base = s * kReadPerSegment;
+    for (const ReadCase& c : ReadCases()) {
+      uint64_t id = ZRF_OBJ_NONE;
+      if (c.kind != ReadCase::Interleaved) continue;
+      ASSERT_EQ(0, ZrfObjCreateOrGetU_NT(c.path.c_str(), file, &id));
+      ASSERT_EQ(0, ZrfObjSetIdx_NT(ZRF_TYPE_I32, 0, 1, kReadPerSegment, 1, file, id));
+    }
+    for (uint64_t j = 0; j < kReadPerSegment; ++j) {
+      rows[2 * j] = IntOf(0, base + j);
+      rows[2 * j + 1] = IntOf(1, base + j);
+    }
+    ASSERT_EQ(0, ZrfSgmtRawSet_NT(ZRF_TYPE_I32, rows.size() * sizeof(int32_t), rows.data(), file, 1));
+    ASSERT_EQ(0, ZrfFileBufFlush_NT(ZRF_FLUSH_ALL, file));
+    for (const ReadCase& c : ReadCases()) {
+      uint64_t id = ZRF_OBJ_NONE;
+      if (c.kind == ReadCase::Interleaved) continue;
+      ASSERT_EQ(0, ZrfObjCreateOrGetU_NT(c.path.c_str(), file, &id));
+      if (c.kind == ReadCase::Doubles) {
+        for (uint64_t j = 0; j < kReadPerSegment; ++j) values[j] = ValueOf(c.channel, base + j);
+        ASSERT_EQ(0, ZrfObjRawSet_NT(ZRF_TYPE_F64, kReadPerSegment, values.data(), file, id));
+      } else {
+        for (uint64_t j = 0; j < kReadPerSegment; ++j) {
+          strings[j] = StringOf(base + j);
+          pointers[j] = strings[j].c_str();
+        }
+        ASSERT_EQ(0, ZrfObjRawSetStringU_NT(ZRF_TYPE_STRING, kReadPerSegment, pointers.data(), nullptr, file, id));
+      }
+    }
+    ASSERT_EQ(0, ZrfFileBufFlush_NT(ZRF_FLUSH_ALL, file));
+  }
+}
+
+// Reads pieces of the case's channel through the handle, each starting
+// elsewhere; returns how many values differed from those written.
+int ReadPieces(uint64_t file, const ReadCase& c, int rounds) {
+  uint64_t id = ZRF_OBJ_NONE;
+  if (ZrfFileBufGetObjIdFromPathU_NT(c.path.c_str(), file, &id) != 0 || id == ZRF_OBJ_NONE) return 1;
+  int wrong = 0;
+  std::vector<double> doubles(kReadTotal);
+  std::vector<int32_t> ints(kReadTotal);
+  for (int r = 0; r < rounds; ++r) {
+    const uint64_t first = (r * 977u + c.channel * 31u) % kReadTotal;
+    const uint64_t want = 1 + (r * 389u) % (kReadTotal - first);
+    uint64_t count = want;
+    if (c.kind == ReadCase::Strings) {
+      char** strings = nullptr;
+      if (ZrfObjRawGetStringU_NT(&strings, nullptr, first, &count, file, id, 1) != 0) return wrong + 1;
+      for (uint64_t j = 0; j < count; ++j) {
+        wrong += strings[j] != StringOf(first + j);
+        ZrfMemFree_NT(reinterpret_cast<void**>(&strings[j]));
+      }
+      ZrfMemFree_NT(reinterpret_cast<void**>(&strings));
+    } else {
+      void* out = c.kind == ReadCase::Doubles ? static_cast<void*>(doubles.data()) : ints.data();
+      if (ZrfObjRawGet_NT(out, first, &count, file, id, 1) != 0) return wrong + 1;
+      for (uint64_t j = 0; j < count; ++j) {
+        wrong += c.kind == ReadCase::Doubles ? doubles[j] != ValueOf(c.channel, first + j)
+                                             : ints[j] != IntOf(c.channel, first + j);
+      }
+    }
+    wrong += count != want;
+  }
+  return wrong;
+}
+
+// Readers of one file share its lock and read the data file at positions
+// of their own: through handles of their own and through one handle shared
+// by all, while another thread of the process writes segments to the same
+// file and a follower takes them in. Every reader gets its own channel's
+// values, every time.
+TEST_F(Threads, ReadersOfOneFileEachGetTheirValues) {
+  const Watchdog watchdog(120);
+  constexpr int kRounds = 60, kLiveRounds = 20;
+  const std::string path = PathOf("readers.zarf");
+  const uint64_t writer = Open(path, ZRF_OPEN_MODE_CREATE);
+  ASSERT_NO_FATAL_FAILURE(WriteReadCases(writer));
+  const uint64_t shared = Open(path, ZRF_OPEN_MODE_READ_ONLY);
+  uint32_t status = 0;
+  ASSERT_EQ(0, ZrfFileBufRead_NT(0, &status, shared));
+
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (const ReadCase& c : ReadCases()) {
+    threads.emplace_back([&, c] { failures += ReadPieces(shared, c, kRounds); });
+    threads.emplace_back([&, c] {
+      uint64_t own = ZRF_FILE_NONE;
+      uint32_t read = 0;
+      if (ZrfFileOpenExU_NT(path.c_str(), ZRF_OPEN_MODE_READ_ONLY, 0, 4713, &own) != 0 ||
+          ZrfFileBufRead_NT(0, &read, own) != 0) {
+        ++failures;
+        return;
+      }
+      failures += ReadPieces(own, c, kRounds);
+      if (ZrfFileClose_NT(own) != 0) ++failures;
+    });
+  }
+  threads.emplace_back([&] {
+    if (WriteRounds(writer, 7, kLiveRounds, 10) != 0) ++failures;
+  });
+  threads.emplace_back([&] {
+    for (int r = 0; r < kLiveRounds; ++r) {
+      uint32_t read = 0;
+      if (ZrfFileBufRead_NT(0, &read, shared) != 0 || CheckChannel(shared, 7) < 0) ++failures;
+    }
+  });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(0, failures.load());
+  ASSERT_EQ(0, ZrfFileBufRead_NT(0, &status, shared));
+  EXPECT_EQ(kLiveRounds * 10, CheckChannel(shared, 7));
+  EXPECT_EQ(0, ZrfFileClose_NT(shared));
+  EXPECT_EQ(0, ZrfFileClose_NT(writer));
+}
+
 // The file's I/O lock, taken through ZrfFileLock by one thread, holds off a
 // flush and ZrfFileWaitIOCompleted of other threads until it is released.
 TEST_F(Threads, ExplicitIoLockHoldsOffOtherThreads) {

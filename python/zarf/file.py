@@ -177,7 +177,10 @@ class File(MappingMethods):
         """Sees what other processes appended since the file was opened.
 
         The library reads a file's segments when it opens it; a file opened
-        read-only is therefore opened again. A writable file is this
+        read-only is therefore opened again. While a writer of another
+        process has the file open, that reopen reads only the segments
+        appended since the last one (see "Following a growing file" in the
+        API guide). A writable file is this
         process's own view and needs no refresh. Another ``File`` of this
         process that has the file open keeps it loaded as it was: refresh
         sees new data only when no other one is open. While a writer (of any

@@ -30,41 +30,57 @@ struct zrfHandleObj {
   zrfObj& obj;
 };
 
+// Runs `read` on the caller's handle object under the file's lock held
+// shared, beside other calls that only read loaded state.
+template <typename Read>
+void SharingTheFile(uint64_t file, uint64_t object, Read read) {
+  const zrfFileLockGuard guard(file, zrfLockMode::Shared);
+  read(zrfHandleObj(file, object));
+}
+
 void ReadValues(void* out_values, uint64_t first, uint64_t* count, uint64_t file, uint64_t object,
                 uint32_t from_file, uint32_t with_pending) {
+  const auto read = [&](const zrfHandleObj& h) {
+    zrfReadValues(h.sgmt, h.obj, out_values, first, count, IsSet(from_file), IsSet(with_pending));
+  };
+  {
+    const zrfFileLockGuard guard(file, zrfLockMode::Shared);
+    const zrfHandleObj h(file, object);
+    if (zrfReadsOnlyLoadedState(h.sgmt, h.obj)) return read(h);
+  }
+  // Scalers and the device read buffer change as they are used.
   const zrfFileLockGuard guard(file);
-  const zrfHandleObj h(file, object);
-  zrfReadValues(h.sgmt, h.obj, out_values, first, count, IsSet(from_file), IsSet(with_pending));
+  read(zrfHandleObj(file, object));
 }
 
 void ReadStrings(char*** out_strings, uint32_t** out_lengths, uint64_t first, uint64_t* count,
                  uint64_t file, uint64_t object, uint32_t from_file, bool narrow) {
-  const zrfFileLockGuard guard(file);
-  const zrfHandleObj h(file, object);
-  zrfReadStrings(h.sgmt, h.obj, out_strings, out_lengths, first, count, IsSet(from_file), narrow);
+  SharingTheFile(file, object, [&](const zrfHandleObj& h) {
+    zrfReadStrings(h.sgmt, h.obj, out_strings, out_lengths, first, count, IsSet(from_file), narrow);
+  });
 }
 
 void CountFrom(uint64_t* count, uint64_t first, uint32_t from_file, uint64_t file, uint64_t object) {
-  const zrfFileLockGuard guard(file);
-  const zrfHandleObj h(file, object);
-  CheckOut(count);
-  if (IsSet(from_file)) zrfCheckNoPendingWrite(h.sgmt);
-  *count = zrfRawCountFrom(*h.sgmt.file, h.obj, first, IsSet(from_file), *count);
+  SharingTheFile(file, object, [&](const zrfHandleObj& h) {
+    CheckOut(count);
+    if (IsSet(from_file)) zrfCheckNoPendingWrite(h.sgmt);
+    *count = zrfRawCountFrom(*h.sgmt.file, h.obj, first, IsSet(from_file), *count);
+  });
 }
 
 void TotalBytes(uint64_t* out_size, uint64_t file, uint64_t object) {
-  const zrfFileLockGuard guard(file);
-  const zrfHandleObj h(file, object);
-  CheckOut(out_size);
-  zrfCheckNoPendingWrite(h.sgmt);
-  *out_size = zrfTotalBytes(h.obj);
+  SharingTheFile(file, object, [&](const zrfHandleObj& h) {
+    CheckOut(out_size);
+    zrfCheckNoPendingWrite(h.sgmt);
+    *out_size = zrfTotalBytes(h.obj);
+  });
 }
 
 void IdxCount(uint64_t* out_count, uint64_t file, uint64_t object, bool withChain) {
-  const zrfFileLockGuard guard(file);
-  const zrfHandleObj h(file, object);
-  CheckOut(out_count);
-  *out_count = zrfIdxCount(h.obj, withChain);
+  SharingTheFile(file, object, [&](const zrfHandleObj& h) {
+    CheckOut(out_count);
+    *out_count = zrfIdxCount(h.obj, withChain);
+  });
 }
 
 }  // namespace
@@ -99,11 +115,11 @@ void ZrfObjRawGetCntIM(uint64_t* count, uint64_t first, uint32_t from_file, uint
 }
 
 void ZrfObjRawGetCntAll(uint64_t* out_count, uint64_t file, uint64_t object) {
-  const zrfFileLockGuard guard(file);
-  const zrfHandleObj h(file, object);
-  CheckOut(out_count);
-  zrfCheckNoPendingWrite(h.sgmt);
-  *out_count = zrfTotalCount(h.obj);
+  SharingTheFile(file, object, [&](const zrfHandleObj& h) {
+    CheckOut(out_count);
+    zrfCheckNoPendingWrite(h.sgmt);
+    *out_count = zrfTotalCount(h.obj);
+  });
 }
 
 void ZrfObjRawGetSizeAll(uint64_t* out_size, uint64_t file, uint64_t object) {
@@ -115,6 +131,7 @@ void ZrfObjRawGetSize(uint64_t* out_size, uint32_t /*unused*/, uint64_t file, ui
 }
 
 void ZrfObjRawGetType(uint32_t* out_type, uint64_t file, uint64_t object) {
+  // Exclusive: the first call builds the channel's scalers.
   const zrfFileLockGuard guard(file);
   const zrfHandleObj h(file, object);
   CheckOut(out_type);

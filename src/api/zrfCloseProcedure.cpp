@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "api/zrfRecentLoad.h"
+#include "loader/zrfWalkState.h"
 #include "model/zrfFile.h"
 #include "model/zrfSgmt.h"
 #include "registry/zrfFileLockGuard.h"
@@ -38,5 +40,8 @@ void zrfCloseProcedure(uint64_t handle, zrfFileLockGuard& guard) {
   if (!handles.empty()) return;
   zrfFiles().Erase(file);
   std::unique_ptr<zrfFile> last(file);
+  std::unique_ptr<zrfRecentLoads::zrfTracked> load = zrfRecentLoad().Untrack(file);
   last->Finish();
+  // A follower's load stays for its next open of the file.
+  zrfRecentLoad().Closed(std::move(last), std::move(load));
 }

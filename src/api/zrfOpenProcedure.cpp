@@ -7,8 +7,11 @@
 #include <string>
 
 #include "registry/zrfFileKeyOf.h"
+#include "base/zrfException.h"
 #include "base/zrfThrow.h"
 #include "loader/zrfLoader.h"
+#include "loader/zrfWalkState.h"
+#include "api/zrfRecentLoad.h"
 #include "model/zrfFile.h"
 #include "model/zrfSgmt.h"
 #include "io/zrfStorage.h"
@@ -74,7 +77,26 @@ std::unique_ptr<zrfFile> NewFile(const zrfOpenRequest& request, bool ignoreIndex
   return file;
 }
 
-std::unique_ptr<zrfFile> LoadFile(const std::string& path, const zrfOpenRequest& request) {
+// Loads the file; a follower's open first tries the load kept from its
+// last open (zrfRecentLoads), and keeps the walk state of its own load in
+// `walk` (left null otherwise).
+std::unique_ptr<zrfFile> LoadFile(const std::string& path, const zrfOpenRequest& request,
+                                  std::unique_ptr<zrfWalkState>& walk) {
+  const bool follows = zrfRecentLoads::Follows(request);
+  if (!follows) zrfRecentLoad().Forget(path);
+  zrfFileKey key;
+  if (follows && zrfFileKeyOf(path, request.flags, &key)) {
+    try {
+      std::unique_ptr<zrfFile> resumed = zrfRecentLoad().Resume(path, key, request.flags, walk);
+      if (resumed) {
+        resumed->requestedVersion = request.version;
+        return resumed;
+      }
+    } catch (const zrfException&) {
+      // The load from the start below decides what the open gives.
+      walk.reset();
+    }
+  }
   zrfLoadRequest load;
   load.path = path;
   load.mode = request.mode;
@@ -82,6 +104,8 @@ std::unique_ptr<zrfFile> LoadFile(const std::string& path, const zrfOpenRequest&
   load.requestedVersion = request.version;
   load.handleParameter = request.handleParameter;
 
+  if (follows) walk = std::make_unique<zrfWalkState>();
+  load.keepWalk = walk.get();
   std::unique_ptr<zrfFile> file = NewFile(request, false);
   zrfLoad(*file, load);
   if (file->indexOutOfStep) {
@@ -89,6 +113,9 @@ std::unique_ptr<zrfFile> LoadFile(const std::string& path, const zrfOpenRequest&
     file = NewFile(request, true);
     zrfLoad(*file, load);
   }
+  // Only a follower's load is worth keeping: one of a file no writer holds
+  // is not reopened to see it grow.
+  if (!file->growing) walk.reset();
   if (request.outStatus != nullptr) {
     *request.outStatus = (file->ignoreIndex ? ZRF_OPEN_STATUS_INDEX_IGNORED : 0) |
                          (file->defragDecided && file->defragNeeded ? ZRF_OPEN_STATUS_DEFRAG_RECOMMENDED : 0);
@@ -114,10 +141,11 @@ uint64_t zrfOpenProcedure(const zrfOpenRequest& request) {
   if (zrfFileKeyOf(path, request.flags, &key)) file = zrfFiles().Find(key);
 
   std::unique_ptr<zrfFile> loaded;
+  std::unique_ptr<zrfWalkState> walk;
   if (file != nullptr) {
     JoinOpenFile(*file, request);
   } else {
-    loaded = LoadFile(path, request);
+    loaded = LoadFile(path, request, walk);
     file = loaded.get();
     if ((request.flags & ZRF_OPEN_FLAG_ADVANCED) != 0) file->hasAdvancedHandle = true;
   }
@@ -140,6 +168,7 @@ uint64_t zrfOpenProcedure(const zrfOpenRequest& request) {
     const uint64_t handle = zrfRegistry().Add(state.get());
     state.release();
     loaded.release();
+    if (walk && entered) zrfRecentLoad().Track(file, key, std::move(walk));
     *request.outFile = handle;
     return handle;
   } catch (...) {

@@ -18,14 +18,16 @@ class zrfMutex {
   pthread_mutex_t m_;
 };
 
-// Holds a zrfMutex for the lifetime of the guard.
+// Holds a zrfMutex (or any mutex with Lock and Unlock, such as a
+// zrfSharedMutex in exclusive mode) for the lifetime of the guard.
+template <typename Mutex = zrfMutex>
 class zrfMutexLock {
  public:
-  explicit zrfMutexLock(zrfMutex& m) : m_(m) { m_.Lock(); }
+  explicit zrfMutexLock(Mutex& m) : m_(m) { m_.Lock(); }
   ~zrfMutexLock() { m_.Unlock(); }
   zrfMutexLock(const zrfMutexLock&) = delete;
   zrfMutexLock& operator=(const zrfMutexLock&) = delete;
 
  private:
-  zrfMutex& m_;
+  Mutex& m_;
 };

@@ -9,6 +9,7 @@
 #include "loader/zrfIndexRebuild.h"
 #include "io/zrfStreamMode.h"
 #include "loader/zrfWalk.h"
+#include "loader/zrfWalkState.h"
 #include "model/zrfFile.h"
 #include "zarf_constants.h"
 
@@ -119,13 +120,9 @@ void SettleVersion(zrfFile& file) {
   }
 }
 
-// The walk, then the files' lengths, the version and the positions where
+// After the walk: the files' lengths, the version and the positions where
 // the next segment starts.
-void WalkAndSettle(zrfFile& file, uint64_t dataSize, bool numberClashes) {
-  if (dataSize != 0) {
-    zrfWalkFile(file, numberClashes);
-    if (file.indexOutOfStep) return;
-  }
+void Settle(zrfFile& file) {
   // The walk may have cut a piece short.
   file.runningDataSize = SizeOf(*file.dataHandle);
   file.runningIndexSize = file.useIndex ? SizeOf(*file.indexHandle) : 0;
@@ -136,6 +133,14 @@ void WalkAndSettle(zrfFile& file, uint64_t dataSize, bool numberClashes) {
   if (file.HasIndexFile()) file.SeekIndex(0, 2);
   file.lastSegmentStart = file.runningDataSize;
   file.lastIndexSegmentStart = file.runningIndexSize;
+}
+
+void WalkAndSettle(zrfFile& file, uint64_t dataSize, const zrfLoadRequest& request) {
+  if (dataSize != 0) {
+    zrfWalkFile(file, request.numberClashes, request.keepWalk);
+    if (file.indexOutOfStep) return;
+  }
+  Settle(file);
 }
 
 }  // namespace
@@ -174,7 +179,7 @@ void zrfLoad(zrfFile& file, const zrfLoadRequest& request) {
 
   const bool rebuilt = SetUpIndex(file, streamMode, dataSize);
   try {
-    WalkAndSettle(file, dataSize, request.numberClashes);
+    WalkAndSettle(file, dataSize, request);
   } catch (const zrfException&) {
     // An index file found beside the data file that does not decode does not
     // describe it (it may be left from an earlier state, beside a data file
@@ -197,4 +202,28 @@ void zrfLoad(zrfFile& file, const zrfLoadRequest& request) {
     }
     throw;
   }
+}
+
+bool zrfLoadOn(zrfFile& file, zrfWalkState& walk) {
+  if (!walk.CanGoOn() || !file.finished || file.streamMode != zrfStreamMode::kRead) return false;
+  if (!file.dataHandle->TryOpen(file.dataPath, zrfStreamMode::kRead)) return false;
+  file.growing = file.Storage().WriterHolds(file.dataPath);
+  const uint64_t dataSize = SizeOf(*file.dataHandle);
+  if (!file.growing || dataSize < walk.dataEnd() || !walk.LeadInsUnchanged(file)) {
+    return false;
+  }
+  // The index file as a follower's load takes it (SetUpFollowerIndex).
+  if (file.useIndex &&
+      (!file.indexHandle->TryOpen(file.indexPath, zrfStreamMode::kRead) || SizeOf(*file.indexHandle) < LEAD_IN_SIZE)) {
+    return false;
+  }
+  file.finished = false;
+  // What the handles of the earlier load left on the file and its objects.
+  file.vorexChunksSignalled = 0;
+  for (uint64_t id = 0; id < file.model.IdLimit(); ++id) {
+    if (zrfObj* obj = file.model.At(id)) obj->writerLink = zrfObj::npos;
+  }
+  if (dataSize > walk.dataEnd()) zrfWalkOn(file, walk);
+  Settle(file);
+  return true;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 class zrfFile;
+class zrfWalkState;
 
 // What to load, as the open procedure passes it on.
 struct zrfLoadRequest {
@@ -16,6 +17,8 @@ struct zrfLoadRequest {
   bool numberClashes = false;
   // Handed to the storage classes that need it (in memory, partial).
   uint64_t handleParameter = 0;
+  // Receives the walk's state for a later zrfLoadOn (null: not kept).
+  zrfWalkState* keepWalk = nullptr;
 };
 
 // Opens the data file of `file` (and its index file, which is rebuilt when
@@ -39,3 +42,16 @@ struct zrfLoadRequest {
 // for a new file asked to get a version other than 4712 or 4713; and the
 // failures of the index rebuild and of the walk.
 void zrfLoad(zrfFile& file, const zrfLoadRequest& request);
+
+// Loads a file again into the model that an earlier read-only load left in
+// `file` while a writer held the file (a follower's load; `walk` is that
+// load's walk state, the file's handles were closed since): walks only what
+// was appended after the last complete segment of that load (zrfWalkOn) and
+// leaves the file as zrfLoad would. False, having walked nothing, when that
+// could differ from a load from the start: the walk cannot go on, no writer
+// holds the file now, the data file is shorter than that segment's end, one
+// of the lead-ins that walk sampled changed (zrfWalkState), or the index
+// file that load used is gone; the
+// caller then loads the file afresh into a new file object. Fails as
+// zrfLoad does (the file object is then of no further use).
+bool zrfLoadOn(zrfFile& file, zrfWalkState& walk);

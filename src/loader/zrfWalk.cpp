@@ -11,6 +11,7 @@
 #include "loader/zrfPiece.h"
 #include "loader/zrfSegmentMerger.h"
 #include "model/zrfFile.h"
+#include "loader/zrfWalkState.h"
 
 namespace {
 
@@ -56,17 +57,24 @@ class zrfWalkProgress {
 
 class zrfWalker {
  public:
-  zrfWalker(zrfFile& file, bool numberClashes)
+  // Walks the file from its start (the index file when it is used), or,
+  // with a state whose walk can go on, the data file from where that walk
+  // ended, through that walk's merger.
+  zrfWalker(zrfFile& file, zrfWalkState& state, bool goOn)
       : file_(file),
-        indexWalk_(file.useIndex),
+        state_(state),
+        indexWalk_(file.useIndex && !goOn),
         piece_(zrfIsPiece(*file.dataHandle)),
         dataSize_(SizeOf(*file.dataHandle)),
         walkedSize_(indexWalk_ ? SizeOf(*file.indexHandle) : dataSize_),
         window_(file, indexWalk_, walkedSize_),
         sample_(file, window_, walkedSize_, dataSize_, file.streamMode != zrfStreamMode::kRead),
-        merger_(file, piece_, numberClashes),
+        merger_(*state.merger),
         defrag_(file),
-        progress_(file, walkedSize_) {}
+        progress_(file, walkedSize_),
+        pos_(goOn ? state.dataEnd() : 0),
+        dataPos_(pos_),
+        firstSegment_(!goOn) {}
 
   void Run();
 
@@ -91,18 +99,19 @@ class zrfWalker {
   }
 
   zrfFile& file_;
+  zrfWalkState& state_;
   const bool indexWalk_;
   const bool piece_;
   const uint64_t dataSize_;
   const uint64_t walkedSize_;
   zrfHeaderWindow window_;
   zrfIndexSample sample_;  // used by an index walk
-  zrfSegmentMerger merger_;
+  zrfSegmentMerger& merger_;
   zrfDefragCheck defrag_;
   zrfWalkProgress progress_;
-  uint64_t pos_ = 0;      // in the walked file
-  uint64_t dataPos_ = 0;  // in the data file (equal to pos_ in a data walk)
-  bool firstSegment_ = true;
+  uint64_t pos_;      // in the walked file
+  uint64_t dataPos_;  // in the data file (equal to pos_ in a data walk)
+  bool firstSegment_;
 };
 
 bool zrfWalker::Step() {
@@ -165,6 +174,7 @@ bool zrfWalker::Step() {
   }
   const zrfRawRegion region = zrfRawRegionOf(segmentData, leadIn, dataSize_);
   merger_.Segment(leadIn, metadata, newList, region, cutShort);
+  state_.Merged(segmentData, nextData, cutShort);
   if (indexWalk_ && !sample_.Segment(segmentStart, segmentData, pos_ - segmentStart, nextData - segmentData)) {
     return OutOfStep();
   }
@@ -184,6 +194,7 @@ void zrfWalker::Run() {
     file_.indexOutOfStep = true;
   }
   if (indexWalk_ && !file_.indexOutOfStep && !sample_.Finish()) file_.indexOutOfStep = true;
+  state_.Ended(file_, piece_);
   zrfMutexLock io(file_.lockA);
   if (indexWalk_) {
     file_.SeekIndex(0, 0);
@@ -194,7 +205,15 @@ void zrfWalker::Run() {
 
 }  // namespace
 
-void zrfWalkFile(zrfFile& file, bool numberClashes) {
+void zrfWalkFile(zrfFile& file, bool numberClashes, zrfWalkState* keep) {
   if (!file.dataHandle || (file.useIndex && !file.indexHandle)) zrfRaise(ZRF_ERR_GENERIC);
-  zrfWalker(file, numberClashes).Run();
+  zrfWalkState own;
+  zrfWalkState& state = keep != nullptr ? *keep : own;
+  state.Start(file, numberClashes);
+  zrfWalker(file, state, false).Run();
+}
+
+void zrfWalkOn(zrfFile& file, zrfWalkState& state) {
+  if (!state.CanGoOn() || !file.dataHandle) zrfRaise(ZRF_ERR_GENERIC);
+  zrfWalker(file, state, true).Run();
 }

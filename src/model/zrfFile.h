@@ -16,6 +16,7 @@
 #include "io/zrfStreamMode.h"
 #include "base/zrfHandleLock.h"
 #include "base/zrfMutex.h"
+#include "base/zrfSharedMutex.h"
 
 class zrfSgmt;
 
@@ -31,8 +32,9 @@ class zrfFile {
 
   // Internal locks, also reachable through ZrfFileLock: lock A serialises
   // sequences of file operations (kinds 0 and 1), B and C are kinds 3 and 4,
-  // held by a handle rather than a thread.
-  zrfMutex lockA;
+  // held by a handle rather than a thread. Positioned reads, which move no
+  // stream position, hold lock A shared; everything else holds it exclusive.
+  zrfSharedMutex lockA;
   zrfHandleLock lockB;
   zrfHandleLock lockC;
 
@@ -44,6 +46,9 @@ class zrfFile {
   // Reads exactly n bytes (none for n = 0); fewer raise -2506.
   void ReadExactData(void* buffer, uint64_t n);
   void ReadExactIndex(void* buffer, uint64_t n);
+  // Reads exactly n bytes at `position` of the data file without moving its
+  // stream position (threads may do so at once); fewer raise -2506.
+  void ReadExactDataAt(void* buffer, uint64_t position, uint64_t n);
   // Both writes of the data file first delete an index file that the load
   // ignored as out of step (DropStaleIndex).
   // Appends at the current position and adds length to runningDataSize.

@@ -60,6 +60,13 @@ void zrfFile::ReadExactData(void* buffer, uint64_t n) {
   ReadExact(Handle(dataHandle), buffer, n);
 }
 
+void zrfFile::ReadExactDataAt(void* buffer, uint64_t position, uint64_t n) {
+  if (n == 0) return;
+  errno = 0;
+  uint64_t count = 0;
+  if (!Handle(dataHandle).ReadAt(buffer, position, n, &count)) zrfRaiseErrno(ZRF_ERR_READ_FAILED);
+}
+
 void zrfFile::ReadExactIndex(void* buffer, uint64_t n) {
   ReadExact(Handle(indexHandle), buffer, n);
 }

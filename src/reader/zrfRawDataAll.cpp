@@ -1,7 +1,10 @@
 #include "reader/zrfRawDataAll.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "base/zrfThrow.h"
 #include "base/zrfCheckedMath.h"
@@ -12,15 +15,45 @@
 
 namespace {
 
-// Reads n bytes at pos; returns the bytes that arrived before the end of
-// the file. A failure other than the end of the file raises.
+// Interleaved values are read in spans of up to this many bytes, each
+// holding every value of the run that lies inside it.
+constexpr uint64_t kSpanBytes = uint64_t{1} << 16;
+
+// The calling thread's span buffer: readers of one file each have their own.
+uint8_t* SpanBuffer() {
+  thread_local std::vector<uint8_t> span(kSpanBytes);
+  return span.data();
+}
+
+// Reads n bytes at pos without moving the data file's stream position, so
+// that several threads can read at once; returns the bytes that arrived
+// before the end of the file. A failure other than the end of the file
+// raises.
 uint64_t ReadAt(zrfFile& file, uint64_t pos, uint8_t* dst, uint64_t n) {
   if (pos > static_cast<uint64_t>(INT64_MAX)) return 0;
-  file.SeekData(static_cast<int64_t>(pos), SEEK_SET);
   errno = 0;
   uint64_t got = 0;
-  if (!file.dataHandle->Read(dst, n, &got) && errno != 0) zrfRaiseErrno(ZRF_ERR_READ_FAILED);
+  if (!file.dataHandle->ReadAt(dst, pos, n, &got) && errno != 0) zrfRaiseErrno(ZRF_ERR_READ_FAILED);
   return got;
+}
+
+// Reads `taken` values `valueStride` bytes apart from pos, span by span;
+// returns the values that arrived whole.
+uint64_t ReadSpaced(zrfFile& file, uint64_t pos, uint64_t valueStride, uint64_t width, uint64_t taken,
+                    uint8_t* dst) {
+  const uint64_t perSpan = (kSpanBytes - width) / valueStride + 1;
+  uint8_t* span = SpanBuffer();
+  uint64_t k = 0;
+  while (k < taken) {
+    const uint64_t n = std::min(perSpan, taken - k);
+    const uint64_t got = ReadAt(file, pos, span, (n - 1) * valueStride + width);
+    const uint64_t whole = got < width ? 0 : std::min(n, (got - width) / valueStride + 1);
+    for (uint64_t v = 0; v < whole; ++v) std::memcpy(dst + (k + v) * width, span + v * valueStride, width);
+    k += whole;
+    if (whole < n || pos > static_cast<uint64_t>(INT64_MAX)) return k;
+    pos += n * valueStride;
+  }
+  return taken;
 }
 
 // Reads `taken` values of one chunk starting at pos; returns the values
@@ -28,6 +61,9 @@ uint64_t ReadAt(zrfFile& file, uint64_t pos, uint8_t* dst, uint64_t n) {
 uint64_t ReadChunk(zrfFile& file, uint64_t pos, uint64_t valueStride, uint64_t width, uint64_t taken,
                    uint8_t* dst) {
   if (valueStride == 0) return ReadAt(file, pos, dst, zrfCheckedMul(taken, width)) / width;
+  if (width <= kSpanBytes && valueStride >= width && valueStride <= kSpanBytes - width) {
+    return ReadSpaced(file, pos, valueStride, width, taken, dst);
+  }
   for (uint64_t k = 0; k < taken; ++k) {
     if (ReadAt(file, pos, dst + k * width, width) < width) return k;
     if (__builtin_add_overflow(pos, valueStride, &pos)) return k + 1;
@@ -43,6 +79,7 @@ uint64_t zrfGetRawDataAll(zrfFile& file, const zrfObj& obj, void* out, uint64_t 
   uint8_t* dst = static_cast<uint8_t*>(out);
   uint64_t done = 0;
   uint64_t skip = first;
+  const zrfSharedLock lock(file.lockA);
 
   for (const auto& entry : holder.Indexes()) {
     if (done >= count) break;
@@ -78,26 +115,23 @@ uint64_t zrfGetRawDataAll(zrfFile& file, const zrfObj& obj, void* out, uint64_t 
 
     uint64_t delivered = 0;
     bool ended = false;
-    {
-      const zrfMutexLock lock(file.lockA);
-      for (uint64_t i = firstChunk; i <= lastChunk && !ended; ++i) {
-        uint64_t pos = idx.ChunkPos(i);
-        const uint64_t valueStride = idx.ValueStrideOf(i);
-        uint64_t taken = perChunk;
-        if (i == firstChunk) {
-          pos = zrfCheckedAdd(pos, zrfCheckedMul(head, valueStride != 0 ? valueStride : width));
-          taken -= head;
-        }
-        if (i == lastChunk) {
-          if (dropTail > taken) break;
-          taken -= dropTail;
-        }
-        // Only the run's values are read, never a chunk's whole block: the
-        // output holds `count` values and nothing more.
-        const uint64_t got = ReadChunk(file, pos, valueStride, width, taken, dst + delivered * width);
-        delivered += got;
-        ended = got < taken;
+    for (uint64_t i = firstChunk; i <= lastChunk && !ended; ++i) {
+      uint64_t pos = idx.ChunkPos(i);
+      const uint64_t valueStride = idx.ValueStrideOf(i);
+      uint64_t taken = perChunk;
+      if (i == firstChunk) {
+        pos = zrfCheckedAdd(pos, zrfCheckedMul(head, valueStride != 0 ? valueStride : width));
+        taken -= head;
       }
+      if (i == lastChunk) {
+        if (dropTail > taken) break;
+        taken -= dropTail;
+      }
+      // Only the run's values are read, never a chunk's whole block: the
+      // output holds `count` values and nothing more.
+      const uint64_t got = ReadChunk(file, pos, valueStride, width, taken, dst + delivered * width);
+      delivered += got;
+      ended = got < taken;
     }
     if (!file.littleEndian) zrfReverseValues(dst, delivered, idx.dataType, width);
     dst += delivered * width;

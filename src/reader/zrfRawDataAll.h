@@ -11,8 +11,9 @@ class zrfObj;
 // must hold `count` values of the indexes' element size. Values of a
 // big-endian file are delivered in memory order.
 //
-// Contiguous chunks cost one seek and one read each, interleaved values
-// one seek and one read per value; the file's lock A is held around the
-// reads of each index. A first beyond the values delivers none. Reading
-// stops early where the data file ends; read errors raise.
+// Contiguous chunks cost one positioned read each, interleaved values one
+// per span of 64 KiB; the data file's stream position is left alone, and
+// the file's lock A is held shared throughout, so that threads read at
+// once. A first beyond the values delivers none. Reading stops early where
+// the data file ends; read errors raise.
 uint64_t zrfGetRawDataAll(zrfFile& file, const zrfObj& obj, void* out, uint64_t first, uint64_t count);

@@ -133,12 +133,11 @@ void ReadFileStrings(zrfFile& file, const zrfObj& holder, uint64_t first, uint64
       zrfRaise(ZRF_ERR_OUT_OF_MEMORY);
     }
 
-    const zrfMutexLock lock(file.lockA);
+    const zrfSharedLock lock(file.lockA);
     for (uint64_t i = skip / perChunk; i < idx.chunkCount && !out.Full(); ++i) {
       const uint64_t pos = idx.ChunkPos(i);
       if (pos > static_cast<uint64_t>(INT64_MAX)) zrfRaise(ZRF_ERR_BAD_POSITION);
-      file.SeekData(static_cast<int64_t>(pos), SEEK_SET);
-      file.ReadExactData(block.data(), size);
+      file.ReadExactDataAt(block.data(), pos, size);
       const auto strings = zrfParseStringBlock(block.data(), size, perChunk, bigEndian);
       for (uint64_t k = skip % perChunk; k < strings.size() && !out.Full(); ++k) out.Add(strings[k]);
       skip = 0;
@@ -172,7 +171,13 @@ void zrfReadStrings(zrfSgmt& sgmt, zrfObj& obj, char*** strings, uint32_t** leng
   zrfFile& file = *sgmt.file;
   const zrfObj& holder = obj.twin != nullptr ? *obj.twin : obj;
   if (!file.dataHandle) zrfRaise(ZRF_ERR_BAD_HANDLE);
-  const uint64_t fileSize = file.dataHandle->Size();
+  // Exclusive: asking a stream for its size may flush it. Readers of the
+  // file may be here at once.
+  uint64_t fileSize = 0;
+  {
+    const zrfMutexLock io(file.lockA);
+    fileSize = file.dataHandle->Size();
+  }
 
   // The arrays are sized by what can be delivered, never by the caller's
   // limit alone (all ones means no limit), nor by counts the file claims

@@ -30,15 +30,25 @@ uint64_t ReadPendingOnly(zrfObj& obj, void* out, uint64_t first, uint64_t count)
   return n;
 }
 
+// The file-model object of a handle object (null when the file has none).
+zrfObj* FileObjOf(const zrfFile& file, const zrfObj& obj) {
+  const std::string& path = obj.twin != nullptr ? obj.twin->Path() : obj.Path();
+  return file.model.At(file.model.FindId(path));
+}
+
+// The index whose layout a read from the file follows: the file's last one,
+// else the handle's (null without either).
+const zrfIdx* ReadingIdx(const zrfObj* fileObj, const zrfObj& obj) {
+  const zrfIdx* reading = fileObj != nullptr ? fileObj->LastIdx() : nullptr;
+  return reading != nullptr ? reading : obj.LastIdx();
+}
+
 uint64_t ReadFromFile(zrfSgmt& sgmt, zrfObj& obj, void* out, uint64_t first, uint64_t count,
                       bool withPending) {
   zrfCheckNoPendingWrite(sgmt);
   zrfFile& file = *sgmt.file;
-  const std::string& path = obj.twin != nullptr ? obj.twin->Path() : obj.Path();
-  zrfObj* fileObj = file.model.At(file.model.FindId(path));
-
-  const zrfIdx* reading = fileObj != nullptr ? fileObj->LastIdx() : nullptr;
-  if (reading == nullptr) reading = obj.LastIdx();
+  zrfObj* fileObj = FileObjOf(file, obj);
+  const zrfIdx* reading = ReadingIdx(fileObj, obj);
   if (reading == nullptr) {
     // A channel without raw data anywhere has no values to read.
     if (fileObj == nullptr) zrfRaise(ZRF_ERR_INVALID_OBJECT);
@@ -79,6 +89,12 @@ void zrfReadValues(zrfSgmt& sgmt, zrfObj& obj, void* out, uint64_t first, uint64
   const uint64_t n = fromFile ? ReadFromFile(sgmt, obj, out, first, *count, withPending)
                               : ReadPendingOnly(obj, out, first, *count);
   *count = n;
+}
+
+bool zrfReadsOnlyLoadedState(const zrfSgmt& sgmt, const zrfObj& obj) {
+  if (!obj.builtScalers.Empty()) return false;
+  const zrfIdx* reading = ReadingIdx(FileObjOf(*sgmt.file, obj), obj);
+  return reading == nullptr || !zrfIsVorexRead(*reading);
 }
 
 zrfDataType zrfRawTypeOf(zrfObj& obj) {

@@ -19,6 +19,13 @@ class zrfSgmt;
 void zrfReadValues(zrfSgmt& sgmt, zrfObj& obj, void* out, uint64_t first, uint64_t* count, bool fromFile,
                    bool withPending);
 
+// Whether zrfReadValues of the handle object only reads what is loaded, so
+// that such reads may run side by side under the file's shared lock: not
+// when a scaler tree is built for it (scalers may keep state from one call
+// to the next), nor for device raw data (read through the file's one device
+// read buffer).
+bool zrfReadsOnlyLoadedState(const zrfSgmt& sgmt, const zrfObj& obj);
+
 // The data type the value readers deliver for the handle object: that of
 // its first index, else that of its twin's first index (0 without either),
 // or the scaled output type of a scaled channel.

@@ -30,7 +30,7 @@ void ReadAt(zrfFile& file, uint64_t pos, uint8_t* dst, uint64_t n) {
 // Chunks that lie back to back come in one read; any others one by one.
 void ReadChunks(zrfFile& file, const zrfIdx& idx, uint64_t firstChunk, uint64_t chunks, uint64_t chunkBytes,
                 uint8_t* dst, bool lock) {
-  std::optional<zrfMutexLock> held;
+  std::optional<zrfMutexLock<zrfSharedMutex>> held;
   if (lock) held.emplace(file.lockA);
   if (idx.kind != zrfIdx::kListedChunks && (chunks == 1 || idx.chunkStride == chunkBytes)) {
     ReadAt(file, idx.ChunkPos(firstChunk), dst, chunks * chunkBytes);

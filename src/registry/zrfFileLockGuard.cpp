@@ -26,7 +26,7 @@ zrfFileLockGuard::zrfFileMutex* zrfFileLockGuard::zrfFileLockManager::Acquire(
 }
 
 zrfFileLockGuard::zrfFileMutex* zrfFileLockGuard::zrfFileLockManager::AcquireByHandle(uint64_t handle) {
-  zrfMutexLock lock(managerMutex_);
+  const zrfSharedLock lock(managerMutex_);
   auto it = handles_.find(handle);
   if (it == handles_.end() || it->second == nullptr) zrfThrowDirect(ZRF_ERR_BAD_HANDLE);
   ++it->second->refCount;
@@ -42,6 +42,12 @@ void zrfFileLockGuard::zrfFileLockManager::Bind(uint64_t handle, zrfFileMutex* m
 
 void zrfFileLockGuard::zrfFileLockManager::Release(zrfFileMutex* m) {
   if (m == nullptr) return;
+  // A reference that is not the last goes without the manager's lock: the
+  // mutex stays. Only the last one, which removes it, must exclude lookups.
+  int64_t count = m->refCount.load();
+  while (count > 1) {
+    if (m->refCount.compare_exchange_weak(count, count - 1)) return;
+  }
   zrfMutexLock lock(managerMutex_);
   if (--m->refCount > 0) return;
   auto it = paths_.find(m->path);
@@ -80,7 +86,11 @@ zrfFileLockGuard::~zrfFileLockGuard() {
   if (held_ == nullptr) return;
   zrfFileMutex* m = held_;
   held_ = nullptr;
-  m->mutex.Unlock();
+  if (mode_ == zrfLockMode::Shared) {
+    m->mutex.UnlockShared();
+  } else {
+    m->mutex.Unlock();
+  }
   try {
     Manager().Release(m);
   } catch (...) {
@@ -88,11 +98,16 @@ zrfFileLockGuard::~zrfFileLockGuard() {
   }
 }
 
-void zrfFileLockGuard::LockHandle(uint64_t handle) {
+void zrfFileLockGuard::LockHandle(uint64_t handle, zrfLockMode mode) {
   if (held_ != nullptr) zrfThrowDirect(ZRF_ERR_GENERIC);
   zrfFileMutex* m = Manager().AcquireByHandle(handle);
-  m->mutex.Lock();
+  if (mode == zrfLockMode::Shared) {
+    m->mutex.LockShared();
+  } else {
+    m->mutex.Lock();
+  }
   held_ = m;
+  mode_ = mode;
 }
 
 void zrfFileLockGuard::LockPath(const std::string& path) {

@@ -1,23 +1,32 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
 
 #include "registry/CIStringCompare.h"
 #include "base/zrfMutex.h"
+#include "base/zrfSharedMutex.h"
 
-// Serialises every call on one file: one mutex per file path (compared
+// How a call holds its file's lock: alone, or together with other calls
+// that only read what the file has loaded.
+enum class zrfLockMode { Exclusive, Shared };
+
+// Serialises the calls on one file: one lock per file path (compared
 // without regard to letter case), shared by all handles opened under it.
-// A guard takes the mutex on construction and releases it on every way out.
+// Calls that change anything hold it exclusive; calls that only read loaded
+// state may hold it shared and run side by side. A guard takes the lock on
+// construction and releases it on every way out.
 class zrfFileLockGuard {
  public:
   // The mutex of one path, alive while a guard holds it or a handle is bound
   // to it.
   struct zrfFileMutex {
     explicit zrfFileMutex(const std::string& p) : path(p) {}
-    zrfMutex mutex;
-    int64_t refCount = 0;
+    zrfSharedMutex mutex;
+    // Counted without the manager's lock as long as it stays above 1.
+    std::atomic<int64_t> refCount{0};
     std::string path;
   };
 
@@ -43,20 +52,23 @@ class zrfFileLockGuard {
     bool IsBound(uint64_t handle);
 
    private:
-    zrfMutex managerMutex_;
+    // Shared by the lookups of handles, which every call makes.
+    zrfSharedMutex managerMutex_;
     zrfLockMap paths_;
     std::map<uint64_t, zrfFileMutex*> handles_;
   };
 
   zrfFileLockGuard() = default;
-  explicit zrfFileLockGuard(uint64_t handle) { LockHandle(handle); }
+  explicit zrfFileLockGuard(uint64_t handle, zrfLockMode mode = zrfLockMode::Exclusive) {
+    LockHandle(handle, mode);
+  }
   explicit zrfFileLockGuard(const std::string& path) { LockPath(path); }
   virtual ~zrfFileLockGuard();
 
   zrfFileLockGuard(const zrfFileLockGuard&) = delete;
   zrfFileLockGuard& operator=(const zrfFileLockGuard&) = delete;
 
-  void LockHandle(uint64_t handle);
+  void LockHandle(uint64_t handle, zrfLockMode mode = zrfLockMode::Exclusive);
   // Normalises the path (default extension) and takes its mutex; an empty
   // path takes nothing.
   void LockPath(const std::string& path);
@@ -71,4 +83,5 @@ class zrfFileLockGuard {
 
  private:
   zrfFileMutex* held_ = nullptr;
+  zrfLockMode mode_ = zrfLockMode::Exclusive;
 };

@@ -13,7 +13,7 @@ uint64_t zrfHandleRegistry::Add(zrfSgmt* state) {
 zrfSgmt* zrfHandleRegistry::Find(uint64_t handle) {
   zrfSgmt* state = nullptr;
   {
-    zrfMutexLock lock(mutex_);
+    const zrfSharedLock lock(mutex_);
     auto it = handles_.find(handle);
     if (it != handles_.end()) {
       state = it->second;

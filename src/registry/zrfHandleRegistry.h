@@ -4,11 +4,13 @@
 #include <map>
 
 #include "base/zrfMutex.h"
+#include "base/zrfSharedMutex.h"
 
 class zrfSgmt;
 class zrfFile;
 
-// Open handles and the library-wide settings, all under the registry mutex.
+// Open handles and the library-wide settings, all under the registry lock
+// (shared by lookups, which every call makes).
 class zrfHandleRegistry {
  public:
   // Enters a new handle state and returns its handle: the current counter
@@ -28,7 +30,7 @@ class zrfHandleRegistry {
   uint32_t OsCode();
 
  private:
-  zrfMutex mutex_;
+  zrfSharedMutex mutex_;
   std::map<uint64_t, zrfSgmt*> handles_;
   uint32_t counter_ = 0;
   uint32_t apiFlags_ = 0;
