@@ -62,6 +62,7 @@ TEST_F(LeadInScanTest, FewReadsForSmallAndLargeSegmentsAndNoneForASecondWalk) {
     CountingHandle& handle = Open(bytes);
     handle.positionedReads = 0;
     zrfLeadInScan scan(handle, bytes.size());
+    scan.Remember();
     const std::vector<uint64_t> starts = Walk(scan, 0);
     ASSERT_EQ(static_cast<size_t>(kSegments), starts.size());
     const uint64_t length = (bytes.size() - starts[1]) / (kSegments - 1);
@@ -83,6 +84,7 @@ TEST_F(LeadInScanTest, LeadInCutOffByTheEndFailsOnEveryWalk) {
   bytes.resize(bytes.size() + LEAD_IN_SIZE / 2, 0);
   CountingHandle& handle = Open(bytes);
   zrfLeadInScan scan(handle, bytes.size());
+  scan.Remember();
   for (int walk = 0; walk < 2; ++walk) {
     scan.Seek(0);
     zrfSegmentSpan segment;

@@ -89,6 +89,7 @@ void zrfDefragRun::Run() {
   const zrfDefragTuning& tuning = request_.tuning;
   // Planning the pieces walks again what the count walked.
   zrfLeadInScan scan(*source, size);
+  scan.Remember();
   bool piecewise = false;
   if (size >= tuning.sizeThreshold) {
     piecewise = zrfCountSegments(scan, 0, size, tuning.segmentLimit) >= tuning.segmentLimit;

@@ -47,8 +47,8 @@ const uint8_t* zrfLeadInScan::Remembered() const {
   return memoBytes_[static_cast<size_t>(at - memoStarts_.begin())].data();
 }
 
-void zrfLeadInScan::Remember(const uint8_t* bytes) {
-  if (memoStarts_.size() >= kMemoEntries) return;
+void zrfLeadInScan::Keep(const uint8_t* bytes) {
+  if (!remember_ || memoStarts_.size() >= kMemoEntries) return;
   if (!memoStarts_.empty() && position_ <= memoStarts_.back()) return;
   memoStarts_.push_back(position_);
   memoBytes_.emplace_back();
@@ -61,7 +61,7 @@ bool zrfLeadInScan::Next(zrfSegmentSpan* segment) {
   const uint8_t* bytes = Remembered();
   if (bytes == nullptr) {
     bytes = LeadInBytes();
-    Remember(bytes);
+    Keep(bytes);
   }
 
   segment->start = position_;

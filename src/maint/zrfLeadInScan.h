@@ -20,10 +20,10 @@ struct zrfSegmentSpan {
 // Walks the lead-ins of a data or index file from a position on with
 // positioned reads (the handle's own position is not used): the 28 bytes of
 // each lead-in where segments are large, a window holding many lead-ins
-// where they are small. The lead-ins of the first kMemoEntries segments
-// walked are kept, so that walking them again (planning pieces walks the
-// same stretch several times) reads nothing. The file must not change while
-// the scan lives.
+// where they are small. A scan told to remember keeps the lead-ins of the
+// first kMemoEntries segments it walks, so that walking them again (planning
+// pieces walks the same stretch several times) reads nothing; the file must
+// not change while such a scan lives.
 class zrfLeadInScan {
  public:
   static constexpr uint64_t kMemoEntries = 1u << 19;
@@ -32,6 +32,8 @@ class zrfLeadInScan {
   zrfLeadInScan(zrfFileHandle& handle, uint64_t size, bool indexFile = false)
       : handle_(handle), size_(size), indexFile_(indexFile) {}
 
+  // From now on lead-ins read are kept for later walks.
+  void Remember() { remember_ = true; }
   void Seek(uint64_t position) { position_ = position; }
   uint64_t Position() const { return position_; }
 
@@ -46,12 +48,13 @@ class zrfLeadInScan {
   const uint8_t* LeadInBytes();
   // The kept lead-in at the current position; null when there is none.
   const uint8_t* Remembered() const;
-  void Remember(const uint8_t* bytes);
+  void Keep(const uint8_t* bytes);
 
   zrfFileHandle& handle_;
   uint64_t size_;
   bool indexFile_;
   uint64_t position_ = 0;
+  bool remember_ = false;
   uint64_t lastSegmentLength_ = 0;
   std::vector<uint8_t> window_;
   uint64_t windowStart_ = 0;
