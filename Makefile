@@ -91,7 +91,7 @@ fuzz-ci: bootstrap
 
 # The concurrency tests with ThreadSanitizer: any reported race fails.
 TSAN_BUILD_DIR ?= build-tsan
-TSAN_TESTS ?= reliability_threads_test registry_test log_test maint_progress_test
+TSAN_TESTS ?= reliability_threads_test registry_test log_test maint_progress_test base_shared_mutex_test
 tsan: bootstrap
 	@cmake -S . -B $(TSAN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \

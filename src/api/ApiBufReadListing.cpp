@@ -21,8 +21,9 @@ std::string PathOf(uint64_t file, uint64_t object) {
   return BufferOf(file).objects.ById(object).Path();
 }
 
+// A lookup in the handle's view: it only reads, beside other readers.
 void StoreIdOf(const char* path, uint64_t file, uint64_t* out_object) {
-  zrfFileLockGuard guard(file);
+  const zrfFileLockGuard guard(file, zrfLockMode::Shared);
   const zrfSgmt& buffer = BufferOf(file);
   if (path == nullptr || out_object == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
   *out_object = buffer.objects.FindId(path);

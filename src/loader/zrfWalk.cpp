@@ -209,7 +209,7 @@ void zrfWalkFile(zrfFile& file, bool numberClashes, zrfWalkState* keep) {
   if (!file.dataHandle || (file.useIndex && !file.indexHandle)) zrfRaise(ZRF_ERR_GENERIC);
   zrfWalkState own;
   zrfWalkState& state = keep != nullptr ? *keep : own;
-  state.Start(file, numberClashes);
+  state.Start(file, numberClashes, keep != nullptr);
   zrfWalker(file, state, false).Run();
 }
 

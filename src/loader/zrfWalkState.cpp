@@ -9,8 +9,9 @@
 zrfWalkState::zrfWalkState() = default;
 zrfWalkState::~zrfWalkState() = default;
 
-void zrfWalkState::Start(zrfFile& file, bool numberClashes) {
+void zrfWalkState::Start(zrfFile& file, bool numberClashes, bool kept) {
   merger = std::make_unique<zrfSegmentMerger>(file, zrfIsPiece(*file.dataHandle), numberClashes);
+  kept_ = kept;
   canGoOn_ = cut_ = false;
   dataEnd_ = lastLeadIn_ = nextSample_ = 0;
   sampled_.clear();
@@ -29,7 +30,7 @@ void zrfWalkState::Merged(uint64_t segmentStart, uint64_t next, bool cutShort) {
 }
 
 void zrfWalkState::Ended(zrfFile& file, bool piece) {
-  canGoOn_ = !cut_ && !piece && dataEnd_ != 0 && !file.indexOutOfStep && file.skippedSubObjects.empty();
+  canGoOn_ = kept_ && !cut_ && !piece && dataEnd_ != 0 && !file.indexOutOfStep && file.skippedSubObjects.empty();
   objectSlots_ = file.model.IdLimit();
   objectCount_ = file.model.Count();
   // Read without raising: a walk that cannot go on later still succeeded.

@@ -25,8 +25,9 @@ class zrfWalkState {
   zrfWalkState(const zrfWalkState&) = delete;
   zrfWalkState& operator=(const zrfWalkState&) = delete;
 
-  // Before a walk from the start: a merger of its own.
-  void Start(zrfFile& file, bool numberClashes);
+  // Before a walk from the start: a merger of its own. A state that is
+  // not kept for later (`kept` clear) reads no lead-ins at the end.
+  void Start(zrfFile& file, bool numberClashes, bool kept);
   // The merger took the segment whose lead-in starts at `segmentStart` in
   // the data file and whose successor starts at `next`.
   void Merged(uint64_t segmentStart, uint64_t next, bool cutShort);
@@ -49,6 +50,7 @@ class zrfWalkState {
  private:
   bool ReadLeadIns(zrfFile& file, std::vector<uint8_t>& bytes) const;
 
+  bool kept_ = false;
   bool canGoOn_ = false;
   bool cut_ = false;
   uint64_t dataEnd_ = 0;
