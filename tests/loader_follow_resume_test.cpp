@@ -227,6 +227,28 @@ TEST_P(FollowResume, ShrunkOrReplacedFileIsLoadedAfresh) {
   ASSERT_NO_FATAL_FAILURE(ExpectReopenAsFresh("replaced"));
 }
 
+// A writer that starts its file again at the same path (same inode) with
+// the same layout writes the same lead-ins; once it has passed the old
+// length, the reopen must still show the new run's channel.
+TEST_P(FollowResume, FileWrittenAgainInPlaceIsLoadedAfresh) {
+  for (double from : {0.0, 50.0}) {
+    Append("/'g'/'a'", 50, from);
+    ASSERT_NO_FATAL_FAILURE(Flush());
+  }
+  ASSERT_NO_FATAL_FAILURE(Mirror());
+  ASSERT_NO_FATAL_FAILURE(ExpectReopenAsFresh("first run"));
+
+  ASSERT_EQ(0, ZrfFileClose_NT(writer_));
+  writer_ = ZRF_FILE_NONE;
+  ASSERT_EQ(0, ZrfFileOpenExU_NT(source_.c_str(), ZRF_OPEN_MODE_CREATE, 0, GetParam().version, &writer_));
+  for (double from : {0.5, 50.5, 100.5}) {
+    Append("/'g'/'z'", 50, from);
+    ASSERT_NO_FATAL_FAILURE(Flush());
+  }
+  ASSERT_NO_FATAL_FAILURE(Mirror());
+  ASSERT_NO_FATAL_FAILURE(ExpectReopenAsFresh("second run"));
+}
+
 INSTANTIATE_TEST_SUITE_P(VersionsAndIndex, FollowResume,
                          ::testing::Values(Variant{ZRF_FORMAT_VERSION_4712, false},
                                            Variant{ZRF_FORMAT_VERSION_4712, true},

@@ -1,6 +1,8 @@
 #include "loader/zrfWalkState.h"
 
+#include "base/zrfException.h"
 #include "format/zrfFormatConstants.h"
+#include "format/zrfLeadIn.h"
 #include "loader/zrfPiece.h"
 #include "loader/zrfSegmentMerger.h"
 #include "model/zrfFile.h"
@@ -43,14 +45,27 @@ bool zrfWalkState::LeadInsUnchanged(zrfFile& file) const {
 }
 
 bool zrfWalkState::ReadLeadIns(zrfFile& file, std::vector<uint8_t>& bytes) const {
-  bytes.assign((sampled_.size() + 1) * LEAD_IN_SIZE, 0);
-  uint8_t* next = bytes.data();
-  uint64_t got = 0;
+  bytes.clear();
   for (uint64_t at : sampled_) {
-    if (!file.dataHandle->ReadAt(next, at, LEAD_IN_SIZE, &got)) return false;
-    next += LEAD_IN_SIZE;
+    if (!ReadSegmentHead(file, at, bytes)) return false;
   }
-  return file.dataHandle->ReadAt(next, lastLeadIn_, LEAD_IN_SIZE, &got);
+  return ReadSegmentHead(file, lastLeadIn_, bytes);
+}
+
+bool zrfWalkState::ReadSegmentHead(zrfFile& file, uint64_t at, std::vector<uint8_t>& bytes) {
+  const size_t start = bytes.size();
+  bytes.resize(start + LEAD_IN_SIZE);
+  uint64_t got = 0;
+  if (!file.dataHandle->ReadAt(bytes.data() + start, at, LEAD_IN_SIZE, &got)) return false;
+  uint64_t metadata = 0;
+  try {
+    metadata = zrfDecodeLeadIn(bytes.data() + start, LEAD_IN_SIZE).rawDataOffset;
+  } catch (const zrfException&) {
+    return false;  // no lead-in there any more
+  }
+  const uint64_t n = metadata < kMetadataSample ? metadata : kMetadataSample;
+  bytes.resize(start + LEAD_IN_SIZE + n);
+  return n == 0 || file.dataHandle->ReadAt(bytes.data() + start + LEAD_IN_SIZE, at + LEAD_IN_SIZE, n, &got);
 }
 
 bool zrfWalkState::ModelAsLeft(const zrfFile& file) const {

@@ -9,9 +9,12 @@ class zrfSegmentMerger;
 
 // What a walk leaves behind for walking on later from where it ended
 // (zrfWalkOn): its segment merger, where the last complete segment it
-// merged ends in the data file, and a sample of the lead-ins it met as the
+// merged ends in the data file, and a sample of the segments it met as the
 // data file held them: the first, the last complete one, and one at or
-// after each power of two times kSampleStart bytes in between. A walk can
+// after each power of two times kSampleStart bytes in between, each by its
+// lead-in and the first kMetadataSample bytes of its metadata. A writer
+// that starts the file again with the same layout writes the same lead-ins;
+// the metadata (names, properties, start times) tells the runs apart. A walk can
 // go on when it merged at least one segment and nothing after the last
 // complete one (no segment cut short by the end of the file), was not a
 // piece's, did not find the index file out of step, and took no object
@@ -19,6 +22,7 @@ class zrfSegmentMerger;
 class zrfWalkState {
  public:
   static constexpr uint64_t kSampleStart = 4096;
+  static constexpr uint64_t kMetadataSample = 4096;
 
   zrfWalkState();
   ~zrfWalkState();
@@ -38,7 +42,7 @@ class zrfWalkState {
   bool CanGoOn() const { return canGoOn_; }
   // Where the data file's last complete segment ends.
   uint64_t dataEnd() const { return dataEnd_; }
-  // Whether the data file still holds the sampled lead-ins.
+  // Whether the data file still holds the sampled segment heads.
   bool LeadInsUnchanged(zrfFile& file) const;
   // Whether the file's model holds as many objects as the walk left there
   // (nothing was added to it since), none linked to a twin or with
@@ -49,6 +53,9 @@ class zrfWalkState {
 
  private:
   bool ReadLeadIns(zrfFile& file, std::vector<uint8_t>& bytes) const;
+  // Appends the lead-in at `at` and the start of its metadata; false when
+  // they cannot be read.
+  static bool ReadSegmentHead(zrfFile& file, uint64_t at, std::vector<uint8_t>& bytes);
 
   bool kept_ = false;
   bool canGoOn_ = false;
@@ -57,7 +64,7 @@ class zrfWalkState {
   uint64_t lastLeadIn_ = 0;
   uint64_t nextSample_ = 0;
   std::vector<uint64_t> sampled_;  // lead-in starts, the last complete one not among them
-  std::vector<uint8_t> leadIns_;   // those lead-ins and the last complete one's
+  std::vector<uint8_t> leadIns_;   // the heads of those segments and of the last complete one
   uint64_t objectSlots_ = 0;
   uint64_t objectCount_ = 0;
 };
