@@ -10,7 +10,8 @@
 //    stride, first chunk right after the last one) only adds chunks;
 //  - single chunks of the same layout that do not line up are collected in
 //    one index that lists every chunk's position and value stride.
-// With `replace` the list is emptied first.
+// With `replace` the list is emptied first. Where the last index of a
+// standard channel only takes more chunks, no copy of `idx` is made.
 //
 // A data type other than that of the twin's last index or of the list's
 // last index fails with ZRF_ERR_TYPE_MISMATCH, another dimension with ZRF_ERR_DIMENSION_MISMATCH;
