@@ -165,16 +165,19 @@ void zrfCheckIdxFits(const zrfObj& obj, const zrfIdx& idx) {
   if (obj.LastIdx() != nullptr) CheckCompatible(*obj.LastIdx(), idx);
 }
 
-void zrfAddIdx(zrfObj& obj, const zrfIdx& idx, bool replace) {
-  auto& list = obj.Indexes();
-  if (replace) {
-    if (obj.twin != nullptr && obj.twin->LastIdx() != nullptr) CheckCompatible(*obj.twin->LastIdx(), idx);
-  } else {
-    zrfCheckIdxFits(obj, idx);
-    if (!list.empty() && ExtendLastInPlace(*list.back(), idx)) return;
-  }
+namespace {
 
-  std::unique_ptr<zrfIdx> added = idx.Clone();
+void CheckAddable(const zrfObj& obj, const zrfIdx& idx, bool replace) {
+  if (!replace) {
+    zrfCheckIdxFits(obj, idx);
+  } else if (obj.twin != nullptr && obj.twin->LastIdx() != nullptr) {
+    CheckCompatible(*obj.twin->LastIdx(), idx);
+  }
+}
+
+// zrfAddIdx once the checks passed, with the index to add or keep.
+void AddChecked(zrfObj& obj, std::unique_ptr<zrfIdx> added, bool replace) {
+  auto& list = obj.Indexes();
   if (added->kind == zrfIdx::kListedChunks && added->chunkPositions.size() < 2) ToEqual(*added);
   if (replace) list.clear();
   if (list.empty()) {
@@ -197,6 +200,19 @@ void zrfAddIdx(zrfObj& obj, const zrfIdx& idx, bool replace) {
     return;
   }
   list.push_back(std::move(added));
+}
+
+}  // namespace
+
+void zrfAddIdx(zrfObj& obj, const zrfIdx& idx, bool replace) {
+  CheckAddable(obj, idx, replace);
+  if (!replace && !obj.Indexes().empty() && ExtendLastInPlace(*obj.Indexes().back(), idx)) return;
+  AddChecked(obj, idx.Clone(), replace);
+}
+
+void zrfAddIdx(zrfObj& obj, std::unique_ptr<zrfIdx> idx, bool replace) {
+  CheckAddable(obj, *idx, replace);
+  AddChecked(obj, std::move(idx), replace);
 }
 
 namespace {

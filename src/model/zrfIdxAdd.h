@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "format/zrfIdx.h"
 #include "model/zrfObj.h"
 
@@ -17,6 +19,8 @@
 // last index fails with ZRF_ERR_TYPE_MISMATCH, another dimension with ZRF_ERR_DIMENSION_MISMATCH;
 // the list is then left as it was.
 void zrfAddIdx(zrfObj& obj, const zrfIdx& idx, bool replace);
+// The same with an index made for the list, which it keeps or drops.
+void zrfAddIdx(zrfObj& obj, std::unique_ptr<zrfIdx> idx, bool replace);
 
 // The loader's addition of one segment's chunks: as zrfAddIdx, and single
 // chunks of one layout that follow each other at one distance wider than
