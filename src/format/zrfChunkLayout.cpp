@@ -13,16 +13,17 @@ zrfChunkLayout Layout(const std::vector<const zrfIdx*>& channels, bool interleav
                       const std::vector<uint64_t>* counts) {
   zrfChunkLayout layout;
   layout.places.resize(channels.size());
-  std::vector<uint64_t> values(channels.size(), 0);
   uint64_t rowOffset = 0;
+  const auto valuesOf = [counts, &channels](size_t i) {
+    return counts ? (*counts)[i] : channels[i]->valuesPerChunk;
+  };
 
   for (size_t i = 0; i < channels.size(); ++i) {
     const zrfIdx* idx = channels[i];
     if (idx == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
     if (idx->IsVorex()) continue;
-    values[i] = counts ? (*counts)[i] : idx->valuesPerChunk;
     const uint64_t block =
-        counts ? zrfCheckedMul(values[i], idx->elementSize) : zrfChunkContribution(*idx);
+        counts ? zrfCheckedMul(valuesOf(i), idx->elementSize) : zrfChunkContribution(*idx);
     if (interleaved) {
       layout.places[i].offset = rowOffset;
       rowOffset = zrfCheckedAdd(rowOffset, idx->elementSize);
@@ -34,7 +35,8 @@ zrfChunkLayout Layout(const std::vector<const zrfIdx*>& channels, bool interleav
 
   if (interleaved) {
     for (size_t i = 0; i < channels.size(); ++i) {
-      if (values[i] != 0) layout.places[i].valueStride = layout.chunkSize / values[i];
+      const uint64_t values = channels[i]->IsVorex() ? 0 : valuesOf(i);
+      if (values != 0) layout.places[i].valueStride = layout.chunkSize / values;
     }
   }
   return layout;

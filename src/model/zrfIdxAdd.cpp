@@ -119,6 +119,38 @@ bool ExtendRun(std::vector<std::unique_ptr<zrfIdx>>& list, const zrfIdx& m) {
   return true;
 }
 
+// Standard indexes only: device indexes take the general rules.
+bool IsPlain(const zrfIdx& idx) { return typeid(idx) == typeid(zrfIdx); }
+
+// True when `m` starts at `last`'s chunk stride after the last listed
+// chunk, where ExtendRun would split that chunk off into a run.
+bool FollowsLastListed(const zrfIdx& last, const zrfIdx& m) {
+  const uint64_t stride = last.chunkStride;
+  if (stride == kUnknownStride || m.chunkStride != stride) return false;
+  uint64_t end = 0;
+  if (__builtin_add_overflow(last.chunkPositions.back(), stride, &end)) return false;
+  return end == m.chunkPosition;
+}
+
+// The additions of zrfAddIdx that only extend the last index, in its order
+// of rules, made without a copy of `m`: a writer hands over one chunk per
+// channel and flush. False where zrfAddIdx has to take its general path.
+bool ExtendLastInPlace(zrfIdx& last, const zrfIdx& m) {
+  if (!IsPlain(last) || !IsPlain(m) || m.kind != zrfIdx::kEqualChunks) return false;
+  if (last.kind == zrfIdx::kEqualChunks && Continues(last, m)) {
+    Extend(last, m);
+    return true;
+  }
+  const bool listed = last.kind == zrfIdx::kListedChunks;
+  if (listed && (last.chunkPositions.empty() || FollowsLastListed(last, m))) return false;
+  if ((listed || IsSingleChunk(last)) && IsSingleChunk(m) && SameLayout(last, m)) {
+    ToListed(last);
+    Extend(last, m);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool zrfIdxFits(const zrfObj& obj, const zrfIdx& idx) {
@@ -133,15 +165,19 @@ void zrfCheckIdxFits(const zrfObj& obj, const zrfIdx& idx) {
   if (obj.LastIdx() != nullptr) CheckCompatible(*obj.LastIdx(), idx);
 }
 
-void zrfAddIdx(zrfObj& obj, const zrfIdx& idx, bool replace) {
-  auto& list = obj.Indexes();
-  if (replace) {
-    if (obj.twin != nullptr && obj.twin->LastIdx() != nullptr) CheckCompatible(*obj.twin->LastIdx(), idx);
-  } else {
-    zrfCheckIdxFits(obj, idx);
-  }
+namespace {
 
-  std::unique_ptr<zrfIdx> added = idx.Clone();
+void CheckAddable(const zrfObj& obj, const zrfIdx& idx, bool replace) {
+  if (!replace) {
+    zrfCheckIdxFits(obj, idx);
+  } else if (obj.twin != nullptr && obj.twin->LastIdx() != nullptr) {
+    CheckCompatible(*obj.twin->LastIdx(), idx);
+  }
+}
+
+// zrfAddIdx once the checks passed, with the index to add or keep.
+void AddChecked(zrfObj& obj, std::unique_ptr<zrfIdx> added, bool replace) {
+  auto& list = obj.Indexes();
   if (added->kind == zrfIdx::kListedChunks && added->chunkPositions.size() < 2) ToEqual(*added);
   if (replace) list.clear();
   if (list.empty()) {
@@ -166,10 +202,20 @@ void zrfAddIdx(zrfObj& obj, const zrfIdx& idx, bool replace) {
   list.push_back(std::move(added));
 }
 
-namespace {
+}  // namespace
 
-// Standard indexes only: device indexes keep the rules of zrfAddIdx.
-bool IsPlain(const zrfIdx& idx) { return typeid(idx) == typeid(zrfIdx); }
+void zrfAddIdx(zrfObj& obj, const zrfIdx& idx, bool replace) {
+  CheckAddable(obj, idx, replace);
+  if (!replace && !obj.Indexes().empty() && ExtendLastInPlace(*obj.Indexes().back(), idx)) return;
+  AddChecked(obj, idx.Clone(), replace);
+}
+
+void zrfAddIdx(zrfObj& obj, std::unique_ptr<zrfIdx> idx, bool replace) {
+  CheckAddable(obj, *idx, replace);
+  AddChecked(obj, std::move(idx), replace);
+}
+
+namespace {
 
 // Spaced runs shorter than this go back into a list when they break, and a
 // list gives its tail to a run once that many chunks are equally spaced:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "format/zrfIdx.h"
 #include "model/zrfObj.h"
 
@@ -10,12 +12,15 @@
 //    stride, first chunk right after the last one) only adds chunks;
 //  - single chunks of the same layout that do not line up are collected in
 //    one index that lists every chunk's position and value stride.
-// With `replace` the list is emptied first.
+// With `replace` the list is emptied first. Where the last index of a
+// standard channel only takes more chunks, no copy of `idx` is made.
 //
 // A data type other than that of the twin's last index or of the list's
 // last index fails with ZRF_ERR_TYPE_MISMATCH, another dimension with ZRF_ERR_DIMENSION_MISMATCH;
 // the list is then left as it was.
 void zrfAddIdx(zrfObj& obj, const zrfIdx& idx, bool replace);
+// The same with an index made for the list, which it keeps or drops.
+void zrfAddIdx(zrfObj& obj, std::unique_ptr<zrfIdx> idx, bool replace);
 
 // The loader's addition of one segment's chunks: as zrfAddIdx, and single
 // chunks of one layout that follow each other at one distance wider than

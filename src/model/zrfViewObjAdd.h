@@ -16,8 +16,9 @@ struct zrfViewFileFacts {
   // The file model, which receives the twin when it lacks the path.
   zrfObjLookUp* model = nullptr;
   uint32_t version = 0;
-  // The file's path, for the file object's default "name".
-  std::string filePath;
+  // The file's path, for the file object's default "name"; the file
+  // object keeps it for as long as the facts are used.
+  std::string_view filePath;
   bool inMemory = false;
   // True for paths among the file's paths with skipped sub-objects.
   std::function<bool(const std::string&)> isSkipped;

@@ -14,6 +14,13 @@ bool Unwritable(const zrfObj& obj) {
   return obj.twin != nullptr && obj.LastIdx() != nullptr && !zrfIdxFits(*obj.twin, *obj.LastIdx());
 }
 
+// An object the reset removes: nothing of it waits for a flush.
+bool Dropped(const zrfFile& file, const zrfObj& obj) { return zrfIsClean(file, obj) || Unwritable(obj); }
+
+void UnlinkTwin(const zrfObj& obj, uint64_t id) {
+  if (obj.twin != nullptr && obj.twin->writerLink == id) obj.twin->writerLink = zrfObj::npos;
+}
+
 }  // namespace
 
 void zrfBufferReset(zrfSgmt& sgmt) {
@@ -23,12 +30,15 @@ void zrfBufferReset(zrfSgmt& sgmt) {
     zrfObj* obj = sgmt.objects.At(id);
     if (obj == nullptr) continue;
     obj->selected = false;
-    if (!zrfIsClean(file, *obj) && !Unwritable(*obj)) {
-      allClean = false;
-      continue;
-    }
-    if (obj->twin != nullptr && obj->twin->writerLink == id) obj->twin->writerLink = zrfObj::npos;
-    sgmt.objects.Remove(id);
+    if (!Dropped(file, *obj)) allClean = false;
+  }
+  // Emptied at once where every object goes, as after a steady writer's
+  // flush: no lookups by name to remove them one by one.
+  for (uint64_t id = 0; id < sgmt.objects.IdLimit(); ++id) {
+    zrfObj* obj = sgmt.objects.At(id);
+    if (obj == nullptr || (!allClean && !Dropped(file, *obj))) continue;
+    UnlinkTwin(*obj, id);
+    if (!allClean) sgmt.objects.Remove(id);
   }
   if (allClean) {
     sgmt.pendingToc &= ~TOC_HAS_RAW_DATA;

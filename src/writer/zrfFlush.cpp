@@ -206,6 +206,7 @@ std::vector<const zrfIdx*> BlockList(const zrfFile& file, const zrfWalk& walk, b
 // A block that extends the last list gives each of its channels more chunks
 // in the file model, so that readers of the open file find them at once.
 void PlaceBlockInLastList(const std::vector<zrfObj*>& list, uint64_t rawStart, uint64_t rawLength) {
+  if (list.empty()) return;
   std::vector<const zrfIdx*> indexes;
   for (const zrfObj* twin : list) indexes.push_back(twin->LastIdx());
   const std::vector<zrfChunkPlacement> placements = Placements(indexes, true, rawStart, rawLength);

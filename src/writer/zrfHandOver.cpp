@@ -1,6 +1,7 @@
 #include "writer/zrfHandOver.h"
 
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "format/zrfIdx.h"
@@ -26,16 +27,30 @@ void DropRenameProps(zrfObj& obj) {
   }
 }
 
-void AddPlacedIdx(zrfObj& twin, const zrfIdx& pending, const zrfChunkPlacement& at) {
-  std::unique_ptr<zrfIdx> placed = pending.Clone();
-  placed->kind = zrfIdx::kEqualChunks;
-  placed->chunkPositions.clear();
-  placed->valueStrides.clear();
-  placed->chunkPosition = at.position;
-  placed->valueStride = at.valueStride;
-  placed->chunkStride = at.chunkStride;
-  placed->chunkCount = at.chunkCount;
-  placed->interleaved = at.interleaved;
+void Place(zrfIdx& placed, const zrfChunkPlacement& at) {
+  placed.kind = zrfIdx::kEqualChunks;
+  placed.chunkPositions.clear();
+  placed.valueStrides.clear();
+  placed.chunkPosition = at.position;
+  placed.valueStride = at.valueStride;
+  placed.chunkStride = at.chunkStride;
+  placed.chunkCount = at.chunkCount;
+  placed.interleaved = at.interleaved;
+}
+
+// Adds chunks of `layout`'s layout, placed `at`, to the twin's indexes.
+// A standard index is placed in a copy on the stack, which allocates
+// nothing: the file model copies it only where it needs a new index.
+void AddPlacedIdx(zrfObj& twin, const zrfIdx& layout, const zrfChunkPlacement& at) {
+  if (typeid(layout) == typeid(zrfIdx)) {
+    zrfIdx placed;
+    placed.CopyFrom(layout);
+    Place(placed, at);
+    zrfAddIdx(twin, placed, false);
+    return;
+  }
+  std::unique_ptr<zrfIdx> placed = layout.Clone();
+  Place(*placed, at);
   zrfAddIdx(twin, *placed, false);
 }
 
@@ -55,8 +70,7 @@ void KeepSpare(zrfObj& twin, std::vector<uint8_t>& written) {
 
 void zrfAddListChunks(zrfObj& twin, const zrfChunkPlacement& at) {
   if (twin.LastIdx() == nullptr || at.chunkCount == 0) return;
-  const std::unique_ptr<zrfIdx> layout = twin.LastIdx()->Clone();
-  AddPlacedIdx(twin, *layout, at);
+  AddPlacedIdx(twin, *twin.LastIdx(), at);
 }
 
 void zrfHandOver(zrfFile& file, zrfObj& obj, uint64_t place, const zrfChunkPlacement* placement) {

@@ -62,6 +62,8 @@ zrfMetadataPlan zrfBuildMetadata(const std::vector<zrfFlushItem>& items, bool& n
   }
 
   zrfMetadataPlan plan;
+  // A segment of raw data only (a steady writer's flush) says nothing here.
+  if (entries.empty()) return plan;
   zrfMetadataEncoder encoder(bigEndian);
   for (const zrfEntry& e : entries) {
     zrfObj& obj = *e.item->obj;

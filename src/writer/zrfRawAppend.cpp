@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -37,7 +38,7 @@ zrfIdx& PendingIdx(zrfObj& obj, zrfDataType type) {
   if (obj.LastIdx() == nullptr) {
     zrfCheckType(type, true);
     // Created empty: the count grows only once the bytes are in place.
-    zrfAddIdx(obj, zrfIdx(type, 0), false);
+    zrfAddIdx(obj, std::make_unique<zrfIdx>(type, 0), false);
   }
   return *obj.LastIdx();
 }
