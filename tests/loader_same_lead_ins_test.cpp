@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "loader/zrfIndexSample.h"
 #include "loader/zrfWalkState.h"
 #include "model/zrfObj.h"
 #include "support/loader_test_support.h"
@@ -132,6 +133,30 @@ TEST_F(LoaderSameLeadInsTest, AnIndexFileThatDiffersInsideAStretchIsIgnored) {
     bool indexIgnored = false;
     EXPECT_EQ(expected, Load(true, &indexIgnored));
     EXPECT_TRUE(indexIgnored);
+  }
+}
+
+// The sample compares its segments with the data file also where they lie
+// inside a stretch.
+TEST_F(LoaderSameLeadInsTest, ComparesTheSampledSegmentsInsideAStretch) {
+  const Bytes data = Repeat(OneChannel(), Plain(3), kRun);
+  const Bytes index = IndexFileOf(data);
+  const uint64_t firstInIndex = index.size() - kRun * LEAD_IN_SIZE;
+  // The first of the evenly spread points.
+  const uint64_t spreadAt = index.size() / (zrfIndexSample::kSpread + 1);
+  const uint64_t sampled = 1 + (spreadAt - firstInIndex + LEAD_IN_SIZE - 1) / LEAD_IN_SIZE;
+  const uint64_t stride = Plain(3).size();
+  constexpr uint8_t kUnusedTocBit = 0x01;
+  for (const uint64_t segment : {uint64_t{0}, sampled - 1, sampled, sampled + 1, uint64_t{kRun}}) {
+    SCOPED_TRACE(segment);
+    Bytes changed = data;
+    changed[segment == 0 ? 4 : OneChannel().size() + (segment - 1) * stride + 4] ^= kUnusedTocBit;
+    Write("f.zarf", changed);
+    Write("f.zarf_index", index);
+    bool indexIgnored = false;
+    Load(true, &indexIgnored);
+    const bool inSample = segment == 0 || segment == sampled || segment == uint64_t{kRun};
+    EXPECT_EQ(inSample, indexIgnored);
   }
 }
 
