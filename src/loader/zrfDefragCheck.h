@@ -19,6 +19,10 @@ class zrfDefragCheck {
   void Begin(uint64_t dataSize);
   // For every segment walked. `indexSize` is 0 when no index file is used.
   void Segment(const zrfLeadIn& leadIn, bool indexUsed, uint64_t indexSize, uint64_t dataSize);
+  // Segment() for `count` segments with the same lead-in.
+  void Segments(const zrfLeadIn& leadIn, bool indexUsed, uint64_t indexSize, uint64_t dataSize, uint64_t count) {
+    for (uint64_t i = 0; i < count && Open(); ++i) Segment(leadIn, indexUsed, indexSize, dataSize);
+  }
 
  private:
   bool Open() const;

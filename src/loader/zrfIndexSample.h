@@ -28,6 +28,14 @@ class zrfIndexSample {
   // file (all ones when unknown). False when it belongs to the sample and
   // the two files differ.
   bool Segment(uint64_t indexPos, uint64_t dataPos, uint64_t headerLength, uint64_t segmentLength);
+  // Segments starting before this in the index file do not belong to the
+  // sample (0 when every segment does): Skipped() may take them.
+  uint64_t NextCheck() const { return everySegment_ ? 0 : nextCheck_; }
+  // Segment() of the last of segments that start before NextCheck(): it is
+  // the one Finish() compares unless another comes.
+  void Skipped(uint64_t indexPos, uint64_t dataPos, uint64_t headerLength, uint64_t segmentLength) {
+    last_ = {indexPos, dataPos, headerLength, segmentLength, true, false};
+  }
   // After the walk: compares the last segment unless it was compared.
   bool Finish();
 

@@ -81,6 +81,31 @@ void zrfSegmentMerger::Segment(const zrfLeadIn& leadIn, const uint8_t* metadata,
   }
 }
 
+void zrfSegmentMerger::SameSegments(const zrfLeadIn& leadIn, const zrfRawRegion& first, uint64_t stride,
+                                    uint64_t count) {
+  firstSegment_ = false;
+  zrfRawRegion region = first;
+  for (uint64_t done = 0; done < count;) {
+    const bool taken = PlaceChunks(leadIn, region, false);
+    ++done;
+    region.start += stride;
+    region.end += stride;
+    // The layout, the stated indexes and the runs' shapes stay as they are:
+    // each following segment only moves its chunks one stride on.
+    if (taken && done < count && RunsEndAt(region.start)) {
+      for (const ListEntry& entry : list_) entry.target->LastIdx()->chunkCount += count - done;
+      return;
+    }
+  }
+}
+
+bool zrfSegmentMerger::RunsEndAt(uint64_t start) const {
+  for (size_t k = 0; k < list_.size(); ++k) {
+    if (!zrfRunEndsAt(*list_[k].target->LastIdx(), start + layout_.places[k].offset)) return false;
+  }
+  return true;
+}
+
 void zrfSegmentMerger::SegmentWithMetadata(const zrfLeadIn& leadIn, const uint8_t* metadata, bool newList,
                                            const zrfRawRegion& region, bool cutShort) {
   const bool swap = leadIn.BigEndian();
@@ -206,9 +231,9 @@ const zrfChunkLayout& zrfSegmentMerger::ComputeLayout(bool interleaved) {
   return layout_;
 }
 
-void zrfSegmentMerger::PlaceChunks(const zrfLeadIn& leadIn, const zrfRawRegion& region,
+bool zrfSegmentMerger::PlaceChunks(const zrfLeadIn& leadIn, const zrfRawRegion& region,
                                    bool cutShort) {
-  if (list_.empty()) return;
+  if (list_.empty()) return true;
   const bool interleaved = leadIn.Has(TOC_INTERLEAVED);
   const zrfChunkLayout& layout = Layout(interleaved);
   const std::vector<const zrfIdx*>& channels = channels_;
@@ -219,16 +244,18 @@ void zrfSegmentMerger::PlaceChunks(const zrfLeadIn& leadIn, const zrfRawRegion& 
   const bool cutOff = cutShort && !leadIn.Unfinished();
   if (cutShort && !cutOff) chunks.remainder = 0;
 
+  bool allTaken = chunks.whole == 1 && chunks.remainder == 0;
   for (size_t k = 0; k < list_.size(); ++k) {
     const zrfIdx& stated = *list_[k].idx;
     const uint64_t valueStride =
         interleaved && stated.valuesPerChunk != 0 ? chunkSize / stated.valuesPerChunk : 0;
     const uint64_t position = region.start + layout.places[k].offset;
     if (chunks.whole == 1 && TakesNextChunk(list_[k], position, valueStride, interleaved)) continue;
+    allTaken = false;
     AddChunks(list_[k], position, stated.valuesPerChunk, chunkSize, chunks.whole, valueStride, interleaved);
   }
 
-  if (chunks.remainder == 0) return;
+  if (chunks.remainder == 0) return allTaken;
   const zrfPartialChunk partial =
       cutOff ? zrfComputeCutChunk(channels, layout, chunks.remainder, interleaved)
              : zrfComputePartialChunk(channels, chunkSize, chunks.remainder, interleaved);
@@ -239,6 +266,7 @@ void zrfSegmentMerger::PlaceChunks(const zrfLeadIn& leadIn, const zrfRawRegion& 
     AddChunks(list_[k], start + place.offset, partial.counts[k], partial.layout.chunkSize, 1,
               interleaved ? place.valueStride : 0, interleaved);
   }
+  return false;
 }
 
 void zrfSegmentMerger::ApplyRenames(const zrfMetadata& metadata) {

@@ -38,6 +38,12 @@ class zrfSegmentMerger {
   // file, so only its whole chunks count.
   void Segment(const zrfLeadIn& leadIn, const uint8_t* metadata, bool newList,
                const zrfRawRegion& region, bool cutShort);
+  // `count` whole segments without metadata, all with the lead-in
+  // `leadIn`, laid end to end: the first with the raw data `first`, each
+  // next one `stride` bytes after the one before. The same as `count`
+  // calls of Segment, but once the list's runs take one such segment the
+  // rest are added to them at once.
+  void SameSegments(const zrfLeadIn& leadIn, const zrfRawRegion& first, uint64_t stride, uint64_t count);
 
   // After the last segment: objects deeper than a channel leave the model
   // (with the channels above them), and no object counts as written in the
@@ -63,7 +69,12 @@ class zrfSegmentMerger {
   const zrfIdx* Previous(const std::string& path) const;
   void MergeObject(const zrfObjEntry& entry, bool swap);
   void RebuildList(zrfMetadata& metadata, bool newList);
-  void PlaceChunks(const zrfLeadIn& leadIn, const zrfRawRegion& region, bool cutShort);
+  // True when the list's every chunk continued its object's run (or the
+  // list is empty).
+  bool PlaceChunks(const zrfLeadIn& leadIn, const zrfRawRegion& region, bool cutShort);
+  // Whether every entry's run, as PlaceChunks left it, would take the
+  // chunk of a segment like the last whose raw data starts at `start`.
+  bool RunsEndAt(uint64_t start) const;
   // The segment's one chunk continues the run the entry's object ends in
   // (zrfContinueRun): the run took it. Needs the entry's object looked up.
   bool TakesNextChunk(ListEntry& entry, uint64_t position, uint64_t valueStride, bool interleaved);

@@ -1,6 +1,7 @@
 #include "loader/zrfWalk.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "base/zrfThrow.h"
 #include "format/zrfLeadIn.h"
@@ -81,6 +82,11 @@ class zrfWalker {
  private:
   // Handles one segment at pos_; false when the walk ends with it.
   bool Step();
+  // After an index segment without metadata, whose lead-in was `bytes`:
+  // takes at once the segments after it whose lead-ins are the same bytes,
+  // as far as the checks Step() makes would pass for each of them alone
+  // (whole segments inside both files, none in the index sample).
+  void SameLeadIns(const uint8_t* bytes, const zrfLeadIn& leadIn);
   // The index file does not describe the data file; the opener loads the
   // file again from the data file alone.
   bool OutOfStep() {
@@ -122,7 +128,10 @@ bool zrfWalker::Step() {
     if (AtGrowingEnd()) return false;
     zrfRaise(ZRF_ERR_NOT_ZARF);
   }
-  const zrfLeadIn leadIn = zrfDecodeLeadIn(window_.Bytes(pos_, LEAD_IN_SIZE), LEAD_IN_SIZE);
+  // A copy: reading metadata or the sample may move the window.
+  uint8_t leadInBytes[LEAD_IN_SIZE];
+  std::memcpy(leadInBytes, window_.Bytes(pos_, LEAD_IN_SIZE), LEAD_IN_SIZE);
+  const zrfLeadIn leadIn = zrfDecodeLeadIn(leadInBytes, LEAD_IN_SIZE);
   file_.littleEndian = !leadIn.BigEndian();
   file_.lastSegmentInterleaved = leadIn.Has(TOC_INTERLEAVED);
   defrag_.Segment(leadIn, indexWalk_, indexWalk_ ? walkedSize_ : 0, dataSize_);
@@ -178,8 +187,35 @@ bool zrfWalker::Step() {
   if (indexWalk_ && !sample_.Segment(segmentStart, segmentData, pos_ - segmentStart, nextData - segmentData)) {
     return OutOfStep();
   }
+  if (indexWalk_ && metadata == nullptr && !cutShort && leadIn.rawDataOffset == 0) {
+    SameLeadIns(leadInBytes, leadIn);
+  }
   progress_.At(pos_);
   return !leadIn.Unfinished() && pos_ < walkedSize_;
+}
+
+void zrfWalker::SameLeadIns(const uint8_t* bytes, const zrfLeadIn& leadIn) {
+  // Each such segment is LEAD_IN_SIZE bytes of the index file and `stride`
+  // bytes of the data file; the one before it ended inside both.
+  const uint64_t stride = LEAD_IN_SIZE + leadIn.nextSegmentOffset;
+  const uint64_t sampleFrom = sample_.NextCheck();
+  uint64_t pos = pos_;
+  uint64_t dataPos = dataPos_;
+  uint64_t count = 0;
+  while (pos < sampleFrom && walkedSize_ - pos >= LEAD_IN_SIZE && dataSize_ - dataPos >= stride &&
+         std::memcmp(window_.Bytes(pos, LEAD_IN_SIZE), bytes, LEAD_IN_SIZE) == 0) {
+    pos += LEAD_IN_SIZE;
+    dataPos += stride;
+    ++count;
+  }
+  if (count == 0) return;
+  defrag_.Segments(leadIn, true, walkedSize_, dataSize_, count);
+  const uint64_t body = SaturatingAdd(dataPos_, LEAD_IN_SIZE);
+  merger_.SameSegments(leadIn, {body, body + leadIn.nextSegmentOffset}, stride, count);
+  state_.MergedEvenly(dataPos_, stride, count);
+  sample_.Skipped(pos - LEAD_IN_SIZE, dataPos - stride, LEAD_IN_SIZE, stride);
+  pos_ = pos;
+  dataPos_ = dataPos;
 }
 
 void zrfWalker::Run() {

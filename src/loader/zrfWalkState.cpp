@@ -31,6 +31,18 @@ void zrfWalkState::Merged(uint64_t segmentStart, uint64_t next, bool cutShort) {
   dataEnd_ = next;
 }
 
+void zrfWalkState::MergedEvenly(uint64_t first, uint64_t stride, uint64_t count) {
+  if (cut_ || count == 0) return;
+  const uint64_t last = first + (count - 1) * stride;
+  while (nextSample_ <= last) {
+    // The first of the segments that starts at or after the sample point.
+    const uint64_t at = nextSample_ <= first ? first : first + (nextSample_ - first + stride - 1) / stride * stride;
+    Merged(at, at + stride, false);
+  }
+  lastLeadIn_ = last;
+  dataEnd_ = last + stride;
+}
+
 void zrfWalkState::Ended(zrfFile& file, bool piece) {
   canGoOn_ = kept_ && !cut_ && !piece && dataEnd_ != 0 && !file.indexOutOfStep && file.skippedSubObjects.empty();
   objectSlots_ = file.model.IdLimit();

@@ -35,6 +35,9 @@ class zrfWalkState {
   // The merger took the segment whose lead-in starts at `segmentStart` in
   // the data file and whose successor starts at `next`.
   void Merged(uint64_t segmentStart, uint64_t next, bool cutShort);
+  // Merged() of `count` whole segments laid end to end, `stride` bytes
+  // each, the first starting at `first`.
+  void MergedEvenly(uint64_t first, uint64_t stride, uint64_t count);
   // At the end of the walk, after the merger's end; reads the sampled
   // lead-ins from the data file.
   void Ended(zrfFile& file, bool piece);
