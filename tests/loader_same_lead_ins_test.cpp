@@ -173,6 +173,8 @@ TEST_F(LoaderSameLeadInsTest, MergingAStretchAtOnceSamplesTheSameLeadIns) {
 
   zrfWalkState each;
   zrfWalkState stretches;
+  each.Start(file, false, true);
+  stretches.Start(file, false, true);
   each.Merged(0, first.size(), false);
   stretches.Merged(0, first.size(), false);
   const uint64_t stride = next.size();

@@ -33,8 +33,6 @@ class zrfDescriptor {
 };
 
 constexpr uint64_t kMaxOffset = static_cast<uint64_t>(INT64_MAX);
-// The most one system call transfers on Linux.
-constexpr uint64_t kMaxTransfer = 0x7FFFF000;
 
 // The C library's modes the stream modes open with.
 constexpr const char* kUpdate = "r+";
