@@ -227,6 +227,35 @@ TEST_P(FollowResume, ShrunkOrReplacedFileIsLoadedAfresh) {
   ASSERT_NO_FATAL_FAILURE(ExpectReopenAsFresh("replaced"));
 }
 
+// A writer that starts a new file at the followed path empties the file in
+// place (same inode) and writes it again: a follower's reopen that finds
+// as many bytes and the same segment layout still loads it from its start.
+TEST_P(FollowResume, FileWrittenAgainInPlaceIsLoadedAfresh) {
+  const auto writeFile = [&](int32_t mark) {
+    ZrfPropSetU_NT("mark", ZRF_TYPE_I32, &mark, writer_, Channel("/'g'/'a'"));
+    Append("/'g'/'a'", 50, 0);
+    ASSERT_NO_FATAL_FAILURE(Flush());
+    Append("/'g'/'a'", 50, 50);
+    ASSERT_NO_FATAL_FAILURE(Flush());
+  };
+  ASSERT_NO_FATAL_FAILURE(writeFile(7));
+  ASSERT_NO_FATAL_FAILURE(Mirror());
+  ASSERT_NO_FATAL_FAILURE(ExpectReopenAsFresh("first file"));
+
+  ASSERT_EQ(0, ZrfFileClose_NT(writer_));
+  writer_ = ZRF_FILE_NONE;
+  ASSERT_EQ(0, ZrfFileOpenExU_NT(source_.c_str(), ZRF_OPEN_MODE_CREATE, 0, GetParam().version, &writer_));
+  ASSERT_NO_FATAL_FAILURE(writeFile(8));
+  Append("/'g'/'a'", 50, 100);
+  ASSERT_NO_FATAL_FAILURE(Flush());
+  ASSERT_EQ(0, truncate(followed_.c_str(), 0));
+  if (GetParam().withIndex) {
+    ASSERT_EQ(0, truncate((followed_ + "_index").c_str(), 0));
+  }
+  ASSERT_NO_FATAL_FAILURE(Mirror());
+  ASSERT_NO_FATAL_FAILURE(ExpectReopenAsFresh("second file"));
+}
+
 INSTANTIATE_TEST_SUITE_P(VersionsAndIndex, FollowResume,
                          ::testing::Values(Variant{ZRF_FORMAT_VERSION_4712, false},
                                            Variant{ZRF_FORMAT_VERSION_4712, true},

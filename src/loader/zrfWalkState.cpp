@@ -1,5 +1,7 @@
 #include "loader/zrfWalkState.h"
 
+#include <cstring>
+
 #include "format/zrfFormatConstants.h"
 #include "loader/zrfPiece.h"
 #include "loader/zrfSegmentMerger.h"
@@ -15,11 +17,18 @@ void zrfWalkState::Start(zrfFile& file, bool numberClashes) {
   dataEnd_ = lastLeadIn_ = nextSample_ = 0;
   sampled_.clear();
   leadIns_.clear();
+  metadataSpans_.clear();
+  metadata_.clear();
 }
 
-void zrfWalkState::Merged(uint64_t segmentStart, uint64_t next, bool cutShort) {
+void zrfWalkState::Merged(uint64_t segmentStart, uint64_t next, bool cutShort, const uint8_t* metadata,
+                          uint64_t metadataLength) {
   if (cutShort) cut_ = true;
   if (cut_) return;
+  if (metadata != nullptr && metadataLength != 0) {
+    metadataSpans_.emplace_back(segmentStart + LEAD_IN_SIZE, metadataLength);
+    metadata_.insert(metadata_.end(), metadata, metadata + metadataLength);
+  }
   if (segmentStart >= nextSample_) {
     sampled_.push_back(segmentStart);
     nextSample_ = segmentStart < kSampleStart ? kSampleStart : 2 * segmentStart;
@@ -38,7 +47,20 @@ void zrfWalkState::Ended(zrfFile& file, bool piece) {
 
 bool zrfWalkState::LeadInsUnchanged(zrfFile& file) const {
   std::vector<uint8_t> now;
-  return ReadLeadIns(file, now) && now == leadIns_;
+  return ReadLeadIns(file, now) && now == leadIns_ && MetadataUnchanged(file);
+}
+
+bool zrfWalkState::MetadataUnchanged(zrfFile& file) const {
+  std::vector<uint8_t> now;
+  const uint8_t* kept = metadata_.data();
+  for (const auto& [at, length] : metadataSpans_) {
+    now.resize(length);
+    uint64_t got = 0;
+    if (!file.dataHandle->ReadAt(now.data(), at, length, &got)) return false;
+    if (std::memcmp(now.data(), kept, length) != 0) return false;
+    kept += length;
+  }
+  return true;
 }
 
 bool zrfWalkState::ReadLeadIns(zrfFile& file, std::vector<uint8_t>& bytes) const {

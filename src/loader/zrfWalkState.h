@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class zrfFile;
@@ -11,7 +12,10 @@ class zrfSegmentMerger;
 // (zrfWalkOn): its segment merger, where the last complete segment it
 // merged ends in the data file, and a sample of the lead-ins it met as the
 // data file held them: the first, the last complete one, and one at or
-// after each power of two times kSampleStart bytes in between. A walk can
+// after each power of two times kSampleStart bytes in between, and the
+// metadata of every segment that has some (a writer that empties the file
+// in place and writes it again may leave every lead-in where it was while
+// a property took another value of the same size). A walk can
 // go on when it merged at least one segment and nothing after the last
 // complete one (no segment cut short by the end of the file), was not a
 // piece's, did not find the index file out of step, and took no object
@@ -28,8 +32,10 @@ class zrfWalkState {
   // Before a walk from the start: a merger of its own.
   void Start(zrfFile& file, bool numberClashes);
   // The merger took the segment whose lead-in starts at `segmentStart` in
-  // the data file and whose successor starts at `next`.
-  void Merged(uint64_t segmentStart, uint64_t next, bool cutShort);
+  // the data file and whose successor starts at `next`, with its
+  // `metadataLength` bytes of metadata (null: none).
+  void Merged(uint64_t segmentStart, uint64_t next, bool cutShort, const uint8_t* metadata,
+              uint64_t metadataLength);
   // At the end of the walk, after the merger's end; reads the sampled
   // lead-ins from the data file.
   void Ended(zrfFile& file, bool piece);
@@ -37,7 +43,7 @@ class zrfWalkState {
   bool CanGoOn() const { return canGoOn_; }
   // Where the data file's last complete segment ends.
   uint64_t dataEnd() const { return dataEnd_; }
-  // Whether the data file still holds the sampled lead-ins.
+  // Whether the data file still holds the sampled lead-ins and the metadata.
   bool LeadInsUnchanged(zrfFile& file) const;
   // Whether the file's model holds as many objects as the walk left there
   // (nothing was added to it since), none linked to a twin or with
@@ -48,6 +54,7 @@ class zrfWalkState {
 
  private:
   bool ReadLeadIns(zrfFile& file, std::vector<uint8_t>& bytes) const;
+  bool MetadataUnchanged(zrfFile& file) const;
 
   bool canGoOn_ = false;
   bool cut_ = false;
@@ -56,6 +63,10 @@ class zrfWalkState {
   uint64_t nextSample_ = 0;
   std::vector<uint64_t> sampled_;  // lead-in starts, the last complete one not among them
   std::vector<uint8_t> leadIns_;   // those lead-ins and the last complete one's
+  // Where each segment's metadata starts in the data file and its length;
+  // the bytes, one after another.
+  std::vector<std::pair<uint64_t, uint64_t>> metadataSpans_;
+  std::vector<uint8_t> metadata_;
   uint64_t objectSlots_ = 0;
   uint64_t objectCount_ = 0;
 };
