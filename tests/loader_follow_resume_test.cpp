@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -254,6 +255,34 @@ TEST_P(FollowResume, FileWrittenAgainInPlaceIsLoadedAfresh) {
   }
   ASSERT_NO_FATAL_FAILURE(Mirror());
   ASSERT_NO_FATAL_FAILURE(ExpectReopenAsFresh("second file"));
+}
+
+// The index file may lag behind the data file (the writer is between its
+// two writes), be cut anywhere or be gone: a reopen gives what a fresh open
+// gives all the same.
+TEST_P(FollowResume, IndexFileCutShortOrGoneOnReopen) {
+  if (!GetParam().withIndex) GTEST_SKIP() << "no index file";
+  Append("/'g'/'a'", 50, 0);
+  ASSERT_NO_FATAL_FAILURE(Flush());
+  Append("/'g'/'a'", 50, 50);
+  ASSERT_NO_FATAL_FAILURE(Flush());
+  ASSERT_NO_FATAL_FAILURE(Mirror());
+  ASSERT_NO_FATAL_FAILURE(ExpectReopenAsFresh("first"));
+  const uint64_t indexBefore = ReadFile(followed_ + "_index").size();
+
+  Append("/'g'/'b'", 20, 1000);
+  ASSERT_NO_FATAL_FAILURE(Flush());
+  Append("/'g'/'a'", 50, 100);
+  ASSERT_NO_FATAL_FAILURE(Flush());
+  ASSERT_NO_FATAL_FAILURE(Mirror());
+  ASSERT_EQ(0, truncate((followed_ + "_index").c_str(), off_t(indexBefore + 10)));
+  ASSERT_NO_FATAL_FAILURE(ExpectReopenAsFresh("index cut short"));
+
+  Append("/'g'/'a'", 50, 150);
+  ASSERT_NO_FATAL_FAILURE(Flush());
+  ASSERT_NO_FATAL_FAILURE(Mirror());
+  ASSERT_EQ(0, std::remove((followed_ + "_index").c_str()));
+  ASSERT_NO_FATAL_FAILURE(ExpectReopenAsFresh("index gone"));
 }
 
 INSTANTIATE_TEST_SUITE_P(VersionsAndIndex, FollowResume,
