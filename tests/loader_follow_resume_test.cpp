@@ -150,6 +150,13 @@ class FollowResume : public IoTempDirTest, public ::testing::WithParamInterface<
     ASSERT_EQ(0, ZrfObjRawSet_NT(ZRF_TYPE_F64, count, values.data(), writer_, Channel(path)));
   }
   void Flush() { ASSERT_EQ(0, ZrfFileBufFlush_NT(ZRF_FLUSH_ALL_TO_DISK, writer_)); }
+  // Two segments of one channel, each flushed.
+  void WriteTwoSegments() {
+    Append("/'g'/'a'", 50, 0);
+    ASSERT_NO_FATAL_FAILURE(Flush());
+    Append("/'g'/'a'", 50, 50);
+    ASSERT_NO_FATAL_FAILURE(Flush());
+  }
 
   std::string source_, followed_;
   uint64_t writer_ = ZRF_FILE_NONE;
@@ -204,10 +211,7 @@ TEST_P(FollowResume, ReopenAfterEachKindOfAppendGivesWhatAFreshOpenGives) {
 // A follower's file that shrank, or that was replaced by another file, is
 // loaded from its start.
 TEST_P(FollowResume, ShrunkOrReplacedFileIsLoadedAfresh) {
-  Append("/'g'/'a'", 50, 0);
-  ASSERT_NO_FATAL_FAILURE(Flush());
-  Append("/'g'/'a'", 50, 50);
-  ASSERT_NO_FATAL_FAILURE(Flush());
+  ASSERT_NO_FATAL_FAILURE(WriteTwoSegments());
   ASSERT_NO_FATAL_FAILURE(Mirror());
   ASSERT_NO_FATAL_FAILURE(ExpectReopenAsFresh("first"));
 
@@ -234,10 +238,7 @@ TEST_P(FollowResume, ShrunkOrReplacedFileIsLoadedAfresh) {
 TEST_P(FollowResume, FileWrittenAgainInPlaceIsLoadedAfresh) {
   const auto writeFile = [&](int32_t mark) {
     ZrfPropSetU_NT("mark", ZRF_TYPE_I32, &mark, writer_, Channel("/'g'/'a'"));
-    Append("/'g'/'a'", 50, 0);
-    ASSERT_NO_FATAL_FAILURE(Flush());
-    Append("/'g'/'a'", 50, 50);
-    ASSERT_NO_FATAL_FAILURE(Flush());
+    ASSERT_NO_FATAL_FAILURE(WriteTwoSegments());
   };
   ASSERT_NO_FATAL_FAILURE(writeFile(7));
   ASSERT_NO_FATAL_FAILURE(Mirror());
@@ -262,10 +263,7 @@ TEST_P(FollowResume, FileWrittenAgainInPlaceIsLoadedAfresh) {
 // gives all the same.
 TEST_P(FollowResume, IndexFileCutShortOrGoneOnReopen) {
   if (!GetParam().withIndex) GTEST_SKIP() << "no index file";
-  Append("/'g'/'a'", 50, 0);
-  ASSERT_NO_FATAL_FAILURE(Flush());
-  Append("/'g'/'a'", 50, 50);
-  ASSERT_NO_FATAL_FAILURE(Flush());
+  ASSERT_NO_FATAL_FAILURE(WriteTwoSegments());
   ASSERT_NO_FATAL_FAILURE(Mirror());
   ASSERT_NO_FATAL_FAILURE(ExpectReopenAsFresh("first"));
   const uint64_t indexBefore = ReadFile(followed_ + "_index").size();
