@@ -2,6 +2,11 @@
 // end, truncation, multi-buffer writes and the handle factory.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <clocale>
 #include <cstring>
@@ -120,6 +125,57 @@ TEST_P(ReserveTest, ReopenTakesEndsFromTheFile) {
   EXPECT_EQ(25u, h->Size());
   EXPECT_EQ(25u, h->allocatedEnd());
   EXPECT_EQ("aaaa", ReadFile(a));  // the first file was closed, data flushed
+}
+
+// A write that the file size limit cuts short: the stream took a buffer's
+// worth of the bytes before its write to the file failed, and those bytes
+// never reached the file. The handle's length and position are those of
+// the file, so that a seek there and a write land where asked. The limit
+// applies to the whole process, so the handle works in a child, whose
+// exit status tells which check failed.
+TEST_P(ReserveTest, WriteCutShortLeavesLengthAndPositionAsInTheFile) {
+  const std::string path = PathOf("limited.zarf");
+  constexpr rlim_t kLimit = 1000;
+  enum Failed { kNoRaise = 1, kLength = 2, kPosition = 4, kSetUp = 8 };
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int failed = 0;
+    try {
+      signal(SIGXFSZ, SIG_IGN);
+      auto h = Make();
+      h->Open(path, zrfStreamMode::kCreate);
+      h->Write("z", 1);
+      struct stat status;
+      rlimit limit;
+      if (fstat(fileno(h->stream()), &status) != 0 || getrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(kSetUp);
+      const rlim_t hard = limit.rlim_cur;
+      limit.rlim_cur = kLimit;
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(kSetUp);
+      const std::string bytes(4 * static_cast<size_t>(status.st_blksize), 'a');
+      try {
+        h->Write(bytes.data(), bytes.size());
+        failed |= kNoRaise;
+      } catch (const zrfException&) {
+      }
+      limit.rlim_cur = hard;
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(kSetUp);
+      if (h->Size() != kLimit) failed |= kLength;
+      // Where the stream's count of taken bytes would have put the handle.
+      const uint64_t beyond = 1 + static_cast<uint64_t>(status.st_blksize);
+      h->Seek(static_cast<int64_t>(beyond), 0);
+      h->Write("b", 1);
+      h->Close();
+      if (OsSize(path) != static_cast<int64_t>(beyond + 1)) failed |= kPosition;
+    } catch (const zrfException&) {
+      failed |= kSetUp;
+    }
+    _exit(failed);
+  }
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status)) << "1: no raise, 2: length, 4: position, 8: set-up";
 }
 
 INSTANTIATE_TEST_SUITE_P(DiskClasses, ReserveTest, ::testing::Values(false, true),

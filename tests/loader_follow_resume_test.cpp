@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -18,6 +19,7 @@
 
 #include "api/zrfRecentLoad.h"
 #include "io/zrfAdvisoryLock.h"
+#include "loader/zrfWalkState.h"
 #include "model/zrfFile.h"
 #include "model/zrfObj.h"
 #include "model/zrfPropAbs.h"
@@ -149,6 +151,13 @@ class FollowResume : public IoTempDirTest, public ::testing::WithParamInterface<
     ASSERT_EQ(0, ZrfObjRawSet_NT(ZRF_TYPE_F64, count, values.data(), writer_, Channel(path)));
   }
   void Flush() { ASSERT_EQ(0, ZrfFileBufFlush_NT(ZRF_FLUSH_ALL_TO_DISK, writer_)); }
+  // Two segments of one channel, each flushed.
+  void WriteTwoSegments() {
+    Append("/'g'/'a'", 50, 0);
+    ASSERT_NO_FATAL_FAILURE(Flush());
+    Append("/'g'/'a'", 50, 50);
+    ASSERT_NO_FATAL_FAILURE(Flush());
+  }
 
   std::string source_, followed_;
   uint64_t writer_ = ZRF_FILE_NONE;
@@ -203,10 +212,7 @@ TEST_P(FollowResume, ReopenAfterEachKindOfAppendGivesWhatAFreshOpenGives) {
 // A follower's file that shrank, or that was replaced by another file, is
 // loaded from its start.
 TEST_P(FollowResume, ShrunkOrReplacedFileIsLoadedAfresh) {
-  Append("/'g'/'a'", 50, 0);
-  ASSERT_NO_FATAL_FAILURE(Flush());
-  Append("/'g'/'a'", 50, 50);
-  ASSERT_NO_FATAL_FAILURE(Flush());
+  ASSERT_NO_FATAL_FAILURE(WriteTwoSegments());
   ASSERT_NO_FATAL_FAILURE(Mirror());
   ASSERT_NO_FATAL_FAILURE(ExpectReopenAsFresh("first"));
 
@@ -227,10 +233,60 @@ TEST_P(FollowResume, ShrunkOrReplacedFileIsLoadedAfresh) {
   ASSERT_NO_FATAL_FAILURE(ExpectReopenAsFresh("replaced"));
 }
 
-// A writer that starts its file again at the same path (same inode) with
-// the same layout writes the same lead-ins; once it has passed the old
-// length, the reopen must still show the new run's channel.
+// A writer that starts a new file at the followed path empties the file in
+// place (same inode) and writes it again: a follower's reopen that finds
+// as many bytes and the same segment layout still loads it from its start.
 TEST_P(FollowResume, FileWrittenAgainInPlaceIsLoadedAfresh) {
+  const auto writeFile = [&](int32_t mark) {
+    ZrfPropSetU_NT("mark", ZRF_TYPE_I32, &mark, writer_, Channel("/'g'/'a'"));
+    ASSERT_NO_FATAL_FAILURE(WriteTwoSegments());
+  };
+  ASSERT_NO_FATAL_FAILURE(writeFile(7));
+  ASSERT_NO_FATAL_FAILURE(Mirror());
+  ASSERT_NO_FATAL_FAILURE(ExpectReopenAsFresh("first file"));
+
+  ASSERT_EQ(0, ZrfFileClose_NT(writer_));
+  writer_ = ZRF_FILE_NONE;
+  ASSERT_EQ(0, ZrfFileOpenExU_NT(source_.c_str(), ZRF_OPEN_MODE_CREATE, 0, GetParam().version, &writer_));
+  ASSERT_NO_FATAL_FAILURE(writeFile(8));
+  Append("/'g'/'a'", 50, 100);
+  ASSERT_NO_FATAL_FAILURE(Flush());
+  ASSERT_EQ(0, truncate(followed_.c_str(), 0));
+  if (GetParam().withIndex) {
+    ASSERT_EQ(0, truncate((followed_ + "_index").c_str(), 0));
+  }
+  ASSERT_NO_FATAL_FAILURE(Mirror());
+  ASSERT_NO_FATAL_FAILURE(ExpectReopenAsFresh("second file"));
+}
+
+// The index file may lag behind the data file (the writer is between its
+// two writes), be cut anywhere or be gone: a reopen gives what a fresh open
+// gives all the same.
+TEST_P(FollowResume, IndexFileCutShortOrGoneOnReopen) {
+  if (!GetParam().withIndex) GTEST_SKIP() << "no index file";
+  ASSERT_NO_FATAL_FAILURE(WriteTwoSegments());
+  ASSERT_NO_FATAL_FAILURE(Mirror());
+  ASSERT_NO_FATAL_FAILURE(ExpectReopenAsFresh("first"));
+  const uint64_t indexBefore = ReadFile(followed_ + "_index").size();
+
+  Append("/'g'/'b'", 20, 1000);
+  ASSERT_NO_FATAL_FAILURE(Flush());
+  Append("/'g'/'a'", 50, 100);
+  ASSERT_NO_FATAL_FAILURE(Flush());
+  ASSERT_NO_FATAL_FAILURE(Mirror());
+  ASSERT_EQ(0, truncate((followed_ + "_index").c_str(), off_t(indexBefore + 10)));
+  ASSERT_NO_FATAL_FAILURE(ExpectReopenAsFresh("index cut short"));
+
+  Append("/'g'/'a'", 50, 150);
+  ASSERT_NO_FATAL_FAILURE(Flush());
+  ASSERT_NO_FATAL_FAILURE(Mirror());
+  ASSERT_EQ(0, std::remove((followed_ + "_index").c_str()));
+  ASSERT_NO_FATAL_FAILURE(ExpectReopenAsFresh("index gone"));
+}
+
+// The same with a channel of another name of the same length: the lead-ins
+// stay, the metadata tells the runs apart.
+TEST_P(FollowResume, RunWrittenAgainWithOtherNamesIsLoadedAfresh) {
   for (double from : {0.0, 50.0}) {
     Append("/'g'/'a'", 50, from);
     ASSERT_NO_FATAL_FAILURE(Flush());
@@ -247,6 +303,22 @@ TEST_P(FollowResume, FileWrittenAgainInPlaceIsLoadedAfresh) {
   }
   ASSERT_NO_FATAL_FAILURE(Mirror());
   ASSERT_NO_FATAL_FAILURE(ExpectReopenAsFresh("second run"));
+}
+
+// A walk keeps at most kMaxKeptMetadata bytes of metadata to compare on
+// reopen; a file with more is loaded from its start again, as it must be.
+TEST_P(FollowResume, MoreMetadataThanIsKeptIsLoadedAfresh) {
+  const std::string large(zrfWalkState::kMaxKeptMetadata + 1, 'x');
+  ASSERT_EQ(0, ZrfPropSetU_NT("note", ZRF_TYPE_STRING, large.c_str(), writer_, Channel("/'g'/'a'")));
+  ASSERT_NO_FATAL_FAILURE(WriteTwoSegments());
+  ASSERT_NO_FATAL_FAILURE(Mirror());
+  ASSERT_NO_FATAL_FAILURE(ExpectReopenAsFresh("first"));
+  Append("/'g'/'a'", 50, 100);
+  ASSERT_NO_FATAL_FAILURE(Flush());
+  ASSERT_NO_FATAL_FAILURE(Mirror());
+  const uint64_t resumedBefore = zrfRecentLoad().Resumed();
+  ASSERT_NO_FATAL_FAILURE(ExpectReopenAsFresh("grown"));
+  EXPECT_EQ(resumedBefore, zrfRecentLoad().Resumed());
 }
 
 INSTANTIATE_TEST_SUITE_P(VersionsAndIndex, FollowResume,

@@ -285,14 +285,15 @@ uint64_t zrfFileHandle::WriteCount(const void* buffer, uint64_t length) {
   // Either way the stream holds nothing afterwards: positioned transfers
   // may use the descriptor directly.
   readAhead_ = false;
-  if (std::fflush(stream_) == 0) {
+  if (std::fflush(stream_) == 0 && accepted == length) {
     position_ = start + accepted;
     return accepted;
   }
-  // The stream does not tell how much of a failed flush reached the file;
-  // the descriptor's position does. What the operating system refused is
-  // dropped, so that it cannot reach the file later behind the caller's
-  // back.
+  // The stream does not tell how much of a failed write reached the file:
+  // a short count includes the bytes it had taken into its buffer when its
+  // write to the file failed, which it then dropped. The descriptor's
+  // position tells. What the operating system refused is dropped, so that
+  // it cannot reach the file later behind the caller's back.
   const int writeError = errno;
   const off64_t end = lseek64(fileno(stream_), 0, SEEK_CUR);
   __fpurge(stream_);

@@ -183,7 +183,7 @@ bool zrfWalker::Step() {
   }
   const zrfRawRegion region = zrfRawRegionOf(segmentData, leadIn, dataSize_);
   merger_.Segment(leadIn, metadata, newList, region, cutShort);
-  state_.Merged(segmentData, nextData, cutShort);
+  state_.Merged(segmentData, nextData, cutShort, metadata, metadata != nullptr ? leadIn.rawDataOffset : 0);
   if (indexWalk_ && !sample_.Segment(segmentStart, segmentData, pos_ - segmentStart, nextData - segmentData)) {
     return OutOfStep();
   }

@@ -1,8 +1,8 @@
 #include "loader/zrfWalkState.h"
 
-#include "base/zrfException.h"
+#include <cstring>
+
 #include "format/zrfFormatConstants.h"
-#include "format/zrfLeadIn.h"
 #include "loader/zrfPiece.h"
 #include "loader/zrfSegmentMerger.h"
 #include "model/zrfFile.h"
@@ -18,11 +18,18 @@ void zrfWalkState::Start(zrfFile& file, bool numberClashes, bool kept) {
   dataEnd_ = lastLeadIn_ = nextSample_ = 0;
   sampled_.clear();
   leadIns_.clear();
+  metadataTooLarge_ = false;
+  metadataSpans_.clear();
+  metadata_.clear();
 }
 
-void zrfWalkState::Merged(uint64_t segmentStart, uint64_t next, bool cutShort) {
+void zrfWalkState::Merged(uint64_t segmentStart, uint64_t next, bool cutShort, const uint8_t* metadata,
+                          uint64_t metadataLength) {
   if (cutShort) cut_ = true;
   if (cut_) return;
+  if (kept_ && metadata != nullptr && metadataLength != 0 && !metadataTooLarge_) {
+    KeepMetadata(segmentStart, metadata, metadataLength);
+  }
   if (segmentStart >= nextSample_) {
     sampled_.push_back(segmentStart);
     nextSample_ = segmentStart < kSampleStart ? kSampleStart : 2 * segmentStart;
@@ -44,7 +51,7 @@ void zrfWalkState::MergedEvenly(uint64_t first, uint64_t stride, uint64_t count)
 }
 
 void zrfWalkState::Ended(zrfFile& file, bool piece) {
-  canGoOn_ = kept_ && !cut_ && !piece && dataEnd_ != 0 && !file.indexOutOfStep && file.skippedSubObjects.empty();
+  canGoOn_ = kept_ && !cut_ && !metadataTooLarge_ && !piece && dataEnd_ != 0 && !file.indexOutOfStep && file.skippedSubObjects.empty();
   objectSlots_ = file.model.IdLimit();
   objectCount_ = file.model.Count();
   // Read without raising: a walk that cannot go on later still succeeded.
@@ -53,31 +60,43 @@ void zrfWalkState::Ended(zrfFile& file, bool piece) {
 
 bool zrfWalkState::LeadInsUnchanged(zrfFile& file) const {
   std::vector<uint8_t> now;
-  return ReadLeadIns(file, now) && now == leadIns_;
+  return ReadLeadIns(file, now) && now == leadIns_ && MetadataUnchanged(file);
+}
+
+void zrfWalkState::KeepMetadata(uint64_t segmentStart, const uint8_t* metadata, uint64_t length) {
+  if (length > kMaxKeptMetadata - metadata_.size() || metadataSpans_.size() == kMaxKeptSpans) {
+    metadataTooLarge_ = true;
+    metadataSpans_.clear();
+    metadata_.clear();
+    metadata_.shrink_to_fit();
+    return;
+  }
+  metadataSpans_.emplace_back(segmentStart + LEAD_IN_SIZE, length);
+  metadata_.insert(metadata_.end(), metadata, metadata + length);
+}
+
+bool zrfWalkState::MetadataUnchanged(zrfFile& file) const {
+  std::vector<uint8_t> now;
+  const uint8_t* kept = metadata_.data();
+  for (const auto& [at, length] : metadataSpans_) {
+    now.resize(length);
+    uint64_t got = 0;
+    if (!file.dataHandle->ReadAt(now.data(), at, length, &got)) return false;
+    if (std::memcmp(now.data(), kept, length) != 0) return false;
+    kept += length;
+  }
+  return true;
 }
 
 bool zrfWalkState::ReadLeadIns(zrfFile& file, std::vector<uint8_t>& bytes) const {
-  bytes.clear();
-  for (uint64_t at : sampled_) {
-    if (!ReadSegmentHead(file, at, bytes)) return false;
-  }
-  return ReadSegmentHead(file, lastLeadIn_, bytes);
-}
-
-bool zrfWalkState::ReadSegmentHead(zrfFile& file, uint64_t at, std::vector<uint8_t>& bytes) {
-  const size_t start = bytes.size();
-  bytes.resize(start + LEAD_IN_SIZE);
+  bytes.assign((sampled_.size() + 1) * LEAD_IN_SIZE, 0);
+  uint8_t* next = bytes.data();
   uint64_t got = 0;
-  if (!file.dataHandle->ReadAt(bytes.data() + start, at, LEAD_IN_SIZE, &got)) return false;
-  uint64_t metadata = 0;
-  try {
-    metadata = zrfDecodeLeadIn(bytes.data() + start, LEAD_IN_SIZE).rawDataOffset;
-  } catch (const zrfException&) {
-    return false;  // no lead-in there any more
+  for (uint64_t at : sampled_) {
+    if (!file.dataHandle->ReadAt(next, at, LEAD_IN_SIZE, &got)) return false;
+    next += LEAD_IN_SIZE;
   }
-  const uint64_t n = metadata < kMetadataSample ? metadata : kMetadataSample;
-  bytes.resize(start + LEAD_IN_SIZE + n);
-  return n == 0 || file.dataHandle->ReadAt(bytes.data() + start + LEAD_IN_SIZE, at + LEAD_IN_SIZE, n, &got);
+  return file.dataHandle->ReadAt(next, lastLeadIn_, LEAD_IN_SIZE, &got);
 }
 
 bool zrfWalkState::ModelAsLeft(const zrfFile& file) const {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class zrfFile;
@@ -9,12 +10,15 @@ class zrfSegmentMerger;
 
 // What a walk leaves behind for walking on later from where it ended
 // (zrfWalkOn): its segment merger, where the last complete segment it
-// merged ends in the data file, and a sample of the segments it met as the
-// data file held them: the first, the last complete one, and one at or
-// after each power of two times kSampleStart bytes in between, each by its
-// lead-in and the first kMetadataSample bytes of its metadata. A writer
-// that starts the file again with the same layout writes the same lead-ins;
-// the metadata (names, properties, start times) tells the runs apart. A walk can
+// merged ends in the data file, a sample of the lead-ins it met as the data
+// file held them (the first, the last complete one, and one at or after
+// each power of two times kSampleStart bytes in between), and the metadata
+// of every segment that has some: a writer that empties the file in place
+// and writes it again with the same layout leaves every lead-in where it
+// was, while a name or a property may differ. A walk whose metadata is
+// larger than kMaxKeptMetadata (or spread over more than kMaxKeptSpans
+// segments) keeps none and cannot go on: checking it would cost more than
+// walking again. A walk can
 // go on when it merged at least one segment and nothing after the last
 // complete one (no segment cut short by the end of the file), was not a
 // piece's, did not find the index file out of step, and took no object
@@ -22,7 +26,8 @@ class zrfSegmentMerger;
 class zrfWalkState {
  public:
   static constexpr uint64_t kSampleStart = 4096;
-  static constexpr uint64_t kMetadataSample = 4096;
+  static constexpr uint64_t kMaxKeptMetadata = uint64_t{1} << 20;
+  static constexpr uint64_t kMaxKeptSpans = 4096;
 
   zrfWalkState();
   ~zrfWalkState();
@@ -33,8 +38,10 @@ class zrfWalkState {
   // not kept for later (`kept` clear) reads no lead-ins at the end.
   void Start(zrfFile& file, bool numberClashes, bool kept);
   // The merger took the segment whose lead-in starts at `segmentStart` in
-  // the data file and whose successor starts at `next`.
-  void Merged(uint64_t segmentStart, uint64_t next, bool cutShort);
+  // the data file and whose successor starts at `next`, with its
+  // `metadataLength` bytes of metadata (null: none).
+  void Merged(uint64_t segmentStart, uint64_t next, bool cutShort, const uint8_t* metadata = nullptr,
+              uint64_t metadataLength = 0);
   // Merged() of `count` whole segments laid end to end, `stride` bytes
   // each, the first starting at `first`.
   void MergedEvenly(uint64_t first, uint64_t stride, uint64_t count);
@@ -45,7 +52,7 @@ class zrfWalkState {
   bool CanGoOn() const { return canGoOn_; }
   // Where the data file's last complete segment ends.
   uint64_t dataEnd() const { return dataEnd_; }
-  // Whether the data file still holds the sampled segment heads.
+  // Whether the data file still holds the sampled lead-ins and the metadata.
   bool LeadInsUnchanged(zrfFile& file) const;
   // Whether the file's model holds as many objects as the walk left there
   // (nothing was added to it since), none linked to a twin or with
@@ -56,9 +63,10 @@ class zrfWalkState {
 
  private:
   bool ReadLeadIns(zrfFile& file, std::vector<uint8_t>& bytes) const;
-  // Appends the lead-in at `at` and the start of its metadata; false when
-  // they cannot be read.
-  static bool ReadSegmentHead(zrfFile& file, uint64_t at, std::vector<uint8_t>& bytes);
+  bool MetadataUnchanged(zrfFile& file) const;
+  // Keeps a segment's metadata for MetadataUnchanged, or, past the limits,
+  // gives up keeping any.
+  void KeepMetadata(uint64_t segmentStart, const uint8_t* metadata, uint64_t length);
 
   bool kept_ = false;
   bool canGoOn_ = false;
@@ -67,7 +75,12 @@ class zrfWalkState {
   uint64_t lastLeadIn_ = 0;
   uint64_t nextSample_ = 0;
   std::vector<uint64_t> sampled_;  // lead-in starts, the last complete one not among them
-  std::vector<uint8_t> leadIns_;   // the heads of those segments and of the last complete one
+  std::vector<uint8_t> leadIns_;   // those lead-ins and the last complete one's
+  // Where each segment's metadata starts in the data file and its length;
+  // the bytes, one after another.
+  bool metadataTooLarge_ = false;
+  std::vector<std::pair<uint64_t, uint64_t>> metadataSpans_;
+  std::vector<uint8_t> metadata_;
   uint64_t objectSlots_ = 0;
   uint64_t objectCount_ = 0;
 };
