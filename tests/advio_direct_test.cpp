@@ -76,7 +76,7 @@ TEST_F(AdvDirectTest, DirectWritesAfterAMetadataFlushBecomeTheChannelsValues) {
 TEST_F(AdvDirectTest, DeviceChannelsGrowByWholeChunks) {
   const uint64_t h = Open("device.zarf");
   const uint64_t c = Channel(h);
-  zrfSgmt& sgmt = *zrfRegistry().Find(h);
+  zrfHandle& sgmt = *zrfRegistry().Find(h);
   zrfObj& obj = sgmt.objects.ById(c);
   zrfVorexFCIdx idx;
   idx.valuesPerChunk = 8;

@@ -46,7 +46,7 @@ class BufIterator : public BufFileTest {
 };
 
 TEST_F(BufIterator, WalksGroupsInOrderOfFirstAppearanceAndFlagsTheLast) {
-  zrfSgmt buffer(&file_);
+  zrfHandle buffer(&file_);
   zrfIterByGroup it;
   ASSERT_EQ(0, it.Set(&buffer, nullptr));
   std::vector<bool> lasts;
@@ -63,7 +63,7 @@ TEST_F(BufIterator, WalksGroupsInOrderOfFirstAppearanceAndFlagsTheLast) {
 }
 
 TEST_F(BufIterator, StartGroupAndStayingOnTheCurrentGroup) {
-  zrfSgmt buffer(&file_);
+  zrfHandle buffer(&file_);
   zrfIterByGroup it;
   // An unknown start group before any group was returned.
   EXPECT_EQ(ZRF_ERR_OBJECT_NOT_FOUND, CodeOf([&] { it.Set(&buffer, "/'nope'"); }));
@@ -84,12 +84,12 @@ TEST_F(BufIterator, StartGroupAndStayingOnTheCurrentGroup) {
   EXPECT_EQ("/'g''x'", it.Next(&last));
   EXPECT_TRUE(last);
 
-  zrfSgmt orphan(nullptr);
+  zrfHandle orphan(nullptr);
   EXPECT_EQ(ZRF_ERR_INVALID_OBJECT, CodeOf([&] { it.Set(&orphan, nullptr); }));
 }
 
 TEST_F(BufIterator, RenameMarkRebuildsTheGroupList) {
-  zrfSgmt buffer(&file_);
+  zrfHandle buffer(&file_);
   zrfIterByGroup it;
   ASSERT_EQ(0, it.Set(&buffer, nullptr));
   EXPECT_EQ(4u, it.Groups().size());

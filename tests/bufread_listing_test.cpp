@@ -134,11 +134,11 @@ TEST_F(BufListing, StateFlagsAndErrorSlot) {
   // The twins answer 0 for true and -1 for false.
   struct Flag {
     int32_t (*query)(uint64_t);
-    void (*set)(zrfSgmt&, bool);
+    void (*set)(zrfHandle&, bool);
   };
   const Flag flags[] = {
-      {ZrfFileBufIsOutdated_NT, [](zrfSgmt& b, bool on) { b.outdated = on; }},
-      {ZrfFileBufIsTransactionPending_NT, [](zrfSgmt& b, bool on) { b.writeMode = on; }},
+      {ZrfFileBufIsOutdated_NT, [](zrfHandle& b, bool on) { b.outdated = on; }},
+      {ZrfFileBufIsTransactionPending_NT, [](zrfHandle& b, bool on) { b.writeMode = on; }},
   };
   for (const Flag& f : flags) {
     EXPECT_EQ(-1, f.query(h_));

@@ -67,7 +67,7 @@ class BufMulti : public IoTempDirTest {
   }
 
   zrfFile file_;
-  zrfSgmt buffer_{&file_};
+  zrfHandle buffer_{&file_};
   std::string bytes_;
 };
 

@@ -12,7 +12,7 @@
 
 #include "base/zrfNoThrow.h"
 #include "model/zrfFile.h"
-#include "model/zrfSgmt.h"
+#include "model/zrfHandle.h"
 #include "registry/CIStringCompare.h"
 #include "registry/zrfFileLockGuard.h"
 #include "registry/zrfFileMap.h"
@@ -69,7 +69,7 @@ TEST(HandleRegistry, UnknownHandlesFail) {
 
 TEST(HandleRegistry, HandlesCountUpAndAreNotReused) {
   zrfFile file;
-  zrfSgmt a(&file), b(&file);
+  zrfHandle a(&file), b(&file);
   const uint64_t ha = zrfRegistry().Add(&a);
   const uint64_t hb = zrfRegistry().Add(&b);
   EXPECT_EQ(ha + 1, hb);
@@ -79,7 +79,7 @@ TEST(HandleRegistry, HandlesCountUpAndAreNotReused) {
   EXPECT_EQ(&a, zrfRegistry().Remove(ha));
   ASSERT_EQ(0, ZrfOpenFilesGetCnt_NT(&count));
   EXPECT_EQ(1u, count);
-  zrfSgmt c(&file);
+  zrfHandle c(&file);
   const uint64_t hc = zrfRegistry().Add(&c);
   EXPECT_GT(hc, hb);
   zrfRegistry().Remove(hb);
@@ -88,7 +88,7 @@ TEST(HandleRegistry, HandlesCountUpAndAreNotReused) {
 
 TEST(FileLock, KindsAndCounts) {
   zrfFile file;
-  zrfSgmt state(&file);
+  zrfHandle state(&file);
   const uint64_t h = zrfRegistry().Add(&state);
   EXPECT_EQ(ZRF_ERR_INVALID_ARGUMENT, ZrfFileLock_NT(h, 2, 1));
   EXPECT_EQ(ZRF_ERR_INVALID_ARGUMENT, ZrfFileLock_NT(h, 5, 1));
@@ -110,7 +110,7 @@ TEST(FileLock, KindsAndCounts) {
 // and another handle of the file waits until the last count is given back.
 TEST(FileLock, KindsBAndCAreCountedPerHandle) {
   zrfFile file;
-  zrfSgmt mine(&file), other(&file);
+  zrfHandle mine(&file), other(&file);
   const uint64_t h = zrfRegistry().Add(&mine);
   const uint64_t o = zrfRegistry().Add(&other);
   for (const uint32_t kind : {3u, 4u}) {

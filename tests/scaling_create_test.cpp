@@ -12,7 +12,7 @@
 #include "model/zrfObj.h"
 #include "model/zrfPropNumeric.h"
 #include "model/zrfPropString.h"
-#include "model/zrfSgmt.h"
+#include "model/zrfHandle.h"
 #include "format/zrfTypeTable.h"
 #include "registry/zrfHandleRegistry.h"
 #include "zarf.h"

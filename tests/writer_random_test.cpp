@@ -364,7 +364,7 @@ class WriterRandom : public WriterTest, public ::testing::WithParamInterface<Lay
   void Clear(int h) {
     Note(h, "clear");
     ASSERT_EQ(ZrfFileBufClear_NT(h_[h]), 0) << Where();
-    const zrfSgmt& sgmt = *zrfRegistry().Find(h_[h]);
+    const zrfHandle& sgmt = *zrfRegistry().Find(h_[h]);
     for (auto it = pending_[h].begin(); it != pending_[h].end();) {
       const uint64_t id = sgmt.objects.FindId(channels_[it->first].path);
       const bool kept = id != zrfObjLookUp::npos && !sgmt.objects.ById(id).pendingRaw.empty();
@@ -375,7 +375,7 @@ class WriterRandom : public WriterTest, public ::testing::WithParamInterface<Lay
   std::map<size_t, std::vector<int64_t>>& PendingOf(int h) { return pending_[h]; }
 
   void Flush(int h, uint32_t mode, bool block = false) {
-    const zrfSgmt& sgmt = *zrfRegistry().Find(h_[h]);
+    const zrfHandle& sgmt = *zrfRegistry().Find(h_[h]);
     const zrfFile& file = *sgmt.file;
     const bool writes = sgmt.writeMode;
     const uint64_t before = file.runningDataSize;

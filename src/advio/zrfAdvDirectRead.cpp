@@ -4,10 +4,10 @@
 
 #include "base/zrfThrow.h"
 #include "model/zrfFile.h"
-#include "model/zrfSgmt.h"
+#include "model/zrfHandle.h"
 #include "zarf_constants.h"
 
-void zrfAdvDirectRead(zrfSgmt& sgmt, void* buffer, uint64_t length) {
+void zrfAdvDirectRead(zrfHandle& sgmt, void* buffer, uint64_t length) {
   if (sgmt.writeMode && sgmt.HasApiFlag(ZRF_API_FLAG_NO_READ_WHILE_WRITING)) {
     zrfRaise(ZRF_ERR_WRITE_PENDING);
   }
@@ -24,7 +24,7 @@ void zrfAdvDirectRead(zrfSgmt& sgmt, void* buffer, uint64_t length) {
   sgmt.advReadPos += length;
 }
 
-uint64_t zrfAdvReadBufSize(const zrfSgmt& sgmt) {
+uint64_t zrfAdvReadBufSize(const zrfHandle& sgmt) {
   const uint64_t end = sgmt.file->runningDataSize;
   return sgmt.advReadPos < end ? end - sgmt.advReadPos : 0;
 }

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-class zrfSgmt;
+class zrfHandle;
 
 // Reads exactly `length` bytes of the data file from the handle's read
 // position into `buffer` and moves the position past them.
@@ -12,8 +12,8 @@ class zrfSgmt;
 // ZRF_ERR_READ_FAILED when fewer bytes than asked lie between the position and the end
 // of the data file's running length (reserved space is no data) or the
 // read comes back short; the position stays where it was then.
-void zrfAdvDirectRead(zrfSgmt& sgmt, void* buffer, uint64_t length);
+void zrfAdvDirectRead(zrfHandle& sgmt, void* buffer, uint64_t length);
 
 // The bytes from the read position to the end of the data file's running
 // length (0 when the position lies beyond it).
-uint64_t zrfAdvReadBufSize(const zrfSgmt& sgmt);
+uint64_t zrfAdvReadBufSize(const zrfHandle& sgmt);

@@ -8,7 +8,7 @@
 #include "writer/zrfAdvSegmentFollow.h"
 #include "writer/zrfWriteCheck.h"
 #include "model/zrfFile.h"
-#include "model/zrfSgmt.h"
+#include "model/zrfHandle.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ namespace {
 // has them (they must not be lost to the next flush).
 class zrfDirectWriteScope {
  public:
-  explicit zrfDirectWriteScope(zrfSgmt& sgmt) : sgmt_(sgmt), hadPending_(sgmt.writeMode) {
+  explicit zrfDirectWriteScope(zrfHandle& sgmt) : sgmt_(sgmt), hadPending_(sgmt.writeMode) {
     zrfEnterWriteMode(sgmt_);
   }
   ~zrfDirectWriteScope() { sgmt_.writeMode = hadPending_ && zrfHasPendingChanges(sgmt_); }
@@ -25,13 +25,13 @@ class zrfDirectWriteScope {
   zrfDirectWriteScope& operator=(const zrfDirectWriteScope&) = delete;
 
  private:
-  zrfSgmt& sgmt_;
+  zrfHandle& sgmt_;
   bool hadPending_;
 };
 
 }  // namespace
 
-void zrfAdvDirectWrite(zrfSgmt& sgmt, const void* buffer, uint64_t length) {
+void zrfAdvDirectWrite(zrfHandle& sgmt, const void* buffer, uint64_t length) {
   if (zrfOtherHandleWriting(sgmt)) zrfRaise(ZRF_ERR_WRITE_PENDING);
   if (buffer == nullptr && length != 0) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
   zrfFile& file = *sgmt.file;

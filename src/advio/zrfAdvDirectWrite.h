@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-class zrfSgmt;
+class zrfHandle;
 
 // Writes `length` bytes straight into the data file at the handle's write
 // position: where it was set explicitly, else at the end of the data file.
@@ -18,4 +18,4 @@ class zrfSgmt;
 // written since it was loaded (they would belong to no segment), and with ZRF_ERR_WRITE_FAILED when
 // the write fails. The handle leaves write mode again unless it still holds changes for its next
 // flush.
-void zrfAdvDirectWrite(zrfSgmt& sgmt, const void* buffer, uint64_t length);
+void zrfAdvDirectWrite(zrfHandle& sgmt, const void* buffer, uint64_t length);

@@ -7,7 +7,7 @@
 #include "format/zrfIdx.h"
 #include "model/zrfFile.h"
 #include "model/zrfObj.h"
-#include "model/zrfSgmt.h"
+#include "model/zrfHandle.h"
 #include "zarf_constants.h"
 
 namespace {
@@ -36,7 +36,7 @@ uint64_t PositionOf(zrfFile& file, const zrfObj& channel, int64_t offset, uint32
 
 }  // namespace
 
-void zrfAdvSetNextPos(zrfSgmt& sgmt, int64_t offset, uint32_t origin, bool forWriting,
+void zrfAdvSetNextPos(zrfHandle& sgmt, int64_t offset, uint32_t origin, bool forWriting,
                       uint64_t channelId) {
   if (channelId == ZRF_OBJ_NONE) zrfRaise(ZRF_ERR_OBJECT_NOT_FOUND);
   const zrfObj& channel = sgmt.objects.ById(channelId);

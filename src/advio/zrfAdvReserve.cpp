@@ -3,11 +3,11 @@
 #include "base/zrfThrow.h"
 #include "format/zrfFormatConstants.h"
 #include "model/zrfFile.h"
-#include "model/zrfSgmt.h"
+#include "model/zrfHandle.h"
 #include "io/zrfFileExtendable.h"
 #include "io/zrfFileVorex.h"
 
-void zrfAdvReserve(zrfSgmt& sgmt, uint64_t size, bool absolute) {
+void zrfAdvReserve(zrfHandle& sgmt, uint64_t size, bool absolute) {
   zrfFile& file = *sgmt.file;
   auto* extendable = dynamic_cast<zrfFileExtendable*>(file.dataHandle.get());
   if (extendable == nullptr) return;
@@ -18,7 +18,7 @@ void zrfAdvReserve(zrfSgmt& sgmt, uint64_t size, bool absolute) {
   zrfRaiseIfNonzero(extendable->Reserve(target, absolute));
 }
 
-void zrfAdvSetBufferCount(zrfSgmt& sgmt, uint32_t count) {
+void zrfAdvSetBufferCount(zrfHandle& sgmt, uint32_t count) {
   auto* multi = dynamic_cast<zrfFileVorex*>(sgmt.file->dataHandle.get());
   if (multi != nullptr) multi->SetBufferCount(count);
 }

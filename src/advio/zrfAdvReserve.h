@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-class zrfSgmt;
+class zrfHandle;
 
 // Pre-allocates the data file of a handle's file: up to `size` bytes
 // (`absolute`) or `size` bytes past the space reserved so far. A handle in
@@ -11,8 +11,8 @@ class zrfSgmt;
 // other storage does nothing. Fails with ZRF_ERR_READ_ONLY_FS (errno-translated) when the
 // space cannot be reserved. Space that is not written is given back when
 // the file is closed.
-void zrfAdvReserve(zrfSgmt& sgmt, uint64_t size, bool absolute);
+void zrfAdvReserve(zrfHandle& sgmt, uint64_t size, bool absolute);
 
 // Sets how many buffers the next multi-buffer write of raw data takes, on
 // storage that writes several buffers at once; other storage does nothing.
-void zrfAdvSetBufferCount(zrfSgmt& sgmt, uint32_t count);
+void zrfAdvSetBufferCount(zrfHandle& sgmt, uint32_t count);

@@ -9,7 +9,7 @@
 #include "advio/zrfAdvDirectWrite.h"
 #include "advio/zrfAdvNextPos.h"
 #include "advio/zrfAdvReserve.h"
-#include "model/zrfSgmt.h"
+#include "model/zrfHandle.h"
 #include "registry/zrfFileLockGuard.h"
 #include "registry/zrfHandleRegistry.h"
 
@@ -20,14 +20,14 @@ void ZrfAdvWriteRawData(const void* buffer, uint64_t length, uint64_t /*unused*/
 
 void ZrfAdvReadRawData(void** buffer_ptr, uint64_t length, uint64_t /*unused*/, uint64_t file) {
   zrfFileLockGuard guard(file);
-  zrfSgmt& sgmt = *zrfRegistry().Find(file);
+  zrfHandle& sgmt = *zrfRegistry().Find(file);
   if (buffer_ptr == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
   zrfAdvDirectRead(sgmt, *buffer_ptr, length);
 }
 
 void ZrfAdvGetReadBufSize(uint64_t* out_size, uint64_t file) {
   zrfFileLockGuard guard(file);
-  const zrfSgmt& sgmt = *zrfRegistry().Find(file);
+  const zrfHandle& sgmt = *zrfRegistry().Find(file);
   if (out_size == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
   *out_size = zrfAdvReadBufSize(sgmt);
 }
@@ -40,7 +40,7 @@ void ZrfAdvSetNextFilePos(int64_t offset, uint32_t origin, uint32_t for_writing,
 
 void ZrfAdvClearIdx(uint64_t file, uint64_t object) {
   zrfFileLockGuard guard(file);
-  zrfSgmt& sgmt = *zrfRegistry().Find(file);
+  zrfHandle& sgmt = *zrfRegistry().Find(file);
   zrfAdvClearDeclaredIdx(sgmt.objects.ById(object));
 }
 

@@ -4,7 +4,7 @@
 
 #include "bufread/zrfBufReadEngine.h"
 #include "bufread/zrfBufReadMulti.h"
-#include "model/zrfSgmt.h"
+#include "model/zrfHandle.h"
 #include "registry/zrfFileLockGuard.h"
 #include "registry/zrfHandleRegistry.h"
 

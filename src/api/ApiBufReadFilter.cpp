@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "text/zrfNarrowString.h"
-#include "model/zrfSgmt.h"
+#include "model/zrfHandle.h"
 #include "registry/zrfFileLockGuard.h"
 #include "registry/zrfHandleRegistry.h"
 

@@ -7,13 +7,13 @@
 #include "text/zrfNarrowString.h"
 #include "base/zrfThrow.h"
 #include "bufread/zrfIterByGroup.h"
-#include "model/zrfSgmt.h"
+#include "model/zrfHandle.h"
 #include "registry/zrfFileLockGuard.h"
 #include "registry/zrfHandleRegistry.h"
 
 namespace {
 
-void Activate(zrfSgmt& buffer, const char* startGroupPath) {
+void Activate(zrfHandle& buffer, const char* startGroupPath) {
   if (buffer.iterator) return;  // the start path is ignored
   std::unique_ptr<zrfIterAbs> it = std::move(buffer.parkedIterator);
   if (!it) it = std::make_unique<zrfIterByGroup>();
@@ -28,7 +28,7 @@ void Activate(zrfSgmt& buffer, const char* startGroupPath) {
   buffer.iterator = std::move(it);
 }
 
-void Deactivate(zrfSgmt& buffer) {
+void Deactivate(zrfHandle& buffer) {
   if (!buffer.iterator) return;
   buffer.iterator->Reset();
   buffer.parkedIterator = std::move(buffer.iterator);
@@ -36,7 +36,7 @@ void Deactivate(zrfSgmt& buffer) {
 
 void SetIterator(uint32_t kind, const char* startGroupPath, uint64_t file) {
   zrfFileLockGuard guard(file);
-  zrfSgmt& buffer = *zrfRegistry().Find(file);
+  zrfHandle& buffer = *zrfRegistry().Find(file);
   switch (kind) {
     case ZRF_ITERATOR_NONE: Deactivate(buffer); break;
     case ZRF_ITERATOR_BY_GROUP: Activate(buffer, startGroupPath); break;
@@ -49,7 +49,7 @@ void SetIterator(uint32_t kind, const char* startGroupPath, uint64_t file) {
 std::string NextGroupPath(char** out, uint64_t file) {
   if (out == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
   zrfFileLockGuard guard(file);
-  zrfSgmt& buffer = *zrfRegistry().Find(file);
+  zrfHandle& buffer = *zrfRegistry().Find(file);
   if (!buffer.iterator) zrfRaise(ZRF_ERR_BAD_POSITION);
   return buffer.iterator->PeekNext();
 }
@@ -71,7 +71,7 @@ void ZrfFileBufIteratorSet(uint32_t iterator_kind, const char* start_group_path,
 
 void ZrfFileBufIteratorGroupSetActiveStatus(uint32_t advance, uint64_t file) {
   zrfFileLockGuard guard(file);
-  zrfSgmt& buffer = *zrfRegistry().Find(file);
+  zrfHandle& buffer = *zrfRegistry().Find(file);
   if (buffer.iterator) buffer.iterator->SetAdvance((advance & 0xFF) != 0);
 }
 

@@ -8,13 +8,13 @@
 #include "text/zrfNarrowString.h"
 #include "base/zrfThrow.h"
 #include "bufread/zrfBufListing.h"
-#include "model/zrfSgmt.h"
+#include "model/zrfHandle.h"
 #include "registry/zrfFileLockGuard.h"
 #include "registry/zrfHandleRegistry.h"
 
 namespace {
 
-zrfSgmt& BufferOf(uint64_t file) { return *zrfRegistry().Find(file); }
+zrfHandle& BufferOf(uint64_t file) { return *zrfRegistry().Find(file); }
 
 std::string PathOf(uint64_t file, uint64_t object) {
   zrfFileLockGuard guard(file);
@@ -24,7 +24,7 @@ std::string PathOf(uint64_t file, uint64_t object) {
 // A lookup in the handle's view: it only reads, beside other readers.
 void StoreIdOf(const char* path, uint64_t file, uint64_t* out_object) {
   const zrfFileLockGuard guard(file, zrfLockMode::Shared);
-  const zrfSgmt& buffer = BufferOf(file);
+  const zrfHandle& buffer = BufferOf(file);
   if (path == nullptr || out_object == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
   *out_object = buffer.objects.FindId(path);
 }
@@ -51,7 +51,7 @@ void HandOutNames(const std::vector<std::string>& names, char*** out_names, uint
 
 std::vector<std::string> NamesOf(char*** out_names, uint64_t* out_count, uint64_t file, bool channels) {
   zrfFileLockGuard guard(file);
-  const zrfSgmt& buffer = BufferOf(file);
+  const zrfHandle& buffer = BufferOf(file);
   if (out_names == nullptr || out_count == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
   return channels ? zrfChannelNamesOf(buffer.objects) : zrfGroupNamesOf(buffer.objects);
 }
@@ -60,21 +60,21 @@ std::vector<std::string> NamesOf(char*** out_names, uint64_t* out_count, uint64_
 
 void ZrfFileBufGetObjCnt(uint64_t* out_count, uint64_t file) {
   zrfFileLockGuard guard(file);
-  const zrfSgmt& buffer = BufferOf(file);
+  const zrfHandle& buffer = BufferOf(file);
   if (out_count == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
   *out_count = zrfSelectedCount(buffer.objects);
 }
 
 void ZrfFileBufGetFirstObjId(uint64_t* out_object, uint64_t file) {
   zrfFileLockGuard guard(file);
-  const zrfSgmt& buffer = BufferOf(file);
+  const zrfHandle& buffer = BufferOf(file);
   if (out_object == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
   *out_object = zrfSelectedFrom(buffer.objects, 0);
 }
 
 void ZrfFileBufGetNextObjId(uint64_t* out_object, uint64_t file, uint64_t previous_object) {
   zrfFileLockGuard guard(file);
-  const zrfSgmt& buffer = BufferOf(file);
+  const zrfHandle& buffer = BufferOf(file);
   if (out_object == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
   // Nothing follows "none": a loop that passes the end back in stops.
   *out_object = previous_object == ZRF_OBJ_NONE ? ZRF_OBJ_NONE

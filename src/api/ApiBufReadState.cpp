@@ -2,7 +2,7 @@
 #include "zarf.h"
 
 #include "base/zrfThrow.h"
-#include "model/zrfSgmt.h"
+#include "model/zrfHandle.h"
 #include "registry/zrfFileLockGuard.h"
 #include "registry/zrfHandleRegistry.h"
 
@@ -30,7 +30,7 @@ zrfBool ZrfFileBufHasPathUpdate(uint64_t file) {
 
 void ZrfFileBufErrorGet(uint32_t* out_value, uint64_t file) {
   zrfFileLockGuard guard(file);
-  const zrfSgmt& buffer = *zrfRegistry().Find(file);
+  const zrfHandle& buffer = *zrfRegistry().Find(file);
   if (out_value == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
   *out_value = buffer.errorSlot;
 }

@@ -8,7 +8,7 @@
 
 #include "text/zrfNarrowString.h"
 #include "base/zrfThrow.h"
-#include "model/zrfSgmt.h"
+#include "model/zrfHandle.h"
 #include "maint/zrfDefragProgress.h"
 #include "maint/zrfDefragmenter.h"
 #include "maint/zrfDeleteRequest.h"

@@ -8,7 +8,7 @@
 #include "model/zrfFile.h"
 #include "format/zrfObjPath.h"
 #include "model/zrfPropView.h"
-#include "model/zrfSgmt.h"
+#include "model/zrfHandle.h"
 #include "model/zrfViewObjAdd.h"
 #include "registry/zrfFileLockGuard.h"
 #include "registry/zrfHandleRegistry.h"
@@ -25,7 +25,7 @@ struct zrfCreateHow {
 
 void Create(const char* object_path, uint64_t file, uint64_t* out_object, const zrfCreateHow& how) {
   zrfFileLockGuard guard(file);
-  zrfSgmt& sgmt = *zrfRegistry().Find(file);
+  zrfHandle& sgmt = *zrfRegistry().Find(file);
   zrfFile& f = *sgmt.file;
   if (out_object == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
   zrfEnterWriteMode(sgmt);
@@ -138,7 +138,7 @@ void ZrfObjCreateOrGetExU(const char* object_path, uint32_t object_level, uint64
 
 void ZrfObjGetType(uint32_t* out_level, uint64_t file, uint64_t object) {
   zrfFileLockGuard guard(file);
-  const zrfSgmt& sgmt = *zrfRegistry().Find(file);
+  const zrfHandle& sgmt = *zrfRegistry().Find(file);
   const zrfObj& obj = sgmt.objects.ById(object);
   if (out_level == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
   *out_level = static_cast<uint32_t>(obj.level);
@@ -146,7 +146,7 @@ void ZrfObjGetType(uint32_t* out_level, uint64_t file, uint64_t object) {
 
 void ZrfObjGetPropCnt(uint64_t* out_count, uint64_t file, uint64_t object) {
   zrfFileLockGuard guard(file);
-  const zrfSgmt& sgmt = *zrfRegistry().Find(file);
+  const zrfHandle& sgmt = *zrfRegistry().Find(file);
   const zrfObj& obj = sgmt.objects.ById(object);
   if (out_count == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
   *out_count = zrfPropView(obj, zrfVersionOf(*sgmt.file)).Count();
@@ -154,7 +154,7 @@ void ZrfObjGetPropCnt(uint64_t* out_count, uint64_t file, uint64_t object) {
 
 zrfBool ZrfObjHasPathUpdate(uint64_t file, uint64_t object) {
   zrfFileLockGuard guard(file);
-  const zrfSgmt& sgmt = *zrfRegistry().Find(file);
+  const zrfHandle& sgmt = *zrfRegistry().Find(file);
   return sgmt.objects.ById(object).pathUpdate != 0 ? 1 : 0;
 }
 

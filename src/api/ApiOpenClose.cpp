@@ -10,7 +10,7 @@
 #include "base/zrfThrow.h"
 #include "registry/zrfVersionProbe.h"
 #include "model/zrfFile.h"
-#include "model/zrfSgmt.h"
+#include "model/zrfHandle.h"
 #include "registry/zrfFileLockGuard.h"
 #include "registry/zrfHandleRegistry.h"
 
@@ -102,7 +102,7 @@ void ZrfFileClose(uint64_t file) {
 void ZrfAdvFileClose(uint32_t truncate, uint64_t /*unused*/, uint64_t file) {
   zrfFileLockGuard guard(file);
   if ((truncate & 0xFF) != 0) {
-    zrfSgmt* state = zrfRegistry().Find(file);
+    zrfHandle* state = zrfRegistry().Find(file);
     zrfFile& f = *state->file;
     if (f.handles.size() > 1) zrfRaise(ZRF_ERR_ADV_CLOSE_SHARED);
     if (state->readOnly || f.streamMode == zrfStreamMode::kRead) zrfRaise(ZRF_ERR_READ_ONLY);

@@ -10,7 +10,7 @@
 #include "model/zrfFile.h"
 #include "model/zrfPropString.h"
 #include "model/zrfPropView.h"
-#include "model/zrfSgmt.h"
+#include "model/zrfHandle.h"
 #include "format/zrfTypeTable.h"
 #include "registry/zrfFileLockGuard.h"
 #include "registry/zrfHandleRegistry.h"
@@ -36,7 +36,7 @@ void HandOut(const std::string& utf8, char** out, bool narrow) {
 
 // Carries out a reserved name as a rename; false when the name is stored
 // as an ordinary property instead.
-bool RenameBy(zrfSgmt& sgmt, zrfObj& obj, const std::string& name, const std::string& value,
+bool RenameBy(zrfHandle& sgmt, zrfObj& obj, const std::string& name, const std::string& value,
               bool namesAreVirtual) {
   const bool isName = namesAreVirtual && name == kNameProp;
   if (obj.level == ZRF_OBJ_LEVEL_GROUP && (isName || name == kGroupNameProp)) {
@@ -55,7 +55,7 @@ bool RenameBy(zrfSgmt& sgmt, zrfObj& obj, const std::string& name, const std::st
 void PropSet(const char* property_name, uint32_t data_type, const void* value, uint64_t file,
              uint64_t object, bool narrow) {
   zrfFileLockGuard guard(file);
-  zrfSgmt& sgmt = *zrfRegistry().Find(file);
+  zrfHandle& sgmt = *zrfRegistry().Find(file);
   if (property_name == nullptr) zrfRaise(ZRF_ERR_INVALID_PROPERTY);
   zrfCheckType(data_type, true);
   zrfEnterWriteMode(sgmt);
@@ -67,7 +67,7 @@ void PropSet(const char* property_name, uint32_t data_type, const void* value, u
   if (namesAreVirtual && reserved) {
     if (data_type != zrfTypeString) zrfRaise(ZRF_ERR_NOT_A_STRING_PROPERTY);
     if ((name == kNameProp || name == kGroupNameProp) && obj.level == ZRF_OBJ_LEVEL_GROUP) {
-      for (zrfSgmt* h : sgmt.file->handles) h->renameMark = true;
+      for (zrfHandle* h : sgmt.file->handles) h->renameMark = true;
     }
   }
 
@@ -87,7 +87,7 @@ void PropSet(const char* property_name, uint32_t data_type, const void* value, u
 
 void PropGet(void* out_value, uint64_t file, uint64_t object, uint64_t property, bool narrow) {
   zrfFileLockGuard guard(file);
-  const zrfSgmt& sgmt = *zrfRegistry().Find(file);
+  const zrfHandle& sgmt = *zrfRegistry().Find(file);
   const zrfObj& obj = sgmt.objects.ById(object);
   if (out_value == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
   const zrfPropView view(obj, zrfVersionOf(*sgmt.file));
@@ -108,7 +108,7 @@ void PropGet(void* out_value, uint64_t file, uint64_t object, uint64_t property,
 void PropGetInfo(char** out_name, uint32_t* out_type, uint64_t file, uint64_t object,
                  uint64_t property, bool narrow) {
   zrfFileLockGuard guard(file);
-  const zrfSgmt& sgmt = *zrfRegistry().Find(file);
+  const zrfHandle& sgmt = *zrfRegistry().Find(file);
   const zrfObj& obj = sgmt.objects.ById(object);
   if (out_name == nullptr || out_type == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
   const zrfPropView view(obj, zrfVersionOf(*sgmt.file));
@@ -128,7 +128,7 @@ void PropIdByName(const char* property_name, uint64_t* out_property, const zrfOb
 void ViewPropIdByName(const char* property_name, uint64_t* out_property, uint64_t file,
                       uint64_t object, bool narrow) {
   zrfFileLockGuard guard(file);
-  const zrfSgmt& sgmt = *zrfRegistry().Find(file);
+  const zrfHandle& sgmt = *zrfRegistry().Find(file);
   PropIdByName(property_name, out_property, sgmt.objects.ById(object), zrfVersionOf(*sgmt.file),
                narrow);
 }

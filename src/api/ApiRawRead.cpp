@@ -7,7 +7,7 @@
 #include "reader/zrfStringRead.h"
 #include "reader/zrfValueRead.h"
 #include "model/zrfObj.h"
-#include "model/zrfSgmt.h"
+#include "model/zrfHandle.h"
 #include "registry/zrfFileLockGuard.h"
 #include "registry/zrfHandleRegistry.h"
 
@@ -26,7 +26,7 @@ void CheckOut(T* out) {
 struct zrfHandleObj {
   zrfHandleObj(uint64_t file, uint64_t object)
       : sgmt(*zrfRegistry().Find(file)), obj(sgmt.objects.ById(object)) {}
-  zrfSgmt& sgmt;
+  zrfHandle& sgmt;
   zrfObj& obj;
 };
 

@@ -13,7 +13,7 @@
 #include "writer/zrfWriteCheck.h"
 #include "model/zrfFile.h"
 #include "model/zrfIdxAdd.h"
-#include "model/zrfSgmt.h"
+#include "model/zrfHandle.h"
 #include "format/zrfTypeTable.h"
 #include "registry/zrfFileLockGuard.h"
 #include "registry/zrfHandleRegistry.h"
@@ -38,7 +38,7 @@ std::string StringArg(const char* s, const uint32_t* lengths, uint64_t i, bool n
 void RawSetString(uint32_t data_type, uint64_t value_count, const char* const* strings,
                   const uint32_t* lengths, uint64_t file, uint64_t object, bool narrow) {
   zrfFileLockGuard guard(file);
-  zrfSgmt& sgmt = *zrfRegistry().Find(file);
+  zrfHandle& sgmt = *zrfRegistry().Find(file);
   zrfObj& obj = sgmt.objects.ById(object);
   if (strings == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
   zrfCheckType(data_type, true);
@@ -63,7 +63,7 @@ void RawSetString(uint32_t data_type, uint64_t value_count, const char* const* s
 void ZrfObjRawSet(uint32_t data_type, uint64_t value_count, const void* values, uint64_t file,
                   uint64_t object) {
   zrfFileLockGuard guard(file);
-  zrfSgmt& sgmt = *zrfRegistry().Find(file);
+  zrfHandle& sgmt = *zrfRegistry().Find(file);
   zrfObj& obj = sgmt.objects.ById(object);
   if (values == nullptr && value_count != 0) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
   zrfCheckAppendAllowed(sgmt);
@@ -85,7 +85,7 @@ void ZrfObjRawSetStringU(uint32_t data_type, uint64_t value_count, const char* c
 void ZrfSgmtRawSet(uint32_t data_type, uint64_t block_size, const void* block, uint64_t file,
                    uint32_t copy) {
   zrfFileLockGuard guard(file);
-  zrfSgmt& sgmt = *zrfRegistry().Find(file);
+  zrfHandle& sgmt = *zrfRegistry().Find(file);
   if (zrfVersionOf(*sgmt.file) < kVersionWithDirectLayouts) zrfRaise(ZRF_ERR_NEEDS_4713);
   if (data_type == zrfTypeString) zrfRaise(ZRF_ERR_SGMT_STATE);
   zrfCheckType(data_type, true);
@@ -111,7 +111,7 @@ void ZrfSgmtRawSet(uint32_t data_type, uint64_t block_size, const void* block, u
 void ZrfObjSetIdx(uint32_t data_type, uint32_t /*reserved*/, uint32_t dimension,
                   uint64_t values_per_chunk, uint32_t interleaved, uint64_t file, uint64_t object) {
   zrfFileLockGuard guard(file);
-  zrfSgmt& sgmt = *zrfRegistry().Find(file);
+  zrfHandle& sgmt = *zrfRegistry().Find(file);
   zrfObj& obj = sgmt.objects.ById(object);
   if (zrfVersionOf(*sgmt.file) < kVersionWithDirectLayouts) zrfRaise(ZRF_ERR_NEEDS_4713);
   zrfCheckType(data_type, true);
@@ -135,7 +135,7 @@ void ZrfObjSetIdx(uint32_t data_type, uint32_t /*reserved*/, uint32_t dimension,
 
 void ZrfObjRawMinBufSizeGet(uint64_t* out_size, uint64_t file, uint64_t object) {
   zrfFileLockGuard guard(file);
-  zrfSgmt& sgmt = *zrfRegistry().Find(file);
+  zrfHandle& sgmt = *zrfRegistry().Find(file);
   const zrfObj& obj = sgmt.objects.ById(object);
   if (out_size == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
   *out_size = obj.twin ? zrfEffectiveMinBufSize(*sgmt.file, *obj.twin) : 0;
@@ -143,7 +143,7 @@ void ZrfObjRawMinBufSizeGet(uint64_t* out_size, uint64_t file, uint64_t object) 
 
 void ZrfObjRawMinBufSizeSet(uint64_t size, uint64_t file, uint64_t object) {
   zrfFileLockGuard guard(file);
-  zrfSgmt& sgmt = *zrfRegistry().Find(file);
+  zrfHandle& sgmt = *zrfRegistry().Find(file);
   zrfObj& obj = sgmt.objects.ById(object);
   if (obj.twin == nullptr) zrfRaise(ZRF_ERR_INVALID_OBJECT);
   zrfEnterWriteMode(sgmt);

@@ -3,7 +3,7 @@
 
 #include "base/zrfThrow.h"
 #include "model/zrfFile.h"
-#include "model/zrfSgmt.h"
+#include "model/zrfHandle.h"
 #include "registry/zrfHandleRegistry.h"
 
 void ZrfOpenFilesGetCnt(uint64_t* out_count) {
@@ -15,7 +15,7 @@ namespace {
 
 // Counted in the handle, which holds the lock from its first take to its
 // last release.
-void TakeOrGive(zrfHandleLock& lock, uint32_t& count, const zrfSgmt* owner, bool take) {
+void TakeOrGive(zrfHandleLock& lock, uint32_t& count, const zrfHandle* owner, bool take) {
   if (take) {
     lock.Take(owner, count);
   } else {
@@ -28,7 +28,7 @@ void TakeOrGive(zrfHandleLock& lock, uint32_t& count, const zrfSgmt* owner, bool
 // Takes no file guard, so that a caller can hold or release these locks
 // while another thread is inside a guarded call on the same file.
 void ZrfFileLock(uint64_t file, uint32_t lock_kind, uint32_t take) {
-  zrfSgmt* state = zrfRegistry().Find(file);
+  zrfHandle* state = zrfRegistry().Find(file);
   zrfFile* f = state->file;
   const bool taking = (take & 0xFF) != 0;
   switch (lock_kind) {

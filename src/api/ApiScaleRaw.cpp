@@ -5,7 +5,7 @@
 #include "format/zrfVorexDLIdx.h"
 #include "format/zrfVorexFCIdx.h"
 #include "model/zrfObj.h"
-#include "model/zrfSgmt.h"
+#include "model/zrfHandle.h"
 #include "registry/zrfFileLockGuard.h"
 #include "registry/zrfHandleRegistry.h"
 #include "scaling/zrfRawScalerEntry.h"
@@ -22,7 +22,7 @@ constexpr uint64_t kAllocateScale = 0xFFFFFFFFull;
 template <typename tEntry>
 void AddEntry(uint64_t file, uint64_t object, uint64_t* in_out_scale, tEntry entry) {
   zrfFileLockGuard guard(file);
-  zrfSgmt& sgmt = *zrfRegistry().Find(file);
+  zrfHandle& sgmt = *zrfRegistry().Find(file);
   zrfEnterWriteMode(sgmt);
   zrfObj& channel = sgmt.objects.ById(object);
   if (in_out_scale == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
@@ -57,7 +57,7 @@ void ZrfScaleCreateDigitalLine(uint32_t raw_buffer_index, uint32_t byte_offset, 
 
 void ZrfScaleSetRawWidthChunkSize(const uint32_t* widths, uint32_t width_count, uint32_t chunk_size, uint64_t file) {
   zrfFileLockGuard guard(file);
-  zrfSgmt& sgmt = *zrfRegistry().Find(file);
+  zrfHandle& sgmt = *zrfRegistry().Find(file);
   zrfEnterWriteMode(sgmt);
   zrfSetRawWidthsAndChunkSize(sgmt, widths, width_count, chunk_size);
 }

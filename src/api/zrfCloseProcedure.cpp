@@ -6,7 +6,7 @@
 #include "api/zrfRecentLoad.h"
 #include "loader/zrfWalkState.h"
 #include "model/zrfFile.h"
-#include "model/zrfSgmt.h"
+#include "model/zrfHandle.h"
 #include "registry/zrfFileLockGuard.h"
 #include "registry/zrfFileMap.h"
 #include "registry/zrfHandleRegistry.h"
@@ -14,7 +14,7 @@
 namespace {
 
 // Locks that the handle took through ZrfFileLock and never gave back.
-void ReleaseExplicitLocks(zrfSgmt& state) {
+void ReleaseExplicitLocks(zrfHandle& state) {
   zrfFile& file = *state.file;
   file.lockB.GiveAll(&state, state.lockBCount);
   file.lockC.GiveAll(&state, state.lockCCount);
@@ -27,7 +27,7 @@ void zrfCloseProcedure(uint64_t handle, zrfFileLockGuard& guard) {
   // Out of the registry first, so that no call that takes no path lock
   // (ZrfFileLock, ZrfFileWaitIOCompleted) can reach the state being
   // destroyed.
-  std::unique_ptr<zrfSgmt> state(zrfRegistry().Remove(handle));
+  std::unique_ptr<zrfHandle> state(zrfRegistry().Remove(handle));
   if (!state) return;
   zrfFile* file = state->file;
   auto& handles = file->handles;

@@ -13,7 +13,7 @@
 #include "loader/zrfWalkState.h"
 #include "api/zrfRecentLoad.h"
 #include "model/zrfFile.h"
-#include "model/zrfSgmt.h"
+#include "model/zrfHandle.h"
 #include "io/zrfStorage.h"
 #include "registry/zrfFileMap.h"
 #include "registry/zrfHandleRegistry.h"
@@ -150,7 +150,7 @@ uint64_t zrfOpenProcedure(const zrfOpenRequest& request) {
     if ((request.flags & ZRF_OPEN_FLAG_ADVANCED) != 0) file->hasAdvancedHandle = true;
   }
 
-  auto state = std::make_unique<zrfSgmt>(file);
+  auto state = std::make_unique<zrfHandle>(file);
   state->advanced = (request.flags & ZRF_OPEN_FLAG_ADVANCED) != 0;
   if (state->advanced) file->advancedOpened = true;
   if (request.mode == kModeReadOnly) state->readOnly = true;

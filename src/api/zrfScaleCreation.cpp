@@ -3,7 +3,7 @@
 #include "base/zrfThrow.h"
 #include "writer/zrfWriteCheck.h"
 #include "model/zrfObj.h"
-#include "model/zrfSgmt.h"
+#include "model/zrfHandle.h"
 #include "format/zrfTypeTable.h"
 #include "registry/zrfHandleRegistry.h"
 #include "scaling/zrfScaleNumbering.h"
@@ -11,8 +11,8 @@
 
 namespace {
 
-zrfSgmt& WritableHandle(uint64_t file) {
-  zrfSgmt& sgmt = *zrfRegistry().Find(file);
+zrfHandle& WritableHandle(uint64_t file) {
+  zrfHandle& sgmt = *zrfRegistry().Find(file);
   zrfEnterWriteMode(sgmt);
   return sgmt;
 }

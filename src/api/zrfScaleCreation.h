@@ -6,7 +6,7 @@
 #include "registry/zrfFileLockGuard.h"
 
 class zrfObj;
-class zrfSgmt;
+class zrfHandle;
 
 // One call of a scale creator. Construction takes the file's lock for the
 // object's lifetime, passes the write check of the handle and finds the
@@ -47,7 +47,7 @@ class zrfScaleCreation {
   void SetUInt32(const std::string& param, uint32_t value);
 
   zrfFileLockGuard guard_;
-  zrfSgmt& sgmt_;
+  zrfHandle& sgmt_;
   zrfObj& obj_;
   uint64_t* out_;
   uint32_t number_ = 0;

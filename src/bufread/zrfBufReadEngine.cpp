@@ -10,14 +10,14 @@
 #include "writer/zrfWriteCheck.h"
 #include "model/zrfFile.h"
 #include "format/zrfObjPath.h"
-#include "model/zrfSgmt.h"
+#include "model/zrfHandle.h"
 #include "zarf_constants.h"
 #include "model/zrfObj.h"
 
 namespace {
 
 // Takes in the file's object of exactly that path, if the file has one.
-bool TakeInPath(zrfSgmt& buffer, const std::string& path, const std::vector<std::string>* names,
+bool TakeInPath(zrfHandle& buffer, const std::string& path, const std::vector<std::string>* names,
                 const zrfBufReadStep& step) {
   zrfObjLookUp& model = buffer.file->model;
   const uint64_t id = model.FindId(path);
@@ -27,7 +27,7 @@ bool TakeInPath(zrfSgmt& buffer, const std::string& path, const std::vector<std:
 // Takes in, in table order, the file's objects that `accept` takes, until
 // a take-in ends the step.
 template <typename Accept>
-bool TakeInAll(zrfSgmt& buffer, const zrfBufReadStep& step, Accept accept) {
+bool TakeInAll(zrfHandle& buffer, const zrfBufReadStep& step, Accept accept) {
   zrfObjLookUp& model = buffer.file->model;
   for (uint64_t id = 0; id < model.IdLimit(); ++id) {
     zrfObj* obj = model.At(id);
@@ -36,7 +36,7 @@ bool TakeInAll(zrfSgmt& buffer, const zrfBufReadStep& step, Accept accept) {
   return false;
 }
 
-void TakeInPlain(zrfSgmt& buffer, const zrfBufReadStep& step) {
+void TakeInPlain(zrfHandle& buffer, const zrfBufReadStep& step) {
   const zrfFilter& filter = buffer.filter;
   const auto& elements = filter.Elements();
   if (elements.size() == 1 && elements[0]->Kind() == zrfFilterKindExactMatch) {
@@ -47,7 +47,7 @@ void TakeInPlain(zrfSgmt& buffer, const zrfBufReadStep& step) {
 }
 
 // The group object, then the group's channels in table order.
-bool TakeInGroup(zrfSgmt& buffer, const std::string& groupPath, const zrfBufReadStep& step) {
+bool TakeInGroup(zrfHandle& buffer, const std::string& groupPath, const zrfBufReadStep& step) {
   if (groupPath.empty()) return false;
   if (TakeInPath(buffer, groupPath, nullptr, step)) return true;
   const std::string name = zrfGroupNameOf(groupPath);
@@ -56,7 +56,7 @@ bool TakeInGroup(zrfSgmt& buffer, const std::string& groupPath, const zrfBufRead
   });
 }
 
-void TakeInExtended(zrfSgmt& buffer, const zrfBufReadStep& step) {
+void TakeInExtended(zrfHandle& buffer, const zrfBufReadStep& step) {
   const zrfFilter& filter = buffer.filter;
   if (filter.Empty()) {
     TakeInAll(buffer, step, [](const zrfObj&) { return true; });
@@ -83,7 +83,7 @@ void TakeInExtended(zrfSgmt& buffer, const zrfBufReadStep& step) {
 
 }  // namespace
 
-void zrfBufRead(zrfSgmt& buffer, uint32_t flags, uint32_t* status, bool extended) {
+void zrfBufRead(zrfHandle& buffer, uint32_t flags, uint32_t* status, bool extended) {
   if (status == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
   if (buffer.file == nullptr) zrfRaise(ZRF_ERR_INVALID_OBJECT);
   zrfCheckNoPendingWrite(buffer);

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-class zrfSgmt;
+class zrfHandle;
 
 // A buffered read of a handle: selects the view's objects that pass the
 // filter (limited to the next group when an iterator is active), then takes
@@ -18,4 +18,4 @@ class zrfSgmt;
 // it), ZRF_ERR_RENAME_PENDING while another handle of the file holds renames not yet
 // written, ZRF_ERR_ITERATOR_PREPARE when the iterator refuses the read and ZRF_ERR_BAD_POSITION
 // after its last group. Objects taken in before a failure stay in the view.
-void zrfBufRead(zrfSgmt& buffer, uint32_t flags, uint32_t* status, bool extended);
+void zrfBufRead(zrfHandle& buffer, uint32_t flags, uint32_t* status, bool extended);

@@ -7,7 +7,7 @@
 #include "reader/zrfScaledDelivery.h"
 #include "reader/zrfVorexRead.h"
 #include "model/zrfFile.h"
-#include "model/zrfSgmt.h"
+#include "model/zrfHandle.h"
 #include "format/zrfTypeTable.h"
 
 namespace {
@@ -28,7 +28,7 @@ bool UsesTypedFormatChanging(const zrfObjLookUp& view) {
 // Device raw data is decoded channel by channel through the reader's device
 // read; every selected object takes one destination entry, groups
 // included.
-void ReadVorexChannels(zrfSgmt& buffer, void* const* destinations, uint64_t first, uint64_t count) {
+void ReadVorexChannels(zrfHandle& buffer, void* const* destinations, uint64_t first, uint64_t count) {
   if (destinations == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
   const zrfObjLookUp& view = buffer.objects;
   uint64_t number = 0;
@@ -42,7 +42,7 @@ void ReadVorexChannels(zrfSgmt& buffer, void* const* destinations, uint64_t firs
 
 }  // namespace
 
-void zrfBufReadMulti(zrfSgmt& buffer, void* const* destinations, uint64_t first, uint64_t count) {
+void zrfBufReadMulti(zrfHandle& buffer, void* const* destinations, uint64_t first, uint64_t count) {
   if (buffer.file == nullptr) zrfRaise(ZRF_ERR_INVALID_OBJECT);
   zrfCheckNoPendingWrite(buffer);
 

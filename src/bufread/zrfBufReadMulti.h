@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-class zrfSgmt;
+class zrfHandle;
 
 // Reads up to `count` values from value `first` on of the handle's
 // selected channels into `destinations` (one entry per channel with
@@ -13,4 +13,4 @@ class zrfSgmt;
 // Fails with ZRF_ERR_WRITE_PENDING while the handle writes (when the API flags ask for it)
 // and with ZRF_ERR_MIXED_RAW_DATA when the selected channels mix device raw data with
 // ordinary data; otherwise as the reads it runs.
-void zrfBufReadMulti(zrfSgmt& buffer, void* const* destinations, uint64_t first, uint64_t count);
+void zrfBufReadMulti(zrfHandle& buffer, void* const* destinations, uint64_t first, uint64_t count);

@@ -1,6 +1,6 @@
 #include "bufread/zrfBufSelect.h"
 
-#include "model/zrfSgmt.h"
+#include "model/zrfHandle.h"
 #include "zarf_constants.h"
 #include "model/zrfObj.h"
 
@@ -26,7 +26,7 @@ bool OfferAll(zrfObjLookUp& view, const zrfBufReadStep& step, Accept accept) {
 
 }  // namespace
 
-void zrfSelectBuffered(zrfSgmt& buffer, const zrfBufReadStep& step) {
+void zrfSelectBuffered(zrfHandle& buffer, const zrfBufReadStep& step) {
   zrfObjLookUp& view = buffer.objects;
   if (buffer.filter.Empty()) {
     OfferAll(view, step, [](const zrfObj&) { return true; });

@@ -2,9 +2,9 @@
 
 #include "bufread/zrfBufReadStep.h"
 
-class zrfSgmt;
+class zrfHandle;
 
 // The first phase of a buffered read: marks as selected the objects already
 // in the handle's view that pass its filter (and, with an iterator, belong
 // to the step's group). Touches no file.
-void zrfSelectBuffered(zrfSgmt& buffer, const zrfBufReadStep& step);
+void zrfSelectBuffered(zrfHandle& buffer, const zrfBufReadStep& step);

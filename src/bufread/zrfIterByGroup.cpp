@@ -3,13 +3,13 @@
 #include "base/zrfThrow.h"
 #include "model/zrfFile.h"
 #include "format/zrfObjPath.h"
-#include "model/zrfSgmt.h"
+#include "model/zrfHandle.h"
 
 // The iterators' base (model/zrfIterAbs.h) has its out-of-line members
 // here, beside the one iterator the library builds.
 zrfIterAbs::~zrfIterAbs() = default;
 
-int32_t zrfIterAbs::Set(zrfSgmt*, const char*) {
+int32_t zrfIterAbs::Set(zrfHandle*, const char*) {
   return 0;
 }
 
@@ -19,7 +19,7 @@ bool zrfIterAbs::Prepare(uint32_t, bool*, std::string*) {
 
 zrfIterByGroup::~zrfIterByGroup() = default;
 
-int32_t zrfIterByGroup::Set(zrfSgmt* buffer, const char* startGroupPath) {
+int32_t zrfIterByGroup::Set(zrfHandle* buffer, const char* startGroupPath) {
   if (buffer == nullptr || buffer->file == nullptr) zrfRaise(ZRF_ERR_INVALID_OBJECT);
   buffer_ = buffer;
   file_ = buffer->file;

@@ -11,7 +11,7 @@
 #include "base/zrfCheckedMath.h"
 #include "format/zrfIdx.h"
 #include "model/zrfFile.h"
-#include "model/zrfSgmt.h"
+#include "model/zrfHandle.h"
 #include "format/zrfTypeTable.h"
 #include "zarf_constants.h"
 #include "model/zrfObj.h"
@@ -81,7 +81,7 @@ std::unique_ptr<uint8_t[]> ReadBatch(zrfFile& file, const std::vector<std::uniqu
 
 }  // namespace
 
-std::vector<zrfChannelDelivery> zrfLoadRawDataForAllChannels(zrfSgmt& buffer, void* const* destinations,
+std::vector<zrfChannelDelivery> zrfLoadRawDataForAllChannels(zrfHandle& buffer, void* const* destinations,
                                                              uint64_t first, uint64_t count) {
   zrfObjLookUp& view = buffer.objects;
   std::vector<zrfObj*> channels;

@@ -4,7 +4,7 @@
 
 #include "format/zrfIdx.h"
 #include "model/zrfPropNumeric.h"
-#include "model/zrfSgmt.h"
+#include "model/zrfHandle.h"
 #include "format/zrfTypeTable.h"
 #include "zarf_constants.h"
 #include "model/zrfObj.h"
@@ -56,7 +56,7 @@ void CopyMissingProps(const zrfObj& from, zrfObj& to, const std::vector<std::str
 
 }  // namespace
 
-bool zrfTakeIn(zrfSgmt& buffer, zrfObj& fileObj, const std::vector<std::string>* propertyNames,
+bool zrfTakeIn(zrfHandle& buffer, zrfObj& fileObj, const std::vector<std::string>* propertyNames,
                const zrfBufReadStep& step) {
   const int level = zrfLevelOf(fileObj);
   if (!Accepted(fileObj, level, step)) return false;

@@ -6,7 +6,7 @@
 #include "bufread/zrfBufReadStep.h"
 
 class zrfObj;
-class zrfSgmt;
+class zrfHandle;
 
 // Takes the file-model object `fileObj` into the handle's view. An object
 // the view already holds receives the properties it lacks (only the listed
@@ -18,5 +18,5 @@ class zrfSgmt;
 //
 // Returns true when a new object was selected and the step stops after
 // one.
-bool zrfTakeIn(zrfSgmt& buffer, zrfObj& fileObj, const std::vector<std::string>* propertyNames,
+bool zrfTakeIn(zrfHandle& buffer, zrfObj& fileObj, const std::vector<std::string>* propertyNames,
                const zrfBufReadStep& step);

@@ -8,7 +8,7 @@
 #include "bufread/zrfBufReadEngine.h"
 #include "format/zrfIdx.h"
 #include "model/zrfObj.h"
-#include "model/zrfSgmt.h"
+#include "model/zrfHandle.h"
 #include "io/zrfStorage.h"
 #include "maint/zrfLeadInScan.h"
 
@@ -62,7 +62,7 @@ bool WalkLeadIns(zrfLeadInScan& scan, uint64_t walkedSize, uint64_t indexSize, u
 
 }  // namespace
 
-bool zrfIsFragmented(zrfSgmt& sgmt) {
+bool zrfIsFragmented(zrfHandle& sgmt) {
   uint32_t status = 0;
   zrfBufRead(sgmt, kTakeEverything, &status, false);
   uint64_t most = 0;

@@ -3,14 +3,14 @@
 #include <cstdint>
 #include <string>
 
-class zrfSgmt;
+class zrfHandle;
 
 // Whether the file of a handle is fragmented: takes the file's objects into
 // the handle with a buffered read, then counts for every selected object
 // the raw data indexes of its view object and of its twin (an index that
 // lists its chunks counts each chunk). True when some object has more
 // than one.
-bool zrfIsFragmented(zrfSgmt& sgmt);
+bool zrfIsFragmented(zrfHandle& sgmt);
 
 // Inputs of the test whether a file on disk is worth defragmenting.
 struct zrfDefragNeedQuery {

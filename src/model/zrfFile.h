@@ -18,7 +18,7 @@
 #include "base/zrfMutex.h"
 #include "base/zrfSharedMutex.h"
 
-class zrfSgmt;
+class zrfHandle;
 
 // The shared state of one open file, used by every handle opened on it.
 class zrfFile {
@@ -155,7 +155,7 @@ class zrfFile {
   double progressWeight = 0;
 
   // ---- Handles open on this file, in open order (not owned).
-  std::vector<zrfSgmt*> handles;
+  std::vector<zrfHandle*> handles;
 
   // ---- Segment writer state.
   // Where the last segment starts in each file; its next segment offset is

@@ -12,7 +12,7 @@
 zrfBaseObj::~zrfBaseObj() = default;
 zrfObjLookUp::~zrfObjLookUp() = default;
 
-zrfObj::zrfObj(std::string path, zrfFile* f, zrfSgmt* s)
+zrfObj::zrfObj(std::string path, zrfFile* f, zrfHandle* s)
     : zrfBaseObj(std::move(path)), file(f), sgmt(s) {}
 
 zrfObj::~zrfObj() = default;

@@ -16,7 +16,7 @@
 
 class zrfFile;
 class zrfIdx;
-class zrfSgmt;
+class zrfHandle;
 
 // Where a write-side object stands with an index declared by ZrfObjSetIdx.
 enum class zrfDeclaredIdx : uint8_t { None, Declared, Dropped };
@@ -31,7 +31,7 @@ class zrfObj : public zrfBaseObj {
  public:
   static constexpr uint64_t npos = 0xFFFFFFFFFFFFFFFFull;
 
-  explicit zrfObj(std::string path, zrfFile* file = nullptr, zrfSgmt* sgmt = nullptr);
+  explicit zrfObj(std::string path, zrfFile* file = nullptr, zrfHandle* sgmt = nullptr);
   ~zrfObj() override;
 
   // Copies path, links, level, twin, chain counters, in-file and scaled
@@ -85,7 +85,7 @@ class zrfObj : public zrfBaseObj {
   uint64_t writerLink = npos;
   zrfFile* file;
   // Write side: the handle whose view holds the object.
-  zrfSgmt* sgmt;
+  zrfHandle* sgmt;
 
   // Set when the object was created through the interface.
   bool created = false;

@@ -29,7 +29,7 @@ std::string zrfFileBaseName(std::string_view filePath, bool inMemory) {
   return std::string(filePath.substr(start, end - start));
 }
 
-uint64_t zrfViewAddObj(zrfObjLookUp& view, zrfSgmt* sgmt, const zrfViewFileFacts& facts,
+uint64_t zrfViewAddObj(zrfObjLookUp& view, zrfHandle* sgmt, const zrfViewFileFacts& facts,
                        const std::string& path) {
   if (facts.isSkipped && facts.isSkipped(path)) zrfRaise(ZRF_ERR_SKIPPED_PATH);
 

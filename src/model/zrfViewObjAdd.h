@@ -7,7 +7,7 @@
 
 class zrfFile;
 class zrfObjLookUp;
-class zrfSgmt;
+class zrfHandle;
 
 // What adding an object to a handle's write-side view needs to know about
 // the shared file; the file object fills it in.
@@ -31,7 +31,7 @@ struct zrfViewFileFacts {
 // base name unless its twin has one.
 // Fails with ZRF_ERR_SKIPPED_PATH for a path with skipped sub-objects, with ZRF_ERR_OBJECT_EXISTS
 // when the view holds the path already or the twin has a pending path update.
-uint64_t zrfViewAddObj(zrfObjLookUp& view, zrfSgmt* sgmt, const zrfViewFileFacts& facts,
+uint64_t zrfViewAddObj(zrfObjLookUp& view, zrfHandle* sgmt, const zrfViewFileFacts& facts,
                        const std::string& path);
 
 // The file's base name: for a file on disk the text between the last "/"

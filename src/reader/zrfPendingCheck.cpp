@@ -1,10 +1,10 @@
 #include "reader/zrfPendingCheck.h"
 
 #include "base/zrfThrow.h"
-#include "model/zrfSgmt.h"
+#include "model/zrfHandle.h"
 #include "zarf_constants.h"
 
-void zrfCheckNoPendingWrite(const zrfSgmt& sgmt) {
+void zrfCheckNoPendingWrite(const zrfHandle& sgmt) {
   if (!sgmt.writeMode) return;
   if (sgmt.HasApiFlag(ZRF_API_FLAG_NO_READ_WHILE_WRITING)) zrfRaise(ZRF_ERR_WRITE_PENDING);
 }

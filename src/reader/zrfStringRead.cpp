@@ -17,7 +17,7 @@
 #include "model/zrfRawCount.h"
 #include "model/zrfFile.h"
 #include "model/zrfObj.h"
-#include "model/zrfSgmt.h"
+#include "model/zrfHandle.h"
 #include "format/zrfTypeTable.h"
 
 namespace {
@@ -161,7 +161,7 @@ void ReadPendingStrings(const zrfFile& file, const zrfObj& obj, uint64_t start, 
 
 }  // namespace
 
-void zrfReadStrings(zrfSgmt& sgmt, zrfObj& obj, char*** strings, uint32_t** lengths, uint64_t first,
+void zrfReadStrings(zrfHandle& sgmt, zrfObj& obj, char*** strings, uint32_t** lengths, uint64_t first,
                     uint64_t* count, bool fromFile, bool narrow) {
   if (count == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
   if (!fromFile) return;

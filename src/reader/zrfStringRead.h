@@ -3,7 +3,7 @@
 #include <cstdint>
 
 class zrfObj;
-class zrfSgmt;
+class zrfHandle;
 
 // Reads string values of the handle object `obj` of `sgmt`, from value
 // `first` on: the file's strings, then pending ones. *count holds the limit
@@ -18,5 +18,5 @@ class zrfSgmt;
 // Without `fromFile` nothing is read and *count stays as given. Fails with
 // 1 for null `strings` or `count`, ZRF_ERR_NOT_STRING for an index of another type than
 // strings, ZRF_ERR_READ_FAILED for an offset table that does not fit its block.
-void zrfReadStrings(zrfSgmt& sgmt, zrfObj& obj, char*** strings, uint32_t** lengths, uint64_t first,
+void zrfReadStrings(zrfHandle& sgmt, zrfObj& obj, char*** strings, uint32_t** lengths, uint64_t first,
                     uint64_t* count, bool fromFile, bool narrow);

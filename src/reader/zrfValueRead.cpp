@@ -12,7 +12,7 @@
 #include "reader/zrfVorexRead.h"
 #include "model/zrfFile.h"
 #include "model/zrfObj.h"
-#include "model/zrfSgmt.h"
+#include "model/zrfHandle.h"
 #include "format/zrfTypeTable.h"
 
 namespace {
@@ -43,7 +43,7 @@ const zrfIdx* ReadingIdx(const zrfObj* fileObj, const zrfObj& obj) {
   return reading != nullptr ? reading : obj.LastIdx();
 }
 
-uint64_t ReadFromFile(zrfSgmt& sgmt, zrfObj& obj, void* out, uint64_t first, uint64_t count,
+uint64_t ReadFromFile(zrfHandle& sgmt, zrfObj& obj, void* out, uint64_t first, uint64_t count,
                       bool withPending) {
   zrfCheckNoPendingWrite(sgmt);
   zrfFile& file = *sgmt.file;
@@ -83,7 +83,7 @@ uint64_t ReadFromFile(zrfSgmt& sgmt, zrfObj& obj, void* out, uint64_t first, uin
 
 }  // namespace
 
-void zrfReadValues(zrfSgmt& sgmt, zrfObj& obj, void* out, uint64_t first, uint64_t* count, bool fromFile,
+void zrfReadValues(zrfHandle& sgmt, zrfObj& obj, void* out, uint64_t first, uint64_t* count, bool fromFile,
                    bool withPending) {
   if (out == nullptr || count == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
   const uint64_t n = fromFile ? ReadFromFile(sgmt, obj, out, first, *count, withPending)
@@ -91,7 +91,7 @@ void zrfReadValues(zrfSgmt& sgmt, zrfObj& obj, void* out, uint64_t first, uint64
   *count = n;
 }
 
-bool zrfReadsOnlyLoadedState(const zrfSgmt& sgmt, const zrfObj& obj) {
+bool zrfReadsOnlyLoadedState(const zrfHandle& sgmt, const zrfObj& obj) {
   if (!obj.builtScalers.Empty()) return false;
   const zrfIdx* reading = ReadingIdx(FileObjOf(*sgmt.file, obj), obj);
   return reading == nullptr || !zrfIsVorexRead(*reading);

@@ -5,7 +5,7 @@
 #include "format/zrfDataType.h"
 
 class zrfObj;
-class zrfSgmt;
+class zrfHandle;
 
 // Reads values of the handle object `obj` of `sgmt` into `out`, from value
 // `first` on; *count holds the limit on entry and the number delivered on
@@ -16,7 +16,7 @@ class zrfSgmt;
 //    `withPending` is set.
 // Null `out` or `count` fail with ZRF_ERR_INVALID_ARGUMENT; see the readers' failure codes for
 // types, dimensions and unknown paths.
-void zrfReadValues(zrfSgmt& sgmt, zrfObj& obj, void* out, uint64_t first, uint64_t* count, bool fromFile,
+void zrfReadValues(zrfHandle& sgmt, zrfObj& obj, void* out, uint64_t first, uint64_t* count, bool fromFile,
                    bool withPending);
 
 // Whether zrfReadValues of the handle object only reads what is loaded, so
@@ -24,7 +24,7 @@ void zrfReadValues(zrfSgmt& sgmt, zrfObj& obj, void* out, uint64_t first, uint64
 // when a scaler tree is built for it (scalers may keep state from one call
 // to the next), nor for device raw data (read through the file's one device
 // read buffer).
-bool zrfReadsOnlyLoadedState(const zrfSgmt& sgmt, const zrfObj& obj);
+bool zrfReadsOnlyLoadedState(const zrfHandle& sgmt, const zrfObj& obj);
 
 // The data type the value readers deliver for the handle object: that of
 // its first index, else that of its twin's first index (0 without either),

@@ -1,17 +1,17 @@
 #include "registry/zrfHandleRegistry.h"
 
 #include "base/zrfThrow.h"
-#include "model/zrfSgmt.h"
+#include "model/zrfHandle.h"
 
-uint64_t zrfHandleRegistry::Add(zrfSgmt* state) {
+uint64_t zrfHandleRegistry::Add(zrfHandle* state) {
   zrfMutexLock lock(mutex_);
   const uint64_t handle = counter_++;
   handles_[handle] = state;
   return handle;
 }
 
-zrfSgmt* zrfHandleRegistry::Find(uint64_t handle) {
-  zrfSgmt* state = nullptr;
+zrfHandle* zrfHandleRegistry::Find(uint64_t handle) {
+  zrfHandle* state = nullptr;
   {
     const zrfSharedLock lock(mutex_);
     auto it = handles_.find(handle);
@@ -30,11 +30,11 @@ zrfFile* zrfHandleRegistry::FindFile(uint64_t handle) {
   return Find(handle)->file;
 }
 
-zrfSgmt* zrfHandleRegistry::Remove(uint64_t handle) {
+zrfHandle* zrfHandleRegistry::Remove(uint64_t handle) {
   zrfMutexLock lock(mutex_);
   auto it = handles_.find(handle);
   if (it == handles_.end()) return nullptr;
-  zrfSgmt* state = it->second;
+  zrfHandle* state = it->second;
   handles_.erase(it);
   return state;
 }

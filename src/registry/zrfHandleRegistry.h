@@ -6,7 +6,7 @@
 #include "base/zrfMutex.h"
 #include "base/zrfSharedMutex.h"
 
-class zrfSgmt;
+class zrfHandle;
 class zrfFile;
 
 // Open handles and the library-wide settings, all under the registry lock
@@ -15,13 +15,13 @@ class zrfHandleRegistry {
  public:
   // Enters a new handle state and returns its handle: the current counter
   // value, after which the counter grows by one (wrapping after 2^32 opens).
-  uint64_t Add(zrfSgmt* state);
+  uint64_t Add(zrfHandle* state);
   // The state of an open handle, with the current API flags copied into it;
   // ZRF_ERR_BAD_HANDLE when the handle is not open.
-  zrfSgmt* Find(uint64_t handle);
+  zrfHandle* Find(uint64_t handle);
   zrfFile* FindFile(uint64_t handle);
   // Takes a handle out of the registry and returns its state (null if absent).
-  zrfSgmt* Remove(uint64_t handle);
+  zrfHandle* Remove(uint64_t handle);
   size_t Count();
 
   uint32_t ApiFlags();
@@ -31,7 +31,7 @@ class zrfHandleRegistry {
 
  private:
   zrfSharedMutex mutex_;
-  std::map<uint64_t, zrfSgmt*> handles_;
+  std::map<uint64_t, zrfHandle*> handles_;
   uint32_t counter_ = 0;
   uint32_t apiFlags_ = 0;
   uint32_t osCode_ = 0;

@@ -4,7 +4,7 @@
 
 #include "model/zrfFile.h"
 #include "format/zrfObjPath.h"
-#include "model/zrfSgmt.h"
+#include "model/zrfHandle.h"
 #include "scaling/zrfScaleNumbering.h"
 #include "scaling/zrfScaleProps.h"
 #include "scaling/zrfScaleTypes.h"

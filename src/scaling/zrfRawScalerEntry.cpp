@@ -5,7 +5,7 @@
 #include "format/zrfVorexIdx.h"
 #include "model/zrfIdxAdd.h"
 #include "model/zrfObj.h"
-#include "model/zrfSgmt.h"
+#include "model/zrfHandle.h"
 #include "zarf_constants.h"
 
 namespace {
@@ -48,7 +48,7 @@ void zrfAddRawScalerEntry(zrfObj& channel, const zrfDLRecord& entry) {
   AddEntry<zrfVorexDLIdx>(channel, entry);
 }
 
-void zrfSetRawWidthsAndChunkSize(zrfSgmt& sgmt, const uint32_t* widths, uint32_t count, uint32_t chunkSize) {
+void zrfSetRawWidthsAndChunkSize(zrfHandle& sgmt, const uint32_t* widths, uint32_t count, uint32_t chunkSize) {
   if (widths == nullptr && count != 0) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
   for (uint64_t id = 0; id < sgmt.objects.IdLimit(); ++id) {
     zrfObj* obj = sgmt.objects.At(id);

@@ -27,7 +27,7 @@ bool zrfFileDataRefusesScaling(const zrfObj& obj) {
   return last != nullptr && !zrfAdmitsScaling(last->dataType);
 }
 
-uint32_t zrfNewScaleNumber(zrfSgmt& sgmt, zrfObj& obj) {
+uint32_t zrfNewScaleNumber(zrfHandle& sgmt, zrfObj& obj) {
   const int level = zrfLevelOf(obj);
   if (level == ZRF_OBJ_LEVEL_CHANNEL && zrfFileDataRefusesScaling(obj)) {
     // What the handle collected still reaches the file.

@@ -5,7 +5,7 @@
 #include "format/zrfDataType.h"
 
 class zrfObj;
-class zrfSgmt;
+class zrfHandle;
 
 // Whether values of the type can be scaled: any type the library accepts
 // except strings, booleans, timestamps, the extended-precision types and
@@ -21,4 +21,4 @@ bool zrfFileDataRefusesScaling(const zrfObj& obj);
 // A channel whose file data cannot be scaled fails with ZRF_ERR_NOT_SCALABLE after the
 // handle's data has been flushed; an object holding scaled values fails
 // with ZRF_ERR_ALREADY_SCALED; a count that would pass 0xFFFFFFFF fails with ZRF_ERR_TOO_LARGE.
-uint32_t zrfNewScaleNumber(zrfSgmt& sgmt, zrfObj& obj);
+uint32_t zrfNewScaleNumber(zrfHandle& sgmt, zrfObj& obj);

@@ -9,7 +9,7 @@
 #include "format/zrfVorexChunk.h"
 #include "writer/zrfWriteCheck.h"
 #include "model/zrfFile.h"
-#include "model/zrfSgmt.h"
+#include "model/zrfHandle.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ uint64_t ChunksBefore(const zrfIdx& idx, uint64_t rawStart) {
 
 }  // namespace
 
-void zrfAdvNoteSegment(zrfSgmt& sgmt, uint32_t toc, bool newLeadIn, uint64_t rawStart) {
+void zrfAdvNoteSegment(zrfHandle& sgmt, uint32_t toc, bool newLeadIn, uint64_t rawStart) {
   zrfFile& file = *sgmt.file;
   if (sgmt.advReadPos == 0) sgmt.advReadPos = rawStart;
   sgmt.advWritePosSet = false;
@@ -42,7 +42,7 @@ void zrfAdvNoteSegment(zrfSgmt& sgmt, uint32_t toc, bool newLeadIn, uint64_t raw
 
   file.lastRawStart = rawStart;
   file.chunkFollowers.clear();
-  for (zrfSgmt* other : file.handles) {
+  for (zrfHandle* other : file.handles) {
     if (other != &sgmt) other->rawFollowUp = 0;
   }
   sgmt.rawChunkSize = 0;
@@ -73,7 +73,7 @@ void zrfAdvNoteSegment(zrfSgmt& sgmt, uint32_t toc, bool newLeadIn, uint64_t raw
   }
 }
 
-void zrfAdvFollowChunks(zrfSgmt& sgmt, uint64_t end) {
+void zrfAdvFollowChunks(zrfHandle& sgmt, uint64_t end) {
   zrfFile& file = *sgmt.file;
   if (sgmt.rawFollowUp == 0 || sgmt.rawChunkSize == 0 || end < file.lastRawStart) return;
   const uint64_t chunks = (end - file.lastRawStart) / sgmt.rawChunkSize;

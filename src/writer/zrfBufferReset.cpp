@@ -4,7 +4,7 @@
 #include "writer/zrfHeldBack.h"
 #include "model/zrfFile.h"
 #include "model/zrfIdxAdd.h"
-#include "model/zrfSgmt.h"
+#include "model/zrfHandle.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ void UnlinkTwin(const zrfObj& obj, uint64_t id) {
 
 }  // namespace
 
-void zrfBufferReset(zrfSgmt& sgmt) {
+void zrfBufferReset(zrfHandle& sgmt) {
   const zrfFile& file = *sgmt.file;
   bool allClean = true;
   for (uint64_t id = 0; id < sgmt.objects.IdLimit(); ++id) {

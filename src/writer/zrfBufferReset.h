@@ -1,6 +1,6 @@
 #pragma once
 
-class zrfSgmt;
+class zrfHandle;
 
 // Drops from a handle's view every object that has nothing left to write
 // (their ids lapse; the lowest free one is reused first), clears every
@@ -9,4 +9,4 @@ class zrfSgmt;
 // minimum buffer size, or other pending changes, stay as they are, unless
 // their values can no longer be written (another handle wrote the channel
 // with another type).
-void zrfBufferReset(zrfSgmt& sgmt);
+void zrfBufferReset(zrfHandle& sgmt);

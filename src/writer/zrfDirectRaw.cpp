@@ -8,7 +8,7 @@
 #include "format/zrfIdx.h"
 #include "writer/zrfWriteCheck.h"
 #include "model/zrfFile.h"
-#include "model/zrfSgmt.h"
+#include "model/zrfHandle.h"
 #include "io/zrfFileStdBufed.h"
 #include "io/zrfFileVorex.h"
 
@@ -21,7 +21,7 @@ constexpr uint64_t kUnknownStride = 0xFFFFFFFFFFFFFFFFull;
 // gets its state back.
 class zrfWriteModeScope {
  public:
-  explicit zrfWriteModeScope(zrfSgmt& sgmt) : sgmt_(sgmt), before_(sgmt.writeMode) {
+  explicit zrfWriteModeScope(zrfHandle& sgmt) : sgmt_(sgmt), before_(sgmt.writeMode) {
     zrfEnterWriteMode(sgmt_);
   }
   ~zrfWriteModeScope() { sgmt_.writeMode = sgmt_.advanced && before_; }
@@ -29,14 +29,14 @@ class zrfWriteModeScope {
   zrfWriteModeScope& operator=(const zrfWriteModeScope&) = delete;
 
  private:
-  zrfSgmt& sgmt_;
+  zrfHandle& sgmt_;
   const bool before_;
 };
 
 // A write transaction is pending when the buffer holds changes that no flush
 // has written yet. The advanced handle keeps write mode on after its
 // flushes, which alone is no pending transaction.
-bool TransactionPending(const zrfSgmt& sgmt) {
+bool TransactionPending(const zrfHandle& sgmt) {
   if (!sgmt.writeMode) return false;
   return !sgmt.advanced || zrfHasPendingChanges(sgmt);
 }
@@ -79,7 +79,7 @@ bool PlannedLength(zrfFileHandle* handle, const uint64_t* lengths, uint64_t* tot
 
 }  // namespace
 
-uint64_t zrfWriteDirectRaw(zrfSgmt& sgmt, const void* const* buffers, const uint64_t* lengths,
+uint64_t zrfWriteDirectRaw(zrfHandle& sgmt, const void* const* buffers, const uint64_t* lengths,
                            uint32_t flag) {
   if (TransactionPending(sgmt) || zrfOtherHandleWriting(sgmt)) zrfRaise(ZRF_ERR_WRITE_PENDING);
   if (buffers == nullptr || lengths == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);

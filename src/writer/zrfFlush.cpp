@@ -24,7 +24,7 @@
 #include "writer/zrfWriteCheck.h"
 #include "model/zrfFile.h"
 #include "model/zrfIdxAdd.h"
-#include "model/zrfSgmt.h"
+#include "model/zrfHandle.h"
 #include "format/zrfTypeTable.h"
 #include "zarf_constants.h"
 
@@ -33,13 +33,13 @@ namespace {
 // Keeps the handle's force flag set for the duration of one flush.
 class zrfForceScope {
  public:
-  zrfForceScope(zrfSgmt& sgmt, bool force) : sgmt_(sgmt) { sgmt_.force = force; }
+  zrfForceScope(zrfHandle& sgmt, bool force) : sgmt_(sgmt) { sgmt_.force = force; }
   ~zrfForceScope() { sgmt_.force = false; }
   zrfForceScope(const zrfForceScope&) = delete;
   zrfForceScope& operator=(const zrfForceScope&) = delete;
 
  private:
-  zrfSgmt& sgmt_;
+  zrfHandle& sgmt_;
 };
 
 void MarkPropsEqualToTwin(zrfObj& obj) {
@@ -61,7 +61,7 @@ struct zrfWalk {
   bool newObjectList = false;
 };
 
-zrfWalk Walk(const zrfFile& file, zrfSgmt& sgmt) {
+zrfWalk Walk(const zrfFile& file, zrfHandle& sgmt) {
   zrfWalk walk;
   bool unlistedSeen = false;
   for (uint64_t id = 0; id < sgmt.objects.IdLimit(); ++id) {
@@ -88,7 +88,7 @@ zrfWalk Walk(const zrfFile& file, zrfSgmt& sgmt) {
 // True when the handle gives an interleaved block but lists no channel of
 // its own: the block extends the last segment's list, whatever else the
 // segment's metadata carries.
-bool BlockOnly(const zrfSgmt& sgmt, const zrfWalk& walk) {
+bool BlockOnly(const zrfHandle& sgmt, const zrfWalk& walk) {
   if ((sgmt.pendingToc & TOC_INTERLEAVED) == 0 || sgmt.interleavedLength == 0) return false;
   for (const zrfFlushItem& item : walk.items) {
     if (item.inList) return false;
@@ -109,7 +109,7 @@ bool LastListContinues(const zrfFile& file, const zrfWalk& walk, bool blockOnly)
   return true;
 }
 
-std::vector<zrfRawPiece> RawPieces(const zrfSgmt& sgmt, uint32_t toc, const zrfWalk& walk) {
+std::vector<zrfRawPiece> RawPieces(const zrfHandle& sgmt, uint32_t toc, const zrfWalk& walk) {
   std::vector<zrfRawPiece> pieces;
   if ((toc & TOC_HAS_RAW_DATA) == 0) return pieces;
   if ((toc & TOC_INTERLEAVED) != 0) {
@@ -130,7 +130,7 @@ std::vector<zrfRawPiece> RawPieces(const zrfSgmt& sgmt, uint32_t toc, const zrfW
   return pieces;
 }
 
-uint8_t* SegmentBuffer(zrfSgmt& sgmt, uint64_t length) {
+uint8_t* SegmentBuffer(zrfHandle& sgmt, uint64_t length) {
   if (length > SIZE_MAX) zrfRaise(ZRF_ERR_OUT_OF_MEMORY);
   // Grown to the largest segment and kept: steady flushes allocate nothing.
   if (sgmt.segmentBuffer.size() < length) {
@@ -252,7 +252,7 @@ void NoteWrittenList(zrfFile& file, const zrfWalk& walk, const std::vector<zrfCh
 
 // The object list the segment continues or starts, and whether its raw data
 // is only a block that extends the last segment's list.
-bool SettleObjectList(const zrfFile& file, const zrfSgmt& sgmt, zrfWalk& walk) {
+bool SettleObjectList(const zrfFile& file, const zrfHandle& sgmt, zrfWalk& walk) {
   const bool blockOnly = BlockOnly(sgmt, walk);
   if (!LastListContinues(file, walk, blockOnly)) {
     // A block without a list of its own would belong to no channel.
@@ -265,7 +265,7 @@ bool SettleObjectList(const zrfFile& file, const zrfSgmt& sgmt, zrfWalk& walk) {
 }
 
 // A forced flush states the metadata of every object anew.
-void ClearMetaUnchanged(zrfSgmt& sgmt) {
+void ClearMetaUnchanged(zrfHandle& sgmt) {
   for (uint64_t id = 0; id < sgmt.objects.IdLimit(); ++id) {
     if (zrfObj* obj = sgmt.objects.At(id)) obj->metaUnchanged = false;
   }
@@ -292,7 +292,7 @@ struct zrfSegmentPlan {
 };
 
 // The table of contents as pending, with the file's byte order.
-uint32_t BaseToc(const zrfSgmt& sgmt, bool bigEndian) {
+uint32_t BaseToc(const zrfHandle& sgmt, bool bigEndian) {
   const uint32_t toc = sgmt.pendingToc & ~(TOC_NEW_OBJECT_LIST | TOC_HAS_METADATA | TOC_BIG_ENDIAN);
   return bigEndian ? toc | TOC_BIG_ENDIAN : toc;
 }
@@ -308,7 +308,7 @@ void SetLengths(zrfSegmentPlan& plan, const zrfFile& file, bool aligned) {
 }
 
 // Builds the metadata and decides the segment's contents and lengths.
-zrfSegmentPlan PlanSegment(const zrfSgmt& sgmt, zrfWalk& walk, bool blockOnly, bool aligned,
+zrfSegmentPlan PlanSegment(const zrfHandle& sgmt, zrfWalk& walk, bool blockOnly, bool aligned,
                            zrfRawFollows rawFollows) {
   const zrfFile& file = *sgmt.file;
   zrfSegmentPlan plan;
@@ -362,7 +362,7 @@ void PutHeader(zrfFile& file, uint8_t* out, const zrfSegmentPlan& plan) {
 }
 
 // Assembles the whole segment in the handle's segment buffer.
-uint8_t* AssembleSegment(zrfSgmt& sgmt, const zrfWalk& walk, const zrfSegmentPlan& plan) {
+uint8_t* AssembleSegment(zrfHandle& sgmt, const zrfWalk& walk, const zrfSegmentPlan& plan) {
   zrfFile& file = *sgmt.file;
   uint8_t* out = SegmentBuffer(sgmt, plan.segmentLength);
   if (plan.newLeadIn) PutHeader(file, out, plan);
@@ -405,7 +405,7 @@ void WriteToFiles(zrfFile& file, uint8_t* out, const zrfSegmentPlan& plan, const
 // The file's writer state after the segment: what its next segment offset
 // holds, its interleaved bit and version, and that every other handle is
 // outdated now.
-void NoteFileWritten(zrfSgmt& sgmt, const zrfSegmentPlan& plan) {
+void NoteFileWritten(zrfHandle& sgmt, const zrfSegmentPlan& plan) {
   zrfFile& file = *sgmt.file;
   if (plan.newLeadIn) {
     file.NoteNextOffset(plan.version >= kVersionWithAppend ? SEGMENT_UNFINISHED
@@ -415,7 +415,7 @@ void NoteFileWritten(zrfSgmt& sgmt, const zrfSegmentPlan& plan) {
   file.lastSegmentInterleaved = plan.interleaved;
   if (file.version == 0) file.version = plan.version;
   sgmt.hasWritten = true;
-  for (zrfSgmt* other : file.handles) {
+  for (zrfHandle* other : file.handles) {
     if (other != &sgmt) other->outdated = true;
   }
   sgmt.outdated = false;
@@ -424,7 +424,7 @@ void NoteFileWritten(zrfSgmt& sgmt, const zrfSegmentPlan& plan) {
 
 // Hands the written objects and the places of their values over to the
 // file model, then empties the handle's buffer.
-void HandOverSegment(zrfSgmt& sgmt, const zrfWalk& walk, const zrfSegmentPlan& plan, uint64_t segmentStart) {
+void HandOverSegment(zrfHandle& sgmt, const zrfWalk& walk, const zrfSegmentPlan& plan, uint64_t segmentStart) {
   zrfFile& file = *sgmt.file;
   const uint64_t rawStart = segmentStart + plan.headerLength;
   const std::vector<zrfChunkPlacement> placements =
@@ -438,7 +438,7 @@ void HandOverSegment(zrfSgmt& sgmt, const zrfWalk& walk, const zrfSegmentPlan& p
   zrfBufferReset(sgmt);
 }
 
-void WriteSegment(zrfSgmt& sgmt, uint32_t mode, bool aligned, zrfRawFollows rawFollows) {
+void WriteSegment(zrfHandle& sgmt, uint32_t mode, bool aligned, zrfRawFollows rawFollows) {
   zrfFile& file = *sgmt.file;
   const zrfForceScope forceScope(sgmt, mode != ZRF_FLUSH_NORMAL || (sgmt.pendingToc & TOC_INTERLEAVED) != 0);
   zrfCheckRenameTargets(sgmt);
@@ -471,7 +471,7 @@ void ForceToDisk(zrfFile& file) {
 
 }  // namespace
 
-void zrfFlush(zrfSgmt& sgmt, uint32_t mode, bool aligned, zrfRawFollows rawFollows) {
+void zrfFlush(zrfHandle& sgmt, uint32_t mode, bool aligned, zrfRawFollows rawFollows) {
   if (sgmt.HasApiFlag(ZRF_API_FLAG_NO_READ_ONLY_FLUSH) && sgmt.readOnly) {
     zrfRaise(ZRF_ERR_READ_ONLY);
   }

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-class zrfSgmt;
+class zrfHandle;
 
 // How a flush treats the file once the segment is written.
 enum class zrfRawFollows { No, Yes };
@@ -22,4 +22,4 @@ enum class zrfRawFollows { No, Yes };
 // handle leaves write mode, unless it is the file's advanced handle or it
 // still holds values it is collecting towards a minimum buffer size. On a
 // failed write the pending data stays pending.
-void zrfFlush(zrfSgmt& sgmt, uint32_t mode, bool aligned, zrfRawFollows rawFollows = zrfRawFollows::No);
+void zrfFlush(zrfHandle& sgmt, uint32_t mode, bool aligned, zrfRawFollows rawFollows = zrfRawFollows::No);

@@ -9,7 +9,7 @@
 #include "writer/zrfWriteCheck.h"
 #include "model/zrfFile.h"
 #include "format/zrfObjPath.h"
-#include "model/zrfSgmt.h"
+#include "model/zrfHandle.h"
 #include "format/zrfTypeTable.h"
 #include "zarf_constants.h"
 
@@ -30,7 +30,7 @@ const zrfObj* OtherModelObjAt(const zrfFile& file, const std::string& path, cons
   return there == self ? nullptr : there;
 }
 
-void CheckMove(const zrfSgmt& sgmt, const zrfObj& obj, const std::string& newPath) {
+void CheckMove(const zrfHandle& sgmt, const zrfObj& obj, const std::string& newPath) {
   const zrfFile& file = *sgmt.file;
   if (file.IsSkippedPath(obj.Path()) || (obj.twin && file.IsSkippedPath(obj.twin->Path()))) {
     zrfRaise(ZRF_ERR_SKIPPED_PATH);
@@ -51,7 +51,7 @@ bool IsInGroup(const std::string& path, const std::string& groupPath) {
 // also those the view does not hold: so nothing but the moving objects may
 // be at or under the new path, in the model or in the view, or two objects
 // end up sharing a path.
-void CheckGroupTargetFree(const zrfSgmt& sgmt, const std::string& newPath, const std::vector<zrfMove>& moves) {
+void CheckGroupTargetFree(const zrfHandle& sgmt, const std::string& newPath, const std::vector<zrfMove>& moves) {
   std::vector<const zrfObj*> moving;
   for (const zrfMove& m : moves) moving.push_back(sgmt.objects.ById(m.id).twin);
   const zrfObjLookUp* const tables[] = {&sgmt.objects, &sgmt.file->model};
@@ -64,7 +64,7 @@ void CheckGroupTargetFree(const zrfSgmt& sgmt, const std::string& newPath, const
   }
 }
 
-uint64_t ViewIdOf(const zrfSgmt& sgmt, const zrfObj& obj) {
+uint64_t ViewIdOf(const zrfHandle& sgmt, const zrfObj& obj) {
   const uint64_t id = sgmt.objects.FindId(obj.Path());
   if (id == zrfObj::npos || sgmt.objects.At(id) != &obj) zrfRaise(ZRF_ERR_INVALID_OBJECT);
   return id;
@@ -72,7 +72,7 @@ uint64_t ViewIdOf(const zrfSgmt& sgmt, const zrfObj& obj) {
 
 // Checks every move, then carries them all out and marks `renamed` with the
 // reserved property and its rename flag.
-void Carry(zrfSgmt& sgmt, const std::vector<zrfMove>& moves, zrfObj& renamed, const char* prop,
+void Carry(zrfHandle& sgmt, const std::vector<zrfMove>& moves, zrfObj& renamed, const char* prop,
            const std::string& value, uint32_t flag) {
   if (zrfOtherHandleWriting(sgmt)) zrfRaise(ZRF_ERR_WRITE_PENDING);
   for (const zrfMove& m : moves) CheckMove(sgmt, sgmt.objects.ById(m.id), m.newPath);
@@ -95,7 +95,7 @@ bool zrfIsRenameProp(const std::string& name) {
   return name == kGroupNameProp || name == kChannelNameProp;
 }
 
-void zrfRenameGroup(zrfSgmt& sgmt, zrfObj& group, const std::string& newName) {
+void zrfRenameGroup(zrfHandle& sgmt, zrfObj& group, const std::string& newName) {
   const std::string oldPath = group.Path();
   const std::string newPath = zrfMakeObjPath(newName);
   if (newPath == oldPath) return;
@@ -112,14 +112,14 @@ void zrfRenameGroup(zrfSgmt& sgmt, zrfObj& group, const std::string& newName) {
   Carry(sgmt, moves, group, kGroupNameProp, newName, zrfObj::kGroupRenamed);
 }
 
-void zrfRenameChannel(zrfSgmt& sgmt, zrfObj& channel, const std::string& newName) {
+void zrfRenameChannel(zrfHandle& sgmt, zrfObj& channel, const std::string& newName) {
   const std::string newPath = zrfPathWithChannelName(channel.Path(), newName);
   if (newPath == channel.Path()) return;
   Carry(sgmt, {{ViewIdOf(sgmt, channel), newPath}}, channel, kChannelNameProp, newName,
         zrfObj::kChannelRenamed);
 }
 
-void zrfMoveChannel(zrfSgmt& sgmt, zrfObj& channel, const std::string& groupName) {
+void zrfMoveChannel(zrfHandle& sgmt, zrfObj& channel, const std::string& groupName) {
   const std::string newPath = zrfPathInGroup(channel.Path(), groupName);
   if (newPath == channel.Path()) return;
   Carry(sgmt, {{ViewIdOf(sgmt, channel), newPath}}, channel, kGroupNameProp, groupName,
@@ -148,7 +148,7 @@ std::vector<zrfMove> ModelMoves(const zrfFile& file, const zrfObj& obj) {
 
 }  // namespace
 
-void zrfCheckRenameTargets(const zrfSgmt& sgmt) {
+void zrfCheckRenameTargets(const zrfHandle& sgmt) {
   const zrfFile& file = *sgmt.file;
   for (uint64_t id = 0; id < sgmt.objects.IdLimit(); ++id) {
     const zrfObj* obj = sgmt.objects.At(id);
@@ -168,7 +168,7 @@ namespace {
 // while a look-up of the new one gives it a second view object, which the
 // next segment would list under the same path.
 void MoveViewObjects(zrfFile& file, const zrfObj& moved, const std::string& newPath) {
-  for (zrfSgmt* handle : file.handles) {
+  for (zrfHandle* handle : file.handles) {
     zrfObjLookUp& view = handle->objects;
     if (view.FindId(newPath) != zrfObj::npos) continue;
     for (uint64_t id = 0; id < view.IdLimit(); ++id) {

@@ -3,7 +3,7 @@
 #include "base/zrfThrow.h"
 #include "writer/zrfHeldBack.h"
 #include "model/zrfFile.h"
-#include "model/zrfSgmt.h"
+#include "model/zrfHandle.h"
 #include "format/zrfFormatConstants.h"
 #include "io/zrfFileHandleFactory.h"
 #include "io/zrfFileInMemory.h"
@@ -25,7 +25,7 @@ bool InMemoryRefusesWrites(const zrfFile& file) {
 
 }  // namespace
 
-void zrfEnterWriteMode(zrfSgmt& sgmt) {
+void zrfEnterWriteMode(zrfHandle& sgmt) {
   const zrfFile& file = *sgmt.file;
   if (sgmt.readOnly) zrfRaise(ZRF_ERR_READ_ONLY);
   if (file.hasAdvancedHandle && !sgmt.advanced) zrfRaise(ZRF_ERR_ADVANCED_HANDLE);
@@ -39,15 +39,15 @@ bool zrfIsAligningStorage(const zrfFile& file) {
   return file.extendable || (type >= zrfHandleTypeExtendable && type <= kLastAligningType);
 }
 
-bool zrfOtherHandleWriting(const zrfSgmt& sgmt) {
-  for (const zrfSgmt* other : sgmt.file->handles) {
+bool zrfOtherHandleWriting(const zrfHandle& sgmt) {
+  for (const zrfHandle* other : sgmt.file->handles) {
     if (other != &sgmt && other->writeMode) return true;
   }
   return false;
 }
 
-bool zrfOtherHandleHasRenames(const zrfSgmt& sgmt) {
-  for (const zrfSgmt* other : sgmt.file->handles) {
+bool zrfOtherHandleHasRenames(const zrfHandle& sgmt) {
+  for (const zrfHandle* other : sgmt.file->handles) {
     if (other == &sgmt) continue;
     for (uint64_t id = 0; id < other->objects.IdLimit(); ++id) {
       const zrfObj* obj = other->objects.At(id);
@@ -57,7 +57,7 @@ bool zrfOtherHandleHasRenames(const zrfSgmt& sgmt) {
   return false;
 }
 
-bool zrfHasPendingChanges(const zrfSgmt& sgmt) {
+bool zrfHasPendingChanges(const zrfHandle& sgmt) {
   for (uint64_t id = 0; id < sgmt.objects.IdLimit(); ++id) {
     const zrfObj* obj = sgmt.objects.At(id);
     if (obj == nullptr) continue;
@@ -66,13 +66,13 @@ bool zrfHasPendingChanges(const zrfSgmt& sgmt) {
   return sgmt.interleavedLength != 0;
 }
 
-void zrfCheckInterleavedAllowed(const zrfSgmt& sgmt) {
+void zrfCheckInterleavedAllowed(const zrfHandle& sgmt) {
   for (uint64_t id = 0; id < sgmt.objects.IdLimit(); ++id) {
     const zrfObj* obj = sgmt.objects.At(id);
     if (obj != nullptr && !obj->pendingRaw.empty()) zrfRaise(ZRF_ERR_SGMT_STATE);
   }
 }
 
-void zrfCheckAppendAllowed(const zrfSgmt& sgmt) {
+void zrfCheckAppendAllowed(const zrfHandle& sgmt) {
   if ((sgmt.pendingToc & TOC_INTERLEAVED) != 0) zrfRaise(ZRF_ERR_SGMT_STATE);
 }

@@ -11,7 +11,7 @@
 #include "format/zrfCursor.h"
 #include "model/zrfFile.h"
 #include "format/zrfObjPath.h"
-#include "model/zrfSgmt.h"
+#include "model/zrfHandle.h"
 #include "format/zrfTypeTable.h"
 #include "support/error_code_test_support.h"
 #include "registry/zrfFileLockGuard.h"
@@ -52,7 +52,7 @@ class BufFileTest : public ::testing::Test {
   // A new handle on the file, registered and bound to the file's lock.
   uint64_t OpenHandle() {
     Handle h;
-    h.sgmt = std::make_unique<zrfSgmt>(&file_);
+    h.sgmt = std::make_unique<zrfHandle>(&file_);
     h.id = zrfRegistry().Add(h.sgmt.get());
     zrfFileLockGuard guard(file_.dataPath);
     guard.Bind(h.id);
@@ -61,7 +61,7 @@ class BufFileTest : public ::testing::Test {
     return handles_.back().id;
   }
 
-  zrfSgmt& Buffer(uint64_t handle) { return *zrfRegistry().Find(handle); }
+  zrfHandle& Buffer(uint64_t handle) { return *zrfRegistry().Find(handle); }
 
   // The paths of the handle's selected objects, in id order.
   std::vector<std::string> SelectedPaths(uint64_t handle) {
@@ -75,7 +75,7 @@ class BufFileTest : public ::testing::Test {
   }
 
   struct Handle {
-    std::unique_ptr<zrfSgmt> sgmt;
+    std::unique_ptr<zrfHandle> sgmt;
     uint64_t id = 0;
   };
 

@@ -16,7 +16,7 @@
 #include "format/zrfIdx.h"
 #include "model/zrfFile.h"
 #include "model/zrfObj.h"
-#include "model/zrfSgmt.h"
+#include "model/zrfHandle.h"
 #include "format/zrfTypeTable.h"
 #include "support/error_code_test_support.h"
 #include "support/temp_dir_test_support.h"
@@ -120,6 +120,6 @@ class ReaderTest : public ::testing::Test {
   ScopedTempDir temp_{"zarf-reader-"};
   std::string dir_;
   zrfFile file_;
-  zrfSgmt sgmt_{&file_};
+  zrfHandle sgmt_{&file_};
   uint64_t handle_ = UINT64_MAX;
 };

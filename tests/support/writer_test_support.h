@@ -10,7 +10,7 @@
 #include "format/zrfByteWriter.h"
 #include "format/zrfFormatConstants.h"
 #include "model/zrfFile.h"
-#include "model/zrfSgmt.h"
+#include "model/zrfHandle.h"
 #include "registry/zrfHandleRegistry.h"
 #include "support/io_test_support.h"
 #include "zarf.h"

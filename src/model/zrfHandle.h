@@ -17,12 +17,12 @@ enum class zrfIndexLayout : uint32_t { NotSet, Interleaved, Contiguous };
 
 // The state of one handle: its write-side view of the file's objects, what
 // it has set but not yet written, and how it was opened.
-class zrfSgmt {
+class zrfHandle {
  public:
-  explicit zrfSgmt(zrfFile* f) : file(f) {}
-  virtual ~zrfSgmt() = default;
-  zrfSgmt(const zrfSgmt&) = delete;
-  zrfSgmt& operator=(const zrfSgmt&) = delete;
+  explicit zrfHandle(zrfFile* f) : file(f) {}
+  virtual ~zrfHandle() = default;
+  zrfHandle(const zrfHandle&) = delete;
+  zrfHandle& operator=(const zrfHandle&) = delete;
 
   zrfFile* file;
 
