@@ -57,10 +57,10 @@ class BufApi : public ApiFileTest {
   static std::unique_ptr<zrfFileHandle> CountReads(uint64_t h, CountingHandle** counting) {
     zrfFile* file = zrfRegistry().FindFile(h);
     auto handle = std::make_unique<CountingHandle>();
-    EXPECT_NO_THROW(handle->Open(file->dataPath, zrfStreamMode::kRead));
+    EXPECT_NO_THROW(handle->Open(file->io.dataPath, zrfStreamMode::kRead));
     *counting = handle.get();
-    std::unique_ptr<zrfFileHandle> original = std::move(file->dataHandle);
-    file->dataHandle = std::move(handle);
+    std::unique_ptr<zrfFileHandle> original = std::move(file->io.dataHandle);
+    file->io.dataHandle = std::move(handle);
     return original;
   }
 };
@@ -206,7 +206,7 @@ TEST_F(BufApi, MultiReadMergesTouchingChunksAndCutsRunsAcrossSegments) {
   EXPECT_EQ((std::vector<int32_t>{208, 209, -1}), std::vector<int32_t>(cv.begin(), cv.begin() + 3));
   EXPECT_EQ(5, counting->reads);
 
-  zrfRegistry().FindFile(r)->dataHandle = std::move(original);
+  zrfRegistry().FindFile(r)->io.dataHandle = std::move(original);
 }
 
 }  // namespace

@@ -96,9 +96,9 @@ TEST_F(BufIterator, RenameMarkRebuildsTheGroupList) {
 
   file_.model.Rename(file_.model.FindId("/'b'"), "/'e'");
   file_.model.Rename(file_.model.FindId("/'b'/'y'"), "/'e'/'y'");
-  buffer.renameMark = true;
+  buffer.view.renameMark = true;
   EXPECT_EQ("/'e'", it.PeekNext());
-  EXPECT_FALSE(buffer.renameMark);
+  EXPECT_FALSE(buffer.view.renameMark);
   EXPECT_EQ((std::vector<std::string>{"/'e'", "/'a'", "/'c'", "/'g''x'"}), it.Groups());
 }
 
@@ -109,7 +109,7 @@ TEST_F(BufIterator, ActivationThroughTheInterface) {
 
   // A failed start leaves no iterator active, so a retry is not ignored.
   EXPECT_EQ(ZRF_ERR_OBJECT_NOT_FOUND, ZrfFileBufIteratorSetU_NT(1, "/'nope'", h));
-  EXPECT_FALSE(Buffer(h).iterator);
+  EXPECT_FALSE(Buffer(h).bufRead.iterator);
   ASSERT_EQ(0, ZrfFileBufIteratorSetU_NT(1, "/'a'", h));
   EXPECT_EQ("/'a'", PeekPath(h));
   // Already active: the start path is ignored.
@@ -117,25 +117,25 @@ TEST_F(BufIterator, ActivationThroughTheInterface) {
   EXPECT_EQ("/'a'", PeekPath(h));
   // Other kinds do nothing.
   ASSERT_EQ(0, ZrfFileBufIteratorSetU_NT(2, nullptr, h));
-  EXPECT_TRUE(Buffer(h).iterator);
+  EXPECT_TRUE(Buffer(h).bufRead.iterator);
 
   bool last = false;
-  Buffer(h).iterator->Next(&last);
+  Buffer(h).bufRead.iterator->Next(&last);
   ASSERT_EQ(0, ZrfFileBufIteratorGroupSetActiveStatus_NT(0x100, h));  // low byte 0: stay
-  EXPECT_EQ("/'a'", Buffer(h).iterator->Next(&last));
+  EXPECT_EQ("/'a'", Buffer(h).bufRead.iterator->Next(&last));
   EXPECT_EQ("/'c'", PeekPath(h));
 
   // Deactivating parks the iterator; reactivating restarts it at the first
   // group, advancing again.
   ASSERT_EQ(0, ZrfFileBufIteratorSet_NT(0, nullptr, h));
-  EXPECT_FALSE(Buffer(h).iterator);
-  EXPECT_TRUE(Buffer(h).parkedIterator);
+  EXPECT_FALSE(Buffer(h).bufRead.iterator);
+  EXPECT_TRUE(Buffer(h).bufRead.parkedIterator);
   EXPECT_EQ("error 4", PeekPath(h));
   ASSERT_EQ(0, ZrfFileBufIteratorSetA_NT(1, nullptr, h));
-  EXPECT_FALSE(Buffer(h).parkedIterator);
+  EXPECT_FALSE(Buffer(h).bufRead.parkedIterator);
   EXPECT_EQ("/'b'", PeekPath(h));
-  EXPECT_EQ("/'b'", Buffer(h).iterator->Next(&last));
-  EXPECT_EQ("/'a'", Buffer(h).iterator->Next(&last));
+  EXPECT_EQ("/'b'", Buffer(h).bufRead.iterator->Next(&last));
+  EXPECT_EQ("/'a'", Buffer(h).bufRead.iterator->Next(&last));
 
   EXPECT_EQ(ZRF_ERR_INVALID_ARGUMENT, ZrfFileBufIteratorGroupPathGetU_NT(nullptr, h));
   EXPECT_EQ(ZRF_ERR_BAD_HANDLE, ZrfFileBufIteratorSetU_NT(1, nullptr, 0xDEAD0000ull));
@@ -149,7 +149,7 @@ TEST_F(BufIterator, FilterElementsThroughTheInterface) {
   const char* names[] = {"unit", nullptr, "rate"};
   ASSERT_EQ(0, ZrfFileBufPropFilterAddU_NT("/'b'/'y'", names, 3, h));
   ASSERT_EQ(0, ZrfFileBufPropFilterAddA_NT("/'c'/'z'", names, 0, h));
-  const auto& e = Buffer(h).filter.Elements();
+  const auto& e = Buffer(h).bufRead.filter.Elements();
   ASSERT_EQ(4u, e.size());
   EXPECT_EQ("/'a'", e[0]->Pattern());
   EXPECT_EQ(5u, e[1]->Kind());
@@ -157,7 +157,7 @@ TEST_F(BufIterator, FilterElementsThroughTheInterface) {
             static_cast<const zrfPropFilterElemExactMatch&>(*e[2]).PropertyNames());
   EXPECT_TRUE(static_cast<const zrfPropFilterElemExactMatch&>(*e[3]).PropertyNames().empty());
   ASSERT_EQ(0, ZrfFileBufFilterClear_NT(h));
-  EXPECT_TRUE(Buffer(h).filter.Empty());
+  EXPECT_TRUE(Buffer(h).bufRead.filter.Empty());
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ class BufListing : public BufFileTest {
   uint64_t Hold(const std::string& path, bool selected) {
     auto obj = std::make_unique<zrfObj>(path, &file_, &Buffer(h_));
     obj->selected = selected;
-    return Buffer(h_).objects.Add(std::move(obj));
+    return Buffer(h_).view.objects.Add(std::move(obj));
   }
 
   Names List(bool channels, bool narrow) {
@@ -66,7 +66,7 @@ TEST_F(BufListing, WalksSelectedObjectsInIdOrderSkippingEmptySlots) {
   Hold("/'g'/'a'", false);
   const uint64_t removed = Hold("/'g'/'b'", true);
   const uint64_t last = Hold("/'h'/'a'", true);
-  Buffer(h_).objects.Remove(removed);
+  Buffer(h_).view.objects.Remove(removed);
   EXPECT_EQ((std::vector<uint64_t>{0, last}), SelectedIds());
   EXPECT_EQ(0, ZrfFileBufGetObjCnt_NT(&count, h_));
   EXPECT_EQ(2u, count);
@@ -115,7 +115,7 @@ TEST_F(BufListing, FileObjectStartsTheGroupListWithTheEmptyName) {
   Hold("/'g'/'a'", false);
   EXPECT_EQ((Names{"", "g"}), List(false, false));
   EXPECT_EQ((Names{"a"}), List(true, false));
-  Buffer(h_).objects.Clear();
+  Buffer(h_).view.objects.Clear();
   EXPECT_TRUE(List(false, false).empty());
 }
 
@@ -137,8 +137,8 @@ TEST_F(BufListing, StateFlagsAndErrorSlot) {
     void (*set)(zrfHandle&, bool);
   };
   const Flag flags[] = {
-      {ZrfFileBufIsOutdated_NT, [](zrfHandle& b, bool on) { b.outdated = on; }},
-      {ZrfFileBufIsTransactionPending_NT, [](zrfHandle& b, bool on) { b.writeMode = on; }},
+      {ZrfFileBufIsOutdated_NT, [](zrfHandle& b, bool on) { b.view.outdated = on; }},
+      {ZrfFileBufIsTransactionPending_NT, [](zrfHandle& b, bool on) { b.view.writeMode = on; }},
   };
   for (const Flag& f : flags) {
     EXPECT_EQ(-1, f.query(h_));
@@ -150,7 +150,7 @@ TEST_F(BufListing, StateFlagsAndErrorSlot) {
 
   EXPECT_EQ(-1, ZrfFileBufHasPathUpdate_NT(h_));
   const uint64_t id = Hold("/'g'", false);
-  Buffer(h_).objects.ById(id).renameFlags = 1;
+  Buffer(h_).view.objects.ById(id).renameFlags = 1;
   EXPECT_EQ(0, ZrfFileBufHasPathUpdate_NT(h_));
   EXPECT_EQ(ZRF_ERR_BAD_HANDLE, ZrfFileBufHasPathUpdate_NT(0xDEAD0000ull));
 }

@@ -32,7 +32,7 @@ class BufMulti : public IoTempDirTest {
  protected:
   void SetUp() override {
     IoTempDirTest::SetUp();
-    file_.finished = true;
+    file_.writer.finished = true;
     bytes_.assign(1024, '\0');
   }
 
@@ -42,7 +42,7 @@ class BufMulti : public IoTempDirTest {
     auto handle = std::make_unique<CountingHandle>();
     EXPECT_NO_THROW(handle->Open(PathOf("data.zarf"), zrfStreamMode::kRead));
     CountingHandle& counting = *handle;
-    file_.dataHandle = std::move(handle);
+    file_.io.dataHandle = std::move(handle);
     return counting;
   }
 
@@ -56,7 +56,7 @@ class BufMulti : public IoTempDirTest {
     obj->level = 2;
     obj->twin = &twin;
     obj->selected = true;
-    return buffer_.objects.ById(buffer_.objects.Add(std::move(obj)));
+    return buffer_.view.objects.ById(buffer_.view.objects.Add(std::move(obj)));
   }
 
   template <typename T>
@@ -187,7 +187,7 @@ TEST_F(BufMulti, InterleavedValuesAndBigEndianFiles) {
   Channel("/'g'/'i'", Indexes(ChunkIdx(zrfTypeI16, 3, 500, 12, 2, 4)));
   Channel("/'g'/'j'", Indexes(ChunkIdx(zrfTypeI16, 3, 502, 12, 2, 4)));
   Channel("/'g'/'k'", Indexes(ChunkIdx(zrfTypeI32, 2, 600, 8, 1)));
-  file_.littleEndian = false;
+  file_.format.littleEndian = false;
   CountingHandle& handle = OpenData();
 
   std::vector<int16_t> i(6), j(6);
@@ -217,7 +217,7 @@ TEST_F(BufMulti, BadIndexesAndMixedDataFail) {
   };
   OpenData();
   for (const Case& c : cases) {
-    buffer_.objects.Clear();
+    buffer_.view.objects.Clear();
     file_.model.Clear();
     auto idx = std::make_unique<zrfIdx>();
     idx->dataType = c.type;
@@ -237,7 +237,7 @@ TEST_F(BufMulti, BadIndexesAndMixedDataFail) {
   EXPECT_EQ(ZRF_ERR_MIXED_RAW_DATA, CodeOf([&] { zrfBufReadMulti(buffer_, nullptr, 0, 1); }));
 
   // Starting in interleaved pending values.
-  buffer_.objects.Clear();
+  buffer_.view.objects.Clear();
   file_.model.Clear();
   zrfObj& p = Channel("/'g'/'p'", Indexes(ChunkIdx(zrfTypeI32, 1, 100, 4, 1)));
   SetPending<int32_t>(p, {1, 2}, zrfTypeI32);

@@ -36,24 +36,24 @@ TEST_F(BufRead, WithoutFilterEveryObjectIsTakenInAndSelected) {
   const Paths all{"/", "/'g'", "/'g'/'a'", "/'g'/'b'", "/'g''x'", "/'g''x'/'a'", "/'h'", "/'h'/'a'"};
   EXPECT_EQ(all, SelectedPaths(h_));
   // Taken-in objects are the file's objects' write-side twins.
-  const zrfObj& a = Buffer(h_).objects.ById(Buffer(h_).objects.FindId("/'g'/'a'"));
+  const zrfObj& a = Buffer(h_).view.objects.ById(Buffer(h_).view.objects.FindId("/'g'/'a'"));
   EXPECT_EQ(&file_.model.ById(file_.model.FindId("/'g'/'a'")), a.twin);
-  EXPECT_EQ(&Buffer(h_), a.sgmt);
+  EXPECT_EQ(&Buffer(h_), a.handle);
   // Reading again adds nothing and keeps the marks.
   ASSERT_EQ(0, Read(0));
   EXPECT_EQ(all, SelectedPaths(h_));
-  EXPECT_EQ(all.size(), Buffer(h_).objects.Count());
+  EXPECT_EQ(all.size(), Buffer(h_).view.objects.Count());
 }
 
 TEST_F(BufRead, StopAfterOneWalksTheFileOneObjectPerRead) {
   Paths seen;
   for (int i = 0; i < 10; ++i) {
-    const uint64_t before = Buffer(h_).objects.Count();
+    const uint64_t before = Buffer(h_).view.objects.Count();
     ASSERT_EQ(0, Read(ZRF_READ_STOP_AFTER_ONE));
-    const uint64_t after = Buffer(h_).objects.Count();
+    const uint64_t after = Buffer(h_).view.objects.Count();
     ASSERT_LE(after, before + 1);
     if (after == before) break;
-    seen.push_back(Buffer(h_).objects.At(after - 1)->Path());
+    seen.push_back(Buffer(h_).view.objects.At(after - 1)->Path());
   }
   EXPECT_EQ((Paths{"/", "/'g'", "/'g'/'a'", "/'g'/'b'", "/'g''x'", "/'g''x'/'a'", "/'h'", "/'h'/'a'"}), seen);
 }
@@ -61,7 +61,7 @@ TEST_F(BufRead, StopAfterOneWalksTheFileOneObjectPerRead) {
 TEST_F(BufRead, ChannelsOnlyTakesInGroupsWithoutSelectingThem) {
   ASSERT_EQ(0, Read(ZRF_READ_CHANNELS_ONLY));
   EXPECT_EQ((Paths{"/'g'/'a'", "/'g'/'b'", "/'g''x'/'a'", "/'h'/'a'"}), SelectedPaths(h_));
-  EXPECT_EQ(8u, Buffer(h_).objects.Count());
+  EXPECT_EQ(8u, Buffer(h_).view.objects.Count());
 }
 
 TEST_F(BufRead, FiltersDecideWhatIsTakenIn) {
@@ -101,7 +101,7 @@ TEST_F(BufRead, PropertiesAreCopiedWholeOrAsListed) {
   const char* names[] = {"rate", "missing"};
   ASSERT_EQ(0, ZrfFileBufPropFilterAddU_NT("/'h'/'a'", names, 2, h_));
   ASSERT_EQ(0, Read(0, nullptr, true));
-  zrfObj& held = Buffer(h_).objects.ById(Buffer(h_).objects.FindId("/'h'/'a'"));
+  zrfObj& held = Buffer(h_).view.objects.ById(Buffer(h_).view.objects.FindId("/'h'/'a'"));
   ASSERT_EQ(1u, held.PropCount());
   EXPECT_EQ("rate", held.PropAt(0).GetName());
 
@@ -139,7 +139,7 @@ TEST_F(BufRead, DataTypeListBringsCompleteScalingInformation) {
     ASSERT_EQ(0, ZrfFileBufPropFilterAddU_NT("/'h'/'a'", c.names.data(), static_cast<int32_t>(c.names.size()), h));
     uint32_t status = 0;
     ASSERT_EQ(0, ZrfFileBufReadEx_NT(0, &status, h));
-    const zrfObj& held = Buffer(h).objects.ById(Buffer(h).objects.FindId("/'h'/'a'"));
+    const zrfObj& held = Buffer(h).view.objects.ById(Buffer(h).view.objects.FindId("/'h'/'a'"));
     Paths props;
     for (uint64_t i = 0; i < held.PropCount(); ++i) props.push_back(held.PropAt(i).GetName());
     EXPECT_EQ(c.props, props) << c.scales << " scales, " << c.names.size() << " names";
@@ -159,7 +159,7 @@ TEST_F(BufRead, IteratorSelectsOneGroupPerReadAndReportsTheLast) {
     EXPECT_EQ(selected, SelectedPaths(h_));
   }
   EXPECT_EQ(ZRF_ERR_BAD_POSITION, Read(0));
-  EXPECT_EQ(4u, Buffer(h_).objects.Count());
+  EXPECT_EQ(4u, Buffer(h_).view.objects.Count());
 }
 
 TEST_F(BufRead, WideIteratorAlsoTakesInTheGroupAndTheFileObject) {
@@ -174,24 +174,24 @@ TEST_F(BufRead, WideIteratorAlsoTakesInTheGroupAndTheFileObject) {
 TEST_F(BufRead, RenamesAndWritesAreRespected) {
   file_.model.ById(file_.model.FindId("/'g'/'b'")).pathUpdate = 1;
   ASSERT_EQ(0, Read(0));
-  EXPECT_EQ(zrfObj::npos, Buffer(h_).objects.FindId("/'g'/'b'"));
+  EXPECT_EQ(zrfObj::npos, Buffer(h_).view.objects.FindId("/'g'/'b'"));
 
   // Another handle holds a rename not yet written.
   const uint64_t other = OpenHandle();
   uint32_t status = 0;
   ASSERT_EQ(0, ZrfFileBufRead_NT(0, &status, other));
-  zrfObjLookUp& theirs = Buffer(other).objects;
+  zrfObjLookUp& theirs = Buffer(other).view.objects;
   theirs.ById(theirs.FindId("/'h'")).renameFlags = 1;
   EXPECT_EQ(ZRF_ERR_RENAME_PENDING, Read(0));
   theirs.ById(theirs.FindId("/'h'")).renameFlags = 0;
 
   // Reading while this handle writes, when the API flags forbid it.
-  Buffer(h_).writeMode = true;
+  Buffer(h_).view.writeMode = true;
   EXPECT_EQ(0, Read(0));
   ZrfSetAPIFlags(ZRF_API_FLAG_NO_READ_WHILE_WRITING);
   EXPECT_EQ(ZRF_ERR_WRITE_PENDING, Read(0));
   ZrfSetAPIFlags(0);
-  Buffer(h_).writeMode = false;
+  Buffer(h_).view.writeMode = false;
 
   EXPECT_EQ(ZRF_ERR_INVALID_ARGUMENT, ZrfFileBufRead_NT(0, nullptr, h_));
   EXPECT_EQ(ZRF_ERR_BAD_HANDLE, ZrfFileBufRead_NT(0, &status, 0xDEAD0000ull));

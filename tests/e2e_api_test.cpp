@@ -82,8 +82,8 @@ TEST_F(E2eApiTest, ValuesAndPropertiesOfEveryTypeSurviveAReopen) {
     EXPECT_EQ(Read(name + "_index"), IndexFileOf(Read(name)));
 
     ASSERT_EQ(Open(name, 4, &h, 0, 4712), 0);
-    EXPECT_EQ(FileOf(h).littleEndian, fmt.flags == 0);
-    EXPECT_FALSE(FileOf(h).lastSegmentIncomplete);
+    EXPECT_EQ(FileOf(h).format.littleEndian, fmt.flags == 0);
+    EXPECT_FALSE(FileOf(h).indexUse.lastSegmentIncomplete);
     const uint64_t rg = Find(h, "/'g'");
     ASSERT_NE(rg, ZRF_OBJ_NONE);
     EXPECT_EQ(Prop<int8_t>(h, rg, "i8"), i8v);

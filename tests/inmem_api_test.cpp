@@ -147,7 +147,7 @@ TEST_F(InMemApiTest, AFileBuiltInMemoryReadsTheSameAfterADump) {
 
   uint64_t h = 0;
   ASSERT_EQ(Open("out.zarf", ZRF_OPEN_MODE_READ_ONLY, &h), 0);
-  EXPECT_FALSE(FileOf(h).lastSegmentIncomplete);
+  EXPECT_FALSE(FileOf(h).indexUse.lastSegmentIncomplete);
   ExpectRecording(h);
   ASSERT_EQ(Close(h), 0);
 
@@ -323,16 +323,16 @@ TEST_F(InMemApiTest, APieceIsCutWhereItsBytesEndAndAPlainFileIsNot) {
       });
       if (piece) {
         ASSERT_EQ(rc, 0);
-        EXPECT_EQ(FileOf(h).dataHandle->Size(), c.pieceSize);
-        EXPECT_FALSE(FileOf(h).lastSegmentIncomplete);
+        EXPECT_EQ(FileOf(h).io.dataHandle->Size(), c.pieceSize);
+        EXPECT_FALSE(FileOf(h).indexUse.lastSegmentIncomplete);
       } else if (c.length == good.size()) {
         ASSERT_EQ(rc, 0);
-        EXPECT_FALSE(FileOf(h).lastSegmentIncomplete);
+        EXPECT_FALSE(FileOf(h).indexUse.lastSegmentIncomplete);
       } else if (c.length < last + LEAD_IN_SIZE) {
         EXPECT_EQ(rc, ZRF_ERR_NOT_ZARF);  // a lead-in cut short
       } else if (c.length == good.size() - 1) {
         ASSERT_EQ(rc, 0);
-        EXPECT_TRUE(FileOf(h).lastSegmentIncomplete);
+        EXPECT_TRUE(FileOf(h).indexUse.lastSegmentIncomplete);
       } else {
         EXPECT_EQ(rc, ZRF_ERR_TOO_LARGE);  // metadata beyond the end
       }

@@ -24,13 +24,13 @@ class FileOpsTest : public IoTempDirTest {
     IoTempDirTest::SetUp();
     dataPath_ = PathOf("f.zarf");
     indexPath_ = dataPath_ + "_index";
-    file_.dataHandle = zrfFileHandleFactory::Create(false, false, false, 0);
-    file_.indexHandle = zrfFileHandleFactory::Create(false, false, false, 0);
+    file_.io.dataHandle = zrfFileHandleFactory::Create(false, false, false, 0);
+    file_.io.indexHandle = zrfFileHandleFactory::Create(false, false, false, 0);
   }
 
   void OpenBoth(zrfStreamMode mode) {
-    ASSERT_NO_THROW(file_.dataHandle->Open(dataPath_, mode));
-    ASSERT_NO_THROW(file_.indexHandle->Open(indexPath_, mode));
+    ASSERT_NO_THROW(file_.io.dataHandle->Open(dataPath_, mode));
+    ASSERT_NO_THROW(file_.io.indexHandle->Open(indexPath_, mode));
   }
 
   // A lead-in as the writer builds it, under the data file's tag.
@@ -48,7 +48,7 @@ class FileOpsTest : public IoTempDirTest {
 
 TEST_F(FileOpsTest, ReadExactFailsWithReadCodeOnShortRead) {
   WriteFile(dataPath_, "12345");
-  ASSERT_NO_THROW(file_.dataHandle->Open(dataPath_, zrfStreamMode::kRead));
+  ASSERT_NO_THROW(file_.io.dataHandle->Open(dataPath_, zrfStreamMode::kRead));
   char buffer[10] = {};
   errno = ENOENT;  // a stale errno must not pass for the cause
   EXPECT_EQ(ZRF_ERR_READ_FAILED, CodeOf([&] { file_.ReadExactData(buffer, sizeof buffer); }));
@@ -65,14 +65,14 @@ TEST_F(FileOpsTest, WritesAdvanceRunningSizesOnlyOnSuccess) {
   OpenBoth(zrfStreamMode::kCreate);
   file_.WriteData("abcdefgh", 8);
   file_.WriteData("ij", 2);
-  EXPECT_EQ(10u, file_.runningDataSize);
+  EXPECT_EQ(10u, file_.io.runningDataSize);
   file_.WriteDataAt("XY", 3, 2);
-  EXPECT_EQ(10u, file_.runningDataSize);
+  EXPECT_EQ(10u, file_.io.runningDataSize);
   EXPECT_EQ(10u, file_.DataSize());
 
-  ASSERT_NO_THROW(file_.dataHandle->Open(dataPath_, zrfStreamMode::kRead));
+  ASSERT_NO_THROW(file_.io.dataHandle->Open(dataPath_, zrfStreamMode::kRead));
   EXPECT_NE(0, CodeOf([&] { file_.WriteData("k", 1); }));
-  EXPECT_EQ(10u, file_.runningDataSize);
+  EXPECT_EQ(10u, file_.io.runningDataSize);
   EXPECT_EQ("abcXYfghij", ReadFile(dataPath_));
 }
 
@@ -82,7 +82,7 @@ TEST_F(FileOpsTest, IndexWriteCarriesIndexTagAndLeavesBufferAlone) {
   file_.WriteIndex(leadIn.data(), leadIn.size());
   file_.WriteData(leadIn.data(), leadIn.size());
   EXPECT_EQ(0, std::memcmp(leadIn.data(), "ZRFm", 4));
-  EXPECT_EQ(28u, file_.runningIndexSize);
+  EXPECT_EQ(28u, file_.io.runningIndexSize);
 
   // Patching the next segment offset reaches both files.
   file_.WriteDataAt("\x01\x02", 12, 2);
@@ -99,15 +99,15 @@ TEST_F(FileOpsTest, IndexWriteCarriesIndexTagAndLeavesBufferAlone) {
 
 TEST_F(FileOpsTest, FailedIndexWriteRestoresTagAndSize) {
   WriteFile(indexPath_, "");
-  ASSERT_NO_THROW(file_.indexHandle->Open(indexPath_, zrfStreamMode::kRead));
+  ASSERT_NO_THROW(file_.io.indexHandle->Open(indexPath_, zrfStreamMode::kRead));
   std::vector<char> leadIn = LeadIn();
   EXPECT_NE(0, CodeOf([&] { file_.WriteIndex(leadIn.data(), leadIn.size()); }));
   EXPECT_EQ(0, std::memcmp(leadIn.data(), "ZRFm", 4));
-  EXPECT_EQ(0u, file_.runningIndexSize);
+  EXPECT_EQ(0u, file_.io.runningIndexSize);
 }
 
 TEST_F(FileOpsTest, WithoutIndexFileIndexPatchesAndFlushesDoNothing) {
-  ASSERT_NO_THROW(file_.dataHandle->Open(dataPath_, zrfStreamMode::kCreate));
+  ASSERT_NO_THROW(file_.io.dataHandle->Open(dataPath_, zrfStreamMode::kCreate));
   EXPECT_FALSE(file_.HasIndexFile());
   EXPECT_EQ(0, CodeOf([&] {
     file_.WriteIndexAt("x", 0, 1);
@@ -115,14 +115,14 @@ TEST_F(FileOpsTest, WithoutIndexFileIndexPatchesAndFlushesDoNothing) {
   }));
   EXPECT_FALSE(std::filesystem::exists(indexPath_));
 
-  file_.indexHandle.reset();
+  file_.io.indexHandle.reset();
   EXPECT_FALSE(file_.HasIndexFile());
   EXPECT_EQ(0, CodeOf([&] { file_.WriteIndexAt("x", 0, 1); }));
   EXPECT_EQ(ZRF_ERR_BAD_HANDLE, CodeOf([&] { file_.SeekIndex(0, 0); }));
 }
 
 TEST_F(FileOpsTest, EmptyOrUnknownSizeRaisesFileAccess) {
-  ASSERT_NO_THROW(file_.dataHandle->Open(dataPath_, zrfStreamMode::kCreate));
+  ASSERT_NO_THROW(file_.io.dataHandle->Open(dataPath_, zrfStreamMode::kCreate));
   errno = ENOENT;
   EXPECT_EQ(ZRF_ERR_FILE_ACCESS, CodeOf([&] { file_.DataSize(); }));
   file_.WriteData("abc", 3);
@@ -147,26 +147,26 @@ TEST_F(FileOpsTest, FailuresMapThroughErrno) {
     const std::string path = c.path != nullptr ? c.path : dataPath_;
     if (access(path.c_str(), W_OK) != 0) continue;
     zrfFile file;
-    file.dataHandle = zrfFileHandleFactory::Create(false, false, false, 0);
-    ASSERT_NO_THROW(file.dataHandle->Open(path, c.mode));
+    file.io.dataHandle = zrfFileHandleFactory::Create(false, false, false, 0);
+    ASSERT_NO_THROW(file.io.dataHandle->Open(path, c.mode));
     const std::vector<char> big(1 << 20, 'z');  // larger than the stream buffer
     EXPECT_EQ(c.write, CodeOf([&] { file.WriteData(big.data(), big.size()); }));
     EXPECT_EQ(c.write, CodeOf([&] { file.WriteDataAt(big.data(), 0, big.size()); }));
-    EXPECT_EQ(0u, file.runningDataSize);
+    EXPECT_EQ(0u, file.io.runningDataSize);
     if (c.flush != 0) {
       // A write hands its bytes to the system at once: the device's refusal
       // comes with the write, not with some later flush.
-      EXPECT_EQ(c.flush, CodeOf([&] { file.dataHandle->Write("z", 1); }));
+      EXPECT_EQ(c.flush, CodeOf([&] { file.io.dataHandle->Write("z", 1); }));
       EXPECT_EQ(c.flush, CodeOf([&] { file.FlushData(); }));
       // A close that cannot flush raises, and the handle is closed all the same.
-      EXPECT_EQ(ZRF_ERR_CLOSE_FAILED, CodeOf([&] { file.dataHandle->Close(); }));
-      EXPECT_FALSE(file.dataHandle->isOpen());
-      EXPECT_NO_THROW(file.dataHandle->Close());
+      EXPECT_EQ(ZRF_ERR_CLOSE_FAILED, CodeOf([&] { file.io.dataHandle->Close(); }));
+      EXPECT_FALSE(file.io.dataHandle->isOpen());
+      EXPECT_NO_THROW(file.io.dataHandle->Close());
     }
   }
 
   zrfFile closed;
-  closed.dataHandle = zrfFileHandleFactory::Create(false, false, false, 0);
+  closed.io.dataHandle = zrfFileHandleFactory::Create(false, false, false, 0);
   EXPECT_EQ(ZRF_ERR_BAD_POSITION, CodeOf([&] { closed.SeekData(0, 2); }));
   EXPECT_EQ(ZRF_ERR_WRITE_FAILED, CodeOf([&] { closed.FlushData(); }));
   EXPECT_EQ(ZRF_ERR_WRITE_FAILED, CodeOf([&] { closed.WriteData("a", 1); }));

@@ -212,13 +212,13 @@ TEST(InMemory, ReadsStopAtTheStoredBytes) {
 
 TEST(InMemory, ShortReadThroughTheFileRaisesReadFailed) {
   zrfFile file;
-  file.inMemory = true;
-  file.storage = zrfStorageForOpenFlags(ZRF_OPEN_FLAG_IN_MEMORY, 0);
-  file.dataHandle = file.storage->NewHandle();
-  file.indexHandle = file.storage->NewHandle();
-  file.dataHandle->Open("mem", zrfStreamMode::kCreateNew);
+  file.io.inMemory = true;
+  file.io.storage = zrfStorageForOpenFlags(ZRF_OPEN_FLAG_IN_MEMORY, 0);
+  file.io.dataHandle = file.io.storage->NewHandle();
+  file.io.indexHandle = file.io.storage->NewHandle();
+  file.io.dataHandle->Open("mem", zrfStreamMode::kCreateNew);
   file.WriteData("ZRFm", 4);
-  EXPECT_EQ(4u, file.runningDataSize);
+  EXPECT_EQ(4u, file.io.runningDataSize);
   EXPECT_EQ(4u, file.DataSize());
   EXPECT_FALSE(file.HasIndexFile());
   file.SeekData(0, 0);
@@ -226,8 +226,8 @@ TEST(InMemory, ShortReadThroughTheFileRaisesReadFailed) {
   EXPECT_EQ(ZRF_ERR_READ_FAILED, CodeOf([&] { file.ReadExactData(bytes, sizeof bytes); }));
   // The closing step closes the in-memory handle too (no stream to show it).
   EXPECT_NO_THROW(file.Finish());
-  EXPECT_FALSE(file.dataHandle->isOpen());
-  EXPECT_EQ(0u, file.dataHandle->Size());
+  EXPECT_FALSE(file.io.dataHandle->isOpen());
+  EXPECT_EQ(0u, file.io.dataHandle->Size());
 }
 
 TEST(InMemory, TruncateShorterHidesBytesAndLongerIsRefused) {

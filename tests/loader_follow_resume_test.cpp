@@ -51,8 +51,8 @@ std::string DescribeIdx(const zrfIdx& idx) {
 std::string Describe(uint64_t handle) {
   zrfFile& file = *zrfRegistry().FindFile(handle);
   std::ostringstream out;
-  out << "version " << file.version << " le " << file.littleEndian << " incomplete " << file.lastSegmentIncomplete
-      << " size " << file.runningDataSize << " renames " << file.appliedRenames.size() << " skipped "
+  out << "version " << file.format.version << " le " << file.format.littleEndian << " incomplete " << file.indexUse.lastSegmentIncomplete
+      << " size " << file.io.runningDataSize << " renames " << file.indexUse.appliedRenames.size() << " skipped "
       << file.skippedSubObjects.size() << "\n";
   for (uint64_t id = 0; id < file.model.IdLimit(); ++id) {
     const zrfObj* obj = file.model.At(id);

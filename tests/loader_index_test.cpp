@@ -30,7 +30,7 @@ TEST_F(LoaderIndexTest, RebuildsAMissingIndexFileEvenForReadOnlyOpens) {
   Write("f.zarf", data);
   uint64_t h = 0;
   ASSERT_EQ(Open("f.zarf", 4, &h), 0);
-  EXPECT_TRUE(FileOf(h).useIndex);
+  EXPECT_TRUE(FileOf(h).indexUse.useIndex);
   EXPECT_EQ(ValuesOf(*ObjOf(h, kC)), 5u);
   ASSERT_EQ(Close(h), 0);
   EXPECT_EQ(Read("f.zarf_index"), IndexFileOf(data));
@@ -103,9 +103,9 @@ TEST_F(LoaderIndexTest, WalksAConsistentIndexFileInsteadOfTheData) {
             0);
   open_.push_back(h);
   EXPECT_EQ(status & ZRF_OPEN_STATUS_INDEX_IGNORED, 0u);
-  EXPECT_FALSE(FileOf(h).ignoreIndex);
+  EXPECT_FALSE(FileOf(h).indexUse.ignoreIndex);
   EXPECT_EQ(ValuesOf(*ObjOf(h, kC)), 5u);
-  EXPECT_EQ(FileOf(h).runningIndexSize, IndexFileOf(data).size());
+  EXPECT_EQ(FileOf(h).io.runningIndexSize, IndexFileOf(data).size());
 }
 
 TEST_F(LoaderIndexTest, ReportsAnIndexOutOfStepAndLoadsTheDataFile) {
@@ -131,7 +131,7 @@ TEST_F(LoaderIndexTest, ReportsAnIndexOutOfStepAndLoadsTheDataFile) {
     ASSERT_EQ(
         ZrfFileOpenExFileInfoU_NT(PathOf("f.zarf").c_str(), 0, 0, 4713, &h, &status, 0, 0, 0.5), 0);
     EXPECT_EQ(status & ZRF_OPEN_STATUS_INDEX_IGNORED, ZRF_OPEN_STATUS_INDEX_IGNORED);
-    EXPECT_FALSE(FileOf(h).useIndex);
+    EXPECT_FALSE(FileOf(h).indexUse.useIndex);
     EXPECT_EQ(ValuesOf(*ObjOf(h, kC)), 5u);
     // A second open of the open file reports the same.
     uint64_t h2 = 0;
@@ -166,7 +166,7 @@ TEST_F(LoaderIndexTest, RebuildsAnEmptyIndexAndEmptiesOneBesideAnEmptyDataFile) 
   Write("e.zarf_index", IndexFileOf(data));
   ASSERT_EQ(Open("e.zarf", 0, &h), 0);
   EXPECT_EQ(FileOf(h).model.Count(), 0u);
-  EXPECT_EQ(FileOf(h).runningIndexSize, 0u);
+  EXPECT_EQ(FileOf(h).io.runningIndexSize, 0u);
   ASSERT_EQ(Close(h), 0);
   // Nothing was written: both files are gone.
   EXPECT_FALSE(Exists("e.zarf"));
@@ -179,7 +179,7 @@ TEST_F(LoaderIndexTest, AReadOnlyOpenWithoutIndexCreationLeavesAnEmptyIndexFileA
   Write("f.zarf_index", {});
   uint64_t h = 0;
   ASSERT_EQ(Open("f.zarf", 4, &h, ZRF_OPEN_FLAG_NO_INDEX_CREATE), 0);
-  EXPECT_FALSE(FileOf(h).useIndex);
+  EXPECT_FALSE(FileOf(h).indexUse.useIndex);
   EXPECT_EQ(ValuesOf(*ObjOf(h, kC)), 5u);
   ASSERT_EQ(Close(h), 0);
   EXPECT_EQ(Read("f.zarf_index"), Bytes{});
@@ -210,7 +210,7 @@ TEST_F(LoaderIndexTest, StorageFlagsDecideWhetherAnIndexFileIsKept) {
     if (t.indexBefore) Write("f.zarf_index", IndexFileOf(data));
     uint64_t h = 0;
     ASSERT_EQ(Open("f.zarf", t.mode, &h, t.flags), 0);
-    EXPECT_EQ(FileOf(h).useIndex, t.indexUsed);
+    EXPECT_EQ(FileOf(h).indexUse.useIndex, t.indexUsed);
     EXPECT_EQ(ValuesOf(*ObjOf(h, kC)), 5u);
     ASSERT_EQ(Close(h), 0);
     EXPECT_EQ(Exists("f.zarf_index"), t.indexAfter);

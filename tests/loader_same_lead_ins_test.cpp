@@ -26,7 +26,7 @@ constexpr int kRun = 40;
 // Every object's indexes as the load left them.
 std::string Describe(zrfFile& file) {
   std::ostringstream out;
-  out << "incomplete " << file.lastSegmentIncomplete << "\n";
+  out << "incomplete " << file.indexUse.lastSegmentIncomplete << "\n";
   for (uint64_t id = 0; id < file.model.IdLimit(); ++id) {
     const zrfObj* obj = file.model.At(id);
     if (obj == nullptr) continue;
@@ -93,7 +93,7 @@ class LoaderSameLeadInsTest : public LoaderTest {
     const int32_t rc = Open("f.zarf", ZRF_OPEN_MODE_READ_ONLY, &h, ZRF_OPEN_FLAG_NO_INDEX_CREATE);
     EXPECT_EQ(0, rc);
     if (rc != 0) return "";
-    if (indexIgnored != nullptr) *indexIgnored = FileOf(h).ignoreIndex;
+    if (indexIgnored != nullptr) *indexIgnored = FileOf(h).indexUse.ignoreIndex;
     const std::string described = Describe(FileOf(h));
     EXPECT_EQ(0, Close(h));
     return described;

@@ -45,10 +45,10 @@ TEST_F(LoaderWalkTest, FindsTheChunksOfEverySegment) {
   EXPECT_EQ(c->Indexes().front()->chunkStride, first.size() + LEAD_IN_SIZE - firstRaw);
   EXPECT_TRUE(c->inFile);
   EXPECT_EQ(c->level, 2);
-  EXPECT_FALSE(FileOf(h).lastSegmentIncomplete);
-  EXPECT_EQ(FileOf(h).version, 4713u);
-  EXPECT_EQ(FileOf(h).runningDataSize, first.size() + second.size());
-  EXPECT_EQ(FileOf(h).lastSegmentStart, first.size() + second.size());
+  EXPECT_FALSE(FileOf(h).indexUse.lastSegmentIncomplete);
+  EXPECT_EQ(FileOf(h).format.version, 4713u);
+  EXPECT_EQ(FileOf(h).io.runningDataSize, first.size() + second.size());
+  EXPECT_EQ(FileOf(h).writer.lastSegmentStart, first.size() + second.size());
 }
 
 TEST_F(LoaderWalkTest, KeepsTheOrderOfAMergedChannelList) {
@@ -117,7 +117,7 @@ TEST_F(LoaderWalkTest, OpensAnUnfinishedLastSegmentUpToTheEndOfTheFile) {
   Write("f.zarf", Segment(kNewSegment, FirstMeta(), raw, 4713, true));
   uint64_t h = 0;
   ASSERT_EQ(Open("f.zarf", 0, &h), 0);
-  EXPECT_TRUE(FileOf(h).lastSegmentIncomplete);
+  EXPECT_TRUE(FileOf(h).indexUse.lastSegmentIncomplete);
   EXPECT_EQ(ValuesOf(*ObjOf(h, kC)), 9u);
   // Appending to it is refused.
   uint64_t obj = 0;
@@ -137,7 +137,7 @@ TEST_F(LoaderWalkTest, FollowsEachSegmentsByteOrder) {
     Write(t.name, t.data);
     uint64_t h = 0;
     ASSERT_EQ(Open(t.name, 4, &h), 0);
-    EXPECT_EQ(FileOf(h).littleEndian, t.littleEndian);
+    EXPECT_EQ(FileOf(h).format.littleEndian, t.littleEndian);
     EXPECT_EQ(ObjOf(h, kC)->Indexes().front()->valuesPerChunk, 3u);
   }
 }

@@ -100,7 +100,7 @@ class ValueCopyTest : public IoTempDirTest {
     auto handle = std::make_unique<CountingHandle>();
     ASSERT_NO_THROW(handle->Open(PathOf("data.zarf"), zrfStreamMode::kRead));
     handle_ = handle.get();
-    file_.dataHandle = std::move(handle);
+    file_.io.dataHandle = std::move(handle);
     for (auto& idx : indexes) channel_.Indexes().push_back(std::move(idx));
   }
 

@@ -169,10 +169,10 @@ TEST_F(OpenCloseTest, AWritingHandleReopensAFileOpenedReadOnly) {
   Write("f.zarf", OneSegment());
   uint64_t r = 0, w = 0;
   ASSERT_EQ(Open("f.zarf", 4, &r), 0);
-  EXPECT_EQ(FileOf(r).streamMode, zrfStreamMode::kRead);
+  EXPECT_EQ(FileOf(r).io.streamMode, zrfStreamMode::kRead);
   ASSERT_EQ(Open("f.zarf", 0, &w, 0, 4712), 0);
-  EXPECT_EQ(FileOf(r).streamMode, zrfStreamMode::kReadWrite);
-  EXPECT_EQ(FileOf(r).requestedVersion, 4712u);
+  EXPECT_EQ(FileOf(r).io.streamMode, zrfStreamMode::kReadWrite);
+  EXPECT_EQ(FileOf(r).format.requestedVersion, 4712u);
   uint64_t obj = 0;
   // The read-only handle stays read-only.
   EXPECT_EQ(ZrfObjCreateU_NT("/'x'", r, &obj), ZRF_ERR_READ_ONLY);

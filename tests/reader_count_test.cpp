@@ -52,7 +52,7 @@ TEST_F(CountTest, CountFromFirst) {
   for (const Case& c : cases) {
     SCOPED_TRACE("fromFile " + std::to_string(c.fromFile) + " extendable " + std::to_string(c.extendable) +
                  " first " + std::to_string(c.first) + " limit " + std::to_string(c.limit));
-    file_.dataHandle->SetType(c.extendable ? zrfHandleTypeExtendable : zrfHandleTypeStdBufed);
+    file_.io.dataHandle->SetType(c.extendable ? zrfHandleTypeExtendable : zrfHandleTypeStdBufed);
     EXPECT_EQ(c.expected, zrfRawCountFrom(file_, Obj(), c.first, c.fromFile, c.limit));
   }
 }
@@ -156,7 +156,7 @@ TEST_F(CountTest, PendingWriteBlocksReadsThroughTheFileWhenAsked) {
       {"Get pending", [&] { n = 3; ZrfObjRawGet(values, 0, &n, h, id_, 0); }, false},
       {"IdxCnt", [&] { ZrfObjGetIdxCnt(&n, h, id_); }, false},
   };
-  sgmt_.writeMode = true;
+  sgmt_.view.writeMode = true;
   for (const uint32_t flags : {0u, 1u}) {
     ZrfSetAPIFlags(flags);
     for (const Call& c : calls) {
@@ -165,7 +165,7 @@ TEST_F(CountTest, PendingWriteBlocksReadsThroughTheFileWhenAsked) {
     }
   }
   // Out of write mode the flag does not matter.
-  sgmt_.writeMode = false;
+  sgmt_.view.writeMode = false;
   EXPECT_EQ(0, CodeOf(calls[0].call));
 }
 

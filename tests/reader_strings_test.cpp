@@ -85,7 +85,7 @@ TEST_F(StringReadTest, DeliversEveryRunAcrossChunksSegmentsAndPending) {
   for (const bool bigEndian : {false, true}) {
     SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
     file_.model.Clear();
-    sgmt_.objects.Clear();
+    sgmt_.view.objects.Clear();
     Build(bigEndian);
     const uint64_t total = all_.size();
     for (uint64_t first = 0; first <= total + 1; ++first) {
@@ -147,7 +147,7 @@ TEST_F(ReaderTest, BrokenStringBlocksAreRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     file_.model.Clear();
-    sgmt_.objects.Clear();
+    sgmt_.view.objects.Clear();
     std::vector<uint8_t> bytes;
     zrfByteWriter w(bytes, false);
     for (uint32_t e : c.ends) w.u32(e);

@@ -68,7 +68,7 @@ TEST_P(ValueReadTest, DeliversExactlyTheRequestedRun) {
   for (const bool bigEndian : {false, true}) {
     SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
     file_.model.Clear();
-    sgmt_.objects.Clear();
+    sgmt_.view.objects.Clear();
     int32_t total = 0;
     ASSERT_NO_FATAL_FAILURE(Build(GetParam(), bigEndian, &total));
     zrfObj& obj = ViewObj("/'g'/'c'");
@@ -147,7 +147,7 @@ TEST_F(ReaderTest, BigEndianValuesAreReversedByTheirWidth) {
   for (const Swapped& c : cases) {
     SCOPED_TRACE(c.what);
     file_.model.Clear();
-    sgmt_.objects.Clear();
+    sgmt_.view.objects.Clear();
     // Two values, so that each is reversed in its own place.
     std::vector<uint8_t> bytes = c.inFile;
     bytes.insert(bytes.end(), c.inFile.begin(), c.inFile.end());

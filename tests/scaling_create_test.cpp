@@ -65,7 +65,7 @@ class ScaleCreate : public ApiFileTest {
   uint64_t Obj(const std::string& path) const { return ApiFileTest::Obj(h_, path); }
 
   std::vector<Prop> PropsOf(uint64_t obj) const {
-    const zrfObj& o = zrfRegistry().Find(h_)->objects.ById(obj);
+    const zrfObj& o = zrfRegistry().Find(h_)->view.objects.ById(obj);
     std::vector<Prop> props;
     for (uint64_t i = 0; i < o.PropCount(); ++i) props.push_back(Actual(o.PropAt(i)));
     return props;

@@ -70,7 +70,7 @@ void Add(zrfObj& o, uint32_t k, uint32_t left, uint32_t right) {
 // object, objects as the loader would make them.
 class ScaleModel : public ::testing::Test {
  protected:
-  ScaleModel() { file_.finished = true; }
+  ScaleModel() { file_.writer.finished = true; }
 
   zrfObj& Model(const std::string& path) {
     uint64_t id = file_.model.FindId(path);

@@ -16,7 +16,7 @@ constexpr uint64_t kNew = 0xFFFFFFFFull;
 
 class VorexEntryTest : public WriterTest {
  protected:
-  static zrfObj& Obj(uint64_t h, uint64_t id) { return zrfRegistry().Find(h)->objects.ById(id); }
+  static zrfObj& Obj(uint64_t h, uint64_t id) { return zrfRegistry().Find(h)->view.objects.ById(id); }
 
   static int32_t Fc(uint64_t h, uint64_t c, uint64_t* scale, uint32_t rawType = ZRF_RAW_TYPE_I16) {
     return ZrfScaleCreateFormatChanging_NT(rawType, 0, 2, 0, h, c, scale);

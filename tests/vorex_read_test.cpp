@@ -148,11 +148,11 @@ TEST_F(VorexReadTest, SignalledChunkAdditionsHoldBackTheirValuesForOneRead) {
 
   std::vector<uint8_t> out(1000);
   uint64_t count = 901;
-  file.vorexChunksSignalled = 1;
+  file.deviceRead.chunksSignalled = 1;
   EXPECT_EQ(ZrfObjRawGet_NT(out.data(), 0, &count, h, line, 1), ZRF_ERR_READ_FAILED);
-  EXPECT_EQ(file.vorexChunksSignalled, 0u);
+  EXPECT_EQ(file.deviceRead.chunksSignalled, 0u);
 
-  file.vorexChunksSignalled = 1;
+  file.deviceRead.chunksSignalled = 1;
   count = 900;
   ASSERT_EQ(ZrfObjRawGet_NT(out.data(), 0, &count, h, line, 1), 0);
   EXPECT_EQ(count, 900u);
@@ -248,11 +248,11 @@ TEST_F(VorexReadTest, AReadOfMoreThan100MiBGoesThroughOneChunkSizedBuffer) {
   std::vector<uint8_t> expected(records, 0);
   for (uint64_t i : high) expected[i] = 1;
   EXPECT_EQ(values, expected);
-  EXPECT_EQ(FileOf(h).vorexReadBufferSize, kChunk);
+  EXPECT_EQ(FileOf(h).deviceRead.bufferSize, kChunk);
 
   // A range inside one chunk needs no other buffer.
   EXPECT_EQ(Range<uint8_t>(h, line, kPerChunk + 6, 3), (std::vector<uint8_t>{0, 1, 0}));
-  EXPECT_EQ(FileOf(h).vorexReadBufferSize, kChunk);
+  EXPECT_EQ(FileOf(h).deviceRead.bufferSize, kChunk);
 }
 
 }  // namespace

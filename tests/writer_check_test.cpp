@@ -94,7 +94,7 @@ TEST_F(WriterCheckTest, DirectRawWriteNeedsNoPendingTransaction) {
   ASSERT_EQ(ZrfObjSetIdx_NT(ZRF_TYPE_I32, 0, 1, 3, 0, h, c), 0);
   ASSERT_EQ(ZrfFileFlushMetaData_NT(0, h), 0);
   // The buffer count of the multi-buffer write, set as its set-up call does.
-  auto* multi = dynamic_cast<zrfFileVorex*>(zrfRegistry().Find(h)->file->dataHandle.get());
+  auto* multi = dynamic_cast<zrfFileVorex*>(zrfRegistry().Find(h)->file->io.dataHandle.get());
   ASSERT_NE(multi, nullptr);
   multi->SetBufferCount(1);
   ASSERT_EQ(ZrfFileFlushRawData_NT(const_cast<void* const*>(buffers), lengths, 0, h, &written), 0);

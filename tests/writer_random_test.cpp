@@ -366,8 +366,8 @@ class WriterRandom : public WriterTest, public ::testing::WithParamInterface<Lay
     ASSERT_EQ(ZrfFileBufClear_NT(h_[h]), 0) << Where();
     const zrfHandle& sgmt = *zrfRegistry().Find(h_[h]);
     for (auto it = pending_[h].begin(); it != pending_[h].end();) {
-      const uint64_t id = sgmt.objects.FindId(channels_[it->first].path);
-      const bool kept = id != zrfObjLookUp::npos && !sgmt.objects.ById(id).pendingRaw.empty();
+      const uint64_t id = sgmt.view.objects.FindId(channels_[it->first].path);
+      const bool kept = id != zrfObjLookUp::npos && !sgmt.view.objects.ById(id).pendingRaw.empty();
       it = kept ? std::next(it) : pending_[h].erase(it);
     }
   }
@@ -377,8 +377,8 @@ class WriterRandom : public WriterTest, public ::testing::WithParamInterface<Lay
   void Flush(int h, uint32_t mode, bool block = false) {
     const zrfHandle& sgmt = *zrfRegistry().Find(h_[h]);
     const zrfFile& file = *sgmt.file;
-    const bool writes = sgmt.writeMode;
-    const uint64_t before = file.runningDataSize;
+    const bool writes = sgmt.view.writeMode;
+    const uint64_t before = file.io.runningDataSize;
     Note(h, "flush " + std::to_string(mode) + (writes ? "" : " (not in write mode)"));
     ASSERT_EQ(ZrfFileBufFlush_NT(mode, h_[h]), 0) << Where() << " flush " << mode << " of handle " << h;
     if (writes) {
@@ -394,7 +394,7 @@ class WriterRandom : public WriterTest, public ::testing::WithParamInterface<Lay
         it = pending_[h].erase(it);
       }
     }
-    if (file.runningDataSize != before) lastWasBlock_ = block;
+    if (file.io.runningDataSize != before) lastWasBlock_ = block;
     if (mode >= ZRF_FLUSH_ALL_TO_DISK) Check();
   }
 

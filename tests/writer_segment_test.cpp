@@ -299,10 +299,10 @@ TEST_F(WriterSegmentTest, NextSegmentOffsetsArePatchedOnlyWhenTheyChange) {
     zrfFile& file = *zrfRegistry().Find(h)->file;
     auto dataHandle = std::make_unique<PatchLoggingHandle>('d', log);
     auto indexHandle = std::make_unique<PatchLoggingHandle>('i', log);
-    ASSERT_NO_THROW(dataHandle->Open(file.dataPath, zrfStreamMode::kReadWrite));
-    ASSERT_NO_THROW(indexHandle->Open(file.indexPath, zrfStreamMode::kReadWrite));
-    file.dataHandle = std::move(dataHandle);
-    file.indexHandle = std::move(indexHandle);
+    ASSERT_NO_THROW(dataHandle->Open(file.io.dataPath, zrfStreamMode::kReadWrite));
+    ASSERT_NO_THROW(indexHandle->Open(file.io.indexPath, zrfStreamMode::kReadWrite));
+    file.io.dataHandle = std::move(dataHandle);
+    file.io.indexHandle = std::move(indexHandle);
 
     SetI32(h, Create(h, "/'g'/'c'"), {4, 5, 6});
     ASSERT_EQ(ZrfFileBufFlush_NT(1, h), 0);

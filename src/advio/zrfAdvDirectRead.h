@@ -12,8 +12,8 @@ class zrfHandle;
 // ZRF_ERR_READ_FAILED when fewer bytes than asked lie between the position and the end
 // of the data file's running length (reserved space is no data) or the
 // read comes back short; the position stays where it was then.
-void zrfAdvDirectRead(zrfHandle& sgmt, void* buffer, uint64_t length);
+void zrfAdvDirectRead(zrfHandle& handle, void* buffer, uint64_t length);
 
 // The bytes from the read position to the end of the data file's running
 // length (0 when the position lies beyond it).
-uint64_t zrfAdvReadBufSize(const zrfHandle& sgmt);
+uint64_t zrfAdvReadBufSize(const zrfHandle& handle);

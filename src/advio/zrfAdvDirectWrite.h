@@ -18,4 +18,4 @@ class zrfHandle;
 // written since it was loaded (they would belong to no segment), and with ZRF_ERR_WRITE_FAILED when
 // the write fails. The handle leaves write mode again unless it still holds changes for its next
 // flush.
-void zrfAdvDirectWrite(zrfHandle& sgmt, const void* buffer, uint64_t length);
+void zrfAdvDirectWrite(zrfHandle& handle, const void* buffer, uint64_t length);

@@ -36,25 +36,25 @@ uint64_t PositionOf(zrfFile& file, const zrfObj& channel, int64_t offset, uint32
 
 }  // namespace
 
-void zrfAdvSetNextPos(zrfHandle& sgmt, int64_t offset, uint32_t origin, bool forWriting,
+void zrfAdvSetNextPos(zrfHandle& handle, int64_t offset, uint32_t origin, bool forWriting,
                       uint64_t channelId) {
   if (channelId == ZRF_OBJ_NONE) zrfRaise(ZRF_ERR_OBJECT_NOT_FOUND);
-  const zrfObj& channel = sgmt.objects.ById(channelId);
+  const zrfObj& channel = handle.view.objects.ById(channelId);
   CheckOneDimensional(channel);
-  zrfFile& file = *sgmt.file;
+  zrfFile& file = *handle.file;
 
   const uint64_t position = PositionOf(file, channel, offset, origin);
-  if (position > file.runningDataSize) zrfRaise(ZRF_ERR_BAD_POSITION);
+  if (position > file.io.runningDataSize) zrfRaise(ZRF_ERR_BAD_POSITION);
   if (origin == ZRF_SEEK_SAMPLE || origin == ZRF_SEEK_FROM_END) {
     zrfMutexLock io(file.lockA);
     file.SeekData(static_cast<int64_t>(position), SEEK_SET);
   }
 
   if (forWriting) {
-    sgmt.advWritePos = position;
-    sgmt.advWritePosSet = true;
-    sgmt.rawFollowUp = 0;
+    handle.advio.writePos = position;
+    handle.advio.writePosSet = true;
+    handle.advio.rawFollowUp = 0;
   } else {
-    sgmt.advReadPos = position;
+    handle.advio.readPos = position;
   }
 }

@@ -17,5 +17,5 @@ class zrfHandle;
 // ones with ZRF_ERR_OBJECT_NOT_FOUND, an unknown one with ZRF_ERR_INVALID_OBJECT, a channel whose
 // last index has two or more dimensions with ZRF_ERR_MULTIDIMENSIONAL. Setting the write position
 // ends the raw data follow-up of the last segment.
-void zrfAdvSetNextPos(zrfHandle& sgmt, int64_t offset, uint32_t origin, bool forWriting,
+void zrfAdvSetNextPos(zrfHandle& handle, int64_t offset, uint32_t origin, bool forWriting,
                       uint64_t channelId);

@@ -11,8 +11,8 @@ class zrfHandle;
 // other storage does nothing. Fails with ZRF_ERR_READ_ONLY_FS (errno-translated) when the
 // space cannot be reserved. Space that is not written is given back when
 // the file is closed.
-void zrfAdvReserve(zrfHandle& sgmt, uint64_t size, bool absolute);
+void zrfAdvReserve(zrfHandle& handle, uint64_t size, bool absolute);
 
 // Sets how many buffers the next multi-buffer write of raw data takes, on
 // storage that writes several buffers at once; other storage does nothing.
-void zrfAdvSetBufferCount(zrfHandle& sgmt, uint32_t count);
+void zrfAdvSetBufferCount(zrfHandle& handle, uint32_t count);

@@ -37,7 +37,7 @@ uint64_t zrfValuesInFile(const zrfObj& channel) {
 uint64_t zrfSamplePosition(zrfFile& file, const zrfObj& channel, uint64_t k) {
   zrfMutexLock io(file.lockA);
   const uint64_t total = zrfValuesInFile(channel);
-  if (k == total) return file.runningDataSize;
+  if (k == total) return file.io.runningDataSize;
   if (k > total) zrfRaise(ZRF_ERR_BAD_POSITION);
 
   for (const auto& entry : InFile(channel).Indexes()) {

@@ -20,16 +20,16 @@ void ZrfAdvWriteRawData(const void* buffer, uint64_t length, uint64_t /*unused*/
 
 void ZrfAdvReadRawData(void** buffer_ptr, uint64_t length, uint64_t /*unused*/, uint64_t file) {
   zrfFileLockGuard guard(file);
-  zrfHandle& sgmt = *zrfRegistry().Find(file);
+  zrfHandle& handle = *zrfRegistry().Find(file);
   if (buffer_ptr == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
-  zrfAdvDirectRead(sgmt, *buffer_ptr, length);
+  zrfAdvDirectRead(handle, *buffer_ptr, length);
 }
 
 void ZrfAdvGetReadBufSize(uint64_t* out_size, uint64_t file) {
   zrfFileLockGuard guard(file);
-  const zrfHandle& sgmt = *zrfRegistry().Find(file);
+  const zrfHandle& handle = *zrfRegistry().Find(file);
   if (out_size == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
-  *out_size = zrfAdvReadBufSize(sgmt);
+  *out_size = zrfAdvReadBufSize(handle);
 }
 
 void ZrfAdvSetNextFilePos(int64_t offset, uint32_t origin, uint32_t for_writing, uint64_t file,
@@ -40,8 +40,8 @@ void ZrfAdvSetNextFilePos(int64_t offset, uint32_t origin, uint32_t for_writing,
 
 void ZrfAdvClearIdx(uint64_t file, uint64_t object) {
   zrfFileLockGuard guard(file);
-  zrfHandle& sgmt = *zrfRegistry().Find(file);
-  zrfAdvClearDeclaredIdx(sgmt.objects.ById(object));
+  zrfHandle& handle = *zrfRegistry().Find(file);
+  zrfAdvClearDeclaredIdx(handle.view.objects.ById(object));
 }
 
 void ZrfAdvReserveFileSize(uint64_t size, uint32_t absolute, uint64_t file) {

@@ -15,14 +15,14 @@ std::string TextOf(const char* text) { return text != nullptr ? std::string(text
 
 void AddElement(const char* pattern, uint32_t kind, uint64_t file) {
   zrfFileLockGuard guard(file);
-  zrfRegistry().Find(file)->filter.Add(TextOf(pattern), kind);
+  zrfRegistry().Find(file)->bufRead.filter.Add(TextOf(pattern), kind);
 }
 
 // Names that are null are left out; so is the whole list for a count
 // below 1 or a null array.
 void AddPropElement(const char* path, std::vector<std::string> names, uint64_t file) {
   zrfFileLockGuard guard(file);
-  zrfRegistry().Find(file)->filter.AddWithProperties(TextOf(path), std::move(names));
+  zrfRegistry().Find(file)->bufRead.filter.AddWithProperties(TextOf(path), std::move(names));
 }
 
 }  // namespace
@@ -63,5 +63,5 @@ void ZrfFileBufPropFilterAddU(const char* object_path, const char* const* proper
 
 void ZrfFileBufFilterClear(uint64_t file) {
   zrfFileLockGuard guard(file);
-  zrfRegistry().Find(file)->filter.Clear();
+  zrfRegistry().Find(file)->bufRead.filter.Clear();
 }

@@ -14,24 +14,24 @@
 namespace {
 
 void Activate(zrfHandle& buffer, const char* startGroupPath) {
-  if (buffer.iterator) return;  // the start path is ignored
-  std::unique_ptr<zrfIterAbs> it = std::move(buffer.parkedIterator);
+  if (buffer.bufRead.iterator) return;  // the start path is ignored
+  std::unique_ptr<zrfIterAbs> it = std::move(buffer.bufRead.parkedIterator);
   if (!it) it = std::make_unique<zrfIterByGroup>();
   try {
     it->Set(&buffer, startGroupPath);
   } catch (...) {
     // Kept parked: an iterator left active by a failed start would make a
     // retry with a good start path do nothing.
-    buffer.parkedIterator = std::move(it);
+    buffer.bufRead.parkedIterator = std::move(it);
     throw;
   }
-  buffer.iterator = std::move(it);
+  buffer.bufRead.iterator = std::move(it);
 }
 
 void Deactivate(zrfHandle& buffer) {
-  if (!buffer.iterator) return;
-  buffer.iterator->Reset();
-  buffer.parkedIterator = std::move(buffer.iterator);
+  if (!buffer.bufRead.iterator) return;
+  buffer.bufRead.iterator->Reset();
+  buffer.bufRead.parkedIterator = std::move(buffer.bufRead.iterator);
 }
 
 void SetIterator(uint32_t kind, const char* startGroupPath, uint64_t file) {
@@ -50,8 +50,8 @@ std::string NextGroupPath(char** out, uint64_t file) {
   if (out == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
   zrfFileLockGuard guard(file);
   zrfHandle& buffer = *zrfRegistry().Find(file);
-  if (!buffer.iterator) zrfRaise(ZRF_ERR_BAD_POSITION);
-  return buffer.iterator->PeekNext();
+  if (!buffer.bufRead.iterator) zrfRaise(ZRF_ERR_BAD_POSITION);
+  return buffer.bufRead.iterator->PeekNext();
 }
 
 }  // namespace
@@ -72,7 +72,7 @@ void ZrfFileBufIteratorSet(uint32_t iterator_kind, const char* start_group_path,
 void ZrfFileBufIteratorGroupSetActiveStatus(uint32_t advance, uint64_t file) {
   zrfFileLockGuard guard(file);
   zrfHandle& buffer = *zrfRegistry().Find(file);
-  if (buffer.iterator) buffer.iterator->SetAdvance((advance & 0xFF) != 0);
+  if (buffer.bufRead.iterator) buffer.bufRead.iterator->SetAdvance((advance & 0xFF) != 0);
 }
 
 void ZrfFileBufIteratorGroupPathGetA(char** out_path, uint64_t file) {

@@ -18,7 +18,7 @@ zrfHandle& BufferOf(uint64_t file) { return *zrfRegistry().Find(file); }
 
 std::string PathOf(uint64_t file, uint64_t object) {
   zrfFileLockGuard guard(file);
-  return BufferOf(file).objects.ById(object).Path();
+  return BufferOf(file).view.objects.ById(object).Path();
 }
 
 // A lookup in the handle's view: it only reads, beside other readers.
@@ -26,7 +26,7 @@ void StoreIdOf(const char* path, uint64_t file, uint64_t* out_object) {
   const zrfFileLockGuard guard(file, zrfLockMode::Shared);
   const zrfHandle& buffer = BufferOf(file);
   if (path == nullptr || out_object == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
-  *out_object = buffer.objects.FindId(path);
+  *out_object = buffer.view.objects.FindId(path);
 }
 
 // Hands out the names as an array of `count` blocks; on any failure what
@@ -53,7 +53,7 @@ std::vector<std::string> NamesOf(char*** out_names, uint64_t* out_count, uint64_
   zrfFileLockGuard guard(file);
   const zrfHandle& buffer = BufferOf(file);
   if (out_names == nullptr || out_count == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
-  return channels ? zrfChannelNamesOf(buffer.objects) : zrfGroupNamesOf(buffer.objects);
+  return channels ? zrfChannelNamesOf(buffer.view.objects) : zrfGroupNamesOf(buffer.view.objects);
 }
 
 }  // namespace
@@ -62,14 +62,14 @@ void ZrfFileBufGetObjCnt(uint64_t* out_count, uint64_t file) {
   zrfFileLockGuard guard(file);
   const zrfHandle& buffer = BufferOf(file);
   if (out_count == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
-  *out_count = zrfSelectedCount(buffer.objects);
+  *out_count = zrfSelectedCount(buffer.view.objects);
 }
 
 void ZrfFileBufGetFirstObjId(uint64_t* out_object, uint64_t file) {
   zrfFileLockGuard guard(file);
   const zrfHandle& buffer = BufferOf(file);
   if (out_object == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
-  *out_object = zrfSelectedFrom(buffer.objects, 0);
+  *out_object = zrfSelectedFrom(buffer.view.objects, 0);
 }
 
 void ZrfFileBufGetNextObjId(uint64_t* out_object, uint64_t file, uint64_t previous_object) {
@@ -78,7 +78,7 @@ void ZrfFileBufGetNextObjId(uint64_t* out_object, uint64_t file, uint64_t previo
   if (out_object == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
   // Nothing follows "none": a loop that passes the end back in stops.
   *out_object = previous_object == ZRF_OBJ_NONE ? ZRF_OBJ_NONE
-                                                : zrfSelectedFrom(buffer.objects, previous_object + 1);
+                                                : zrfSelectedFrom(buffer.view.objects, previous_object + 1);
 }
 
 void ZrfFileBufGetObjPathA(char** out_path, uint64_t file, uint64_t object) {

@@ -8,19 +8,19 @@
 
 zrfBool ZrfFileBufIsOutdated(uint64_t file) {
   zrfFileLockGuard guard(file);
-  return zrfRegistry().Find(file)->outdated ? 1 : 0;
+  return zrfRegistry().Find(file)->view.outdated ? 1 : 0;
 }
 
 // A write through the handle is under way while its buffer is in write
 // mode: from the first change until the flush that writes it.
 zrfBool ZrfFileBufIsTransactionPending(uint64_t file) {
   zrfFileLockGuard guard(file);
-  return zrfRegistry().Find(file)->writeMode ? 1 : 0;
+  return zrfRegistry().Find(file)->view.writeMode ? 1 : 0;
 }
 
 zrfBool ZrfFileBufHasPathUpdate(uint64_t file) {
   zrfFileLockGuard guard(file);
-  const zrfObjLookUp& view = zrfRegistry().Find(file)->objects;
+  const zrfObjLookUp& view = zrfRegistry().Find(file)->view.objects;
   for (uint64_t id = 0; id < view.IdLimit(); ++id) {
     const zrfObj* obj = view.At(id);
     if (obj != nullptr && (obj->renameFlags != 0 || obj->pathUpdate != 0)) return 1;
@@ -32,10 +32,10 @@ void ZrfFileBufErrorGet(uint32_t* out_value, uint64_t file) {
   zrfFileLockGuard guard(file);
   const zrfHandle& buffer = *zrfRegistry().Find(file);
   if (out_value == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
-  *out_value = buffer.errorSlot;
+  *out_value = buffer.bufRead.errorSlot;
 }
 
 void ZrfFileBufErrorSet(uint32_t value, uint64_t file) {
   zrfFileLockGuard guard(file);
-  zrfRegistry().Find(file)->errorSlot = value;
+  zrfRegistry().Find(file)->bufRead.errorSlot = value;
 }

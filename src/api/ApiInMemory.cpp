@@ -63,7 +63,7 @@ void OpenInMemory(const char* utf8Name, bool loadFromDisk, const char* source,
 
 // The data handle of a file held in memory; -68019 for any other file.
 zrfFileInMemory& InMemoryOf(zrfFile& file) {
-  zrfFileHandle* handle = file.dataHandle.get();
+  zrfFileHandle* handle = file.io.dataHandle.get();
   auto* memory = dynamic_cast<zrfFileInMemory*>(handle);
   if (memory == nullptr || handle->type() != zrfHandleTypeInMemory) {
     zrfRaise(ZRF_ERR_NOT_IN_MEMORY);
@@ -76,10 +76,10 @@ zrfFileInMemory& InMemoryOf(zrfFile& file) {
 // that can be appended to.
 zrfDumpPatch FinishedLastSegment(const zrfFile& file, uint64_t size) {
   zrfDumpPatch patch;
-  const uint64_t start = file.lastSegmentStart;
-  const uint64_t end = file.runningDataSize;
+  const uint64_t start = file.writer.lastSegmentStart;
+  const uint64_t end = file.io.runningDataSize;
   if (end == start || end > size || start > end || end - start < LEAD_IN_SIZE) return patch;
-  zrfEncodeNextSegmentOffset(patch.bytes, end - start - LEAD_IN_SIZE, !file.littleEndian);
+  zrfEncodeNextSegmentOffset(patch.bytes, end - start - LEAD_IN_SIZE, !file.format.littleEndian);
   patch.position = start + NEXT_SEGMENT_OFFSET_POS;
   patch.active = true;
   return patch;
@@ -175,13 +175,13 @@ void ZrfIsFileInMem(uint64_t file, zrfBool* out_in_memory) {
   zrfFileLockGuard guard(file);
   zrfFile& f = *zrfRegistry().FindFile(file);
   if (out_in_memory == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
-  *out_in_memory = f.dataHandle && f.dataHandle->type() == zrfHandleTypeInMemory ? 1 : 0;
+  *out_in_memory = f.io.dataHandle && f.io.dataHandle->type() == zrfHandleTypeInMemory ? 1 : 0;
 }
 
 void ZrfIsFileAdv(zrfBool* out_advanced, uint64_t file) {
   zrfFileLockGuard guard(file);
   zrfFile& f = *zrfRegistry().FindFile(file);
   if (out_advanced == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
-  const uint32_t type = f.dataHandle ? f.dataHandle->type() : 0;
+  const uint32_t type = f.io.dataHandle ? f.io.dataHandle->type() : 0;
   *out_advanced = type >= kFirstAdvancedType && type <= kLastAdvancedType ? 1 : 0;
 }

@@ -25,10 +25,10 @@ struct zrfCreateHow {
 
 void Create(const char* object_path, uint64_t file, uint64_t* out_object, const zrfCreateHow& how) {
   zrfFileLockGuard guard(file);
-  zrfHandle& sgmt = *zrfRegistry().Find(file);
-  zrfFile& f = *sgmt.file;
+  zrfHandle& handle = *zrfRegistry().Find(file);
+  zrfFile& f = *handle.file;
   if (out_object == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
-  zrfEnterWriteMode(sgmt);
+  zrfEnterWriteMode(handle);
   if (object_path == nullptr) zrfRaise(ZRF_ERR_INVALID_OBJECT);
   const std::string path = object_path;
   // Checked even where the caller gives the level: a malformed path would
@@ -37,8 +37,8 @@ void Create(const char* object_path, uint64_t file, uint64_t* out_object, const 
 
   if (how.orGet) {
     if (f.IsSkippedPath(path)) zrfRaise(ZRF_ERR_SKIPPED_PATH);
-    if (zrfOtherHandleHasRenames(sgmt)) zrfRaise(ZRF_ERR_RENAME_PENDING);
-    const uint64_t id = sgmt.objects.FindId(path);
+    if (zrfOtherHandleHasRenames(handle)) zrfRaise(ZRF_ERR_RENAME_PENDING);
+    const uint64_t id = handle.view.objects.FindId(path);
     if (id != zrfObj::npos) {
       *out_object = id;
       return;
@@ -49,12 +49,12 @@ void Create(const char* object_path, uint64_t file, uint64_t* out_object, const 
   facts.file = &f;
   facts.model = &f.model;
   facts.version = zrfVersionOf(f);
-  facts.filePath = f.dataPath;
-  facts.inMemory = f.inMemory;
+  facts.filePath = f.io.dataPath;
+  facts.inMemory = f.io.inMemory;
   facts.isSkipped = [&f](const std::string& p) { return f.IsSkippedPath(p); };
-  const uint64_t id = zrfViewAddObj(sgmt.objects, &sgmt, facts, path);
+  const uint64_t id = zrfViewAddObj(handle.view.objects, &handle, facts, path);
 
-  zrfObj& obj = sgmt.objects.ById(id);
+  zrfObj& obj = handle.view.objects.ById(id);
   obj.level = how.callerLevel ? static_cast<int32_t>(how.level) : pathLevel;
   obj.twin->level = obj.level;
   obj.selected = true;
@@ -138,24 +138,24 @@ void ZrfObjCreateOrGetExU(const char* object_path, uint32_t object_level, uint64
 
 void ZrfObjGetType(uint32_t* out_level, uint64_t file, uint64_t object) {
   zrfFileLockGuard guard(file);
-  const zrfHandle& sgmt = *zrfRegistry().Find(file);
-  const zrfObj& obj = sgmt.objects.ById(object);
+  const zrfHandle& handle = *zrfRegistry().Find(file);
+  const zrfObj& obj = handle.view.objects.ById(object);
   if (out_level == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
   *out_level = static_cast<uint32_t>(obj.level);
 }
 
 void ZrfObjGetPropCnt(uint64_t* out_count, uint64_t file, uint64_t object) {
   zrfFileLockGuard guard(file);
-  const zrfHandle& sgmt = *zrfRegistry().Find(file);
-  const zrfObj& obj = sgmt.objects.ById(object);
+  const zrfHandle& handle = *zrfRegistry().Find(file);
+  const zrfObj& obj = handle.view.objects.ById(object);
   if (out_count == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
-  *out_count = zrfPropView(obj, zrfVersionOf(*sgmt.file)).Count();
+  *out_count = zrfPropView(obj, zrfVersionOf(*handle.file)).Count();
 }
 
 zrfBool ZrfObjHasPathUpdate(uint64_t file, uint64_t object) {
   zrfFileLockGuard guard(file);
-  const zrfHandle& sgmt = *zrfRegistry().Find(file);
-  return sgmt.objects.ById(object).pathUpdate != 0 ? 1 : 0;
+  const zrfHandle& handle = *zrfRegistry().Find(file);
+  return handle.view.objects.ById(object).pathUpdate != 0 ? 1 : 0;
 }
 
 void ZrfFileGetObjCnt(uint64_t* out_count, uint64_t file) {

@@ -105,14 +105,14 @@ void ZrfAdvFileClose(uint32_t truncate, uint64_t /*unused*/, uint64_t file) {
     zrfHandle* state = zrfRegistry().Find(file);
     zrfFile& f = *state->file;
     if (f.handles.size() > 1) zrfRaise(ZRF_ERR_ADV_CLOSE_SHARED);
-    if (state->readOnly || f.streamMode == zrfStreamMode::kRead) zrfRaise(ZRF_ERR_READ_ONLY);
+    if (state->readOnly || f.io.streamMode == zrfStreamMode::kRead) zrfRaise(ZRF_ERR_READ_ONLY);
     if (!state->advanced) zrfRaise(ZRF_ERR_ADVANCED_HANDLE);
     zrfMutexLock io(f.lockA);
     errno = 0;
-    const uint64_t end = f.dataHandle->Size();
+    const uint64_t end = f.io.dataHandle->Size();
     if (end == UINT64_MAX) zrfRaiseErrno(ZRF_ERR_CLOSE_FAILED);
-    f.runningDataSize = end;
-    f.dataHandle->Truncate(end);
+    f.io.runningDataSize = end;
+    f.io.dataHandle->Truncate(end);
   }
   zrfCloseProcedure(file, guard);
 }
@@ -129,17 +129,17 @@ void ZrfFileVersionGetU(const char* path, uint32_t* out_version) {
 void ZrfFileVersionGetById(uint32_t* out_version, uint64_t file) {
   zrfFileLockGuard guard(file);
   if (out_version == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
-  *out_version = zrfRegistry().FindFile(file)->version;
+  *out_version = zrfRegistry().FindFile(file)->format.version;
 }
 
 void ZrfGetFilePathA(char** out_path, uint64_t file) {
   zrfFileLockGuard guard(file);
-  zrfHandOutNarrow(zrfRegistry().FindFile(file)->dataPath, out_path);
+  zrfHandOutNarrow(zrfRegistry().FindFile(file)->io.dataPath, out_path);
 }
 
 void ZrfGetFilePathU(char** out_path, uint64_t file) {
   zrfFileLockGuard guard(file);
-  zrfHandOutUtf8(zrfRegistry().FindFile(file)->dataPath, out_path);
+  zrfHandOutUtf8(zrfRegistry().FindFile(file)->io.dataPath, out_path);
 }
 
 // Takes no path lock: it only waits until no other thread is inside a

@@ -36,15 +36,15 @@ void HandOut(const std::string& utf8, char** out, bool narrow) {
 
 // Carries out a reserved name as a rename; false when the name is stored
 // as an ordinary property instead.
-bool RenameBy(zrfHandle& sgmt, zrfObj& obj, const std::string& name, const std::string& value,
+bool RenameBy(zrfHandle& handle, zrfObj& obj, const std::string& name, const std::string& value,
               bool namesAreVirtual) {
   const bool isName = namesAreVirtual && name == kNameProp;
   if (obj.level == ZRF_OBJ_LEVEL_GROUP && (isName || name == kGroupNameProp)) {
-    zrfRenameGroup(sgmt, obj, value);
+    zrfRenameGroup(handle, obj, value);
   } else if (obj.level == ZRF_OBJ_LEVEL_CHANNEL && (isName || name == kChannelNameProp)) {
-    zrfRenameChannel(sgmt, obj, value);
+    zrfRenameChannel(handle, obj, value);
   } else if (obj.level == ZRF_OBJ_LEVEL_CHANNEL && name == kGroupNameProp) {
-    zrfMoveChannel(sgmt, obj, value);
+    zrfMoveChannel(handle, obj, value);
   } else {
     return false;
   }
@@ -55,19 +55,19 @@ bool RenameBy(zrfHandle& sgmt, zrfObj& obj, const std::string& name, const std::
 void PropSet(const char* property_name, uint32_t data_type, const void* value, uint64_t file,
              uint64_t object, bool narrow) {
   zrfFileLockGuard guard(file);
-  zrfHandle& sgmt = *zrfRegistry().Find(file);
+  zrfHandle& handle = *zrfRegistry().Find(file);
   if (property_name == nullptr) zrfRaise(ZRF_ERR_INVALID_PROPERTY);
   zrfCheckType(data_type, true);
-  zrfEnterWriteMode(sgmt);
-  zrfObj& obj = sgmt.objects.ById(object);
+  zrfEnterWriteMode(handle);
+  zrfObj& obj = handle.view.objects.ById(object);
 
   const std::string name = narrow ? std::string(zrfNarrowIn(property_name).get()) : property_name;
-  const bool namesAreVirtual = zrfVersionOf(*sgmt.file) >= kVersionWithNames;
+  const bool namesAreVirtual = zrfVersionOf(*handle.file) >= kVersionWithNames;
   const bool reserved = name == kNameProp || name == kGroupNameProp || name == kChannelNameProp;
   if (namesAreVirtual && reserved) {
     if (data_type != zrfTypeString) zrfRaise(ZRF_ERR_NOT_A_STRING_PROPERTY);
     if ((name == kNameProp || name == kGroupNameProp) && obj.level == ZRF_OBJ_LEVEL_GROUP) {
-      for (zrfHandle* h : sgmt.file->handles) h->renameMark = true;
+      for (zrfHandle* h : handle.file->handles) h->view.renameMark = true;
     }
   }
 
@@ -75,7 +75,7 @@ void PropSet(const char* property_name, uint32_t data_type, const void* value, u
     const char* text = static_cast<const char*>(value);
     std::string utf8;
     if (text != nullptr) utf8 = narrow ? std::string(zrfNarrowIn(text).get()) : std::string(text);
-    if (RenameBy(sgmt, obj, name, utf8, namesAreVirtual)) return;
+    if (RenameBy(handle, obj, name, utf8, namesAreVirtual)) return;
     zrfCursor cursor(utf8.c_str(), utf8.size() + 1);
     obj.SetProp(name, data_type, cursor);
     return;
@@ -87,10 +87,10 @@ void PropSet(const char* property_name, uint32_t data_type, const void* value, u
 
 void PropGet(void* out_value, uint64_t file, uint64_t object, uint64_t property, bool narrow) {
   zrfFileLockGuard guard(file);
-  const zrfHandle& sgmt = *zrfRegistry().Find(file);
-  const zrfObj& obj = sgmt.objects.ById(object);
+  const zrfHandle& handle = *zrfRegistry().Find(file);
+  const zrfObj& obj = handle.view.objects.ById(object);
   if (out_value == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
-  const zrfPropView view(obj, zrfVersionOf(*sgmt.file));
+  const zrfPropView view(obj, zrfVersionOf(*handle.file));
   char** text = static_cast<char**>(out_value);
   if (view.IsVirtualName(property)) {
     HandOut(obj.ObjName(), text, narrow);
@@ -108,10 +108,10 @@ void PropGet(void* out_value, uint64_t file, uint64_t object, uint64_t property,
 void PropGetInfo(char** out_name, uint32_t* out_type, uint64_t file, uint64_t object,
                  uint64_t property, bool narrow) {
   zrfFileLockGuard guard(file);
-  const zrfHandle& sgmt = *zrfRegistry().Find(file);
-  const zrfObj& obj = sgmt.objects.ById(object);
+  const zrfHandle& handle = *zrfRegistry().Find(file);
+  const zrfObj& obj = handle.view.objects.ById(object);
   if (out_name == nullptr || out_type == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
-  const zrfPropView view(obj, zrfVersionOf(*sgmt.file));
+  const zrfPropView view(obj, zrfVersionOf(*handle.file));
   const std::string name = view.Name(property);
   const zrfDataType type = view.Type(property);
   HandOut(name, out_name, narrow);
@@ -128,8 +128,8 @@ void PropIdByName(const char* property_name, uint64_t* out_property, const zrfOb
 void ViewPropIdByName(const char* property_name, uint64_t* out_property, uint64_t file,
                       uint64_t object, bool narrow) {
   zrfFileLockGuard guard(file);
-  const zrfHandle& sgmt = *zrfRegistry().Find(file);
-  PropIdByName(property_name, out_property, sgmt.objects.ById(object), zrfVersionOf(*sgmt.file),
+  const zrfHandle& handle = *zrfRegistry().Find(file);
+  PropIdByName(property_name, out_property, handle.view.objects.ById(object), zrfVersionOf(*handle.file),
                narrow);
 }
 

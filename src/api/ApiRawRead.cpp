@@ -25,8 +25,8 @@ void CheckOut(T* out) {
 // held for as long as either is used.
 struct zrfHandleObj {
   zrfHandleObj(uint64_t file, uint64_t object)
-      : sgmt(*zrfRegistry().Find(file)), obj(sgmt.objects.ById(object)) {}
-  zrfHandle& sgmt;
+      : handle(*zrfRegistry().Find(file)), obj(handle.view.objects.ById(object)) {}
+  zrfHandle& handle;
   zrfObj& obj;
 };
 
@@ -41,12 +41,12 @@ void SharingTheFile(uint64_t file, uint64_t object, Read read) {
 void ReadValues(void* out_values, uint64_t first, uint64_t* count, uint64_t file, uint64_t object,
                 uint32_t from_file, uint32_t with_pending) {
   const auto read = [&](const zrfHandleObj& h) {
-    zrfReadValues(h.sgmt, h.obj, out_values, first, count, IsSet(from_file), IsSet(with_pending));
+    zrfReadValues(h.handle, h.obj, out_values, first, count, IsSet(from_file), IsSet(with_pending));
   };
   {
     const zrfFileLockGuard guard(file, zrfLockMode::Shared);
     const zrfHandleObj h(file, object);
-    if (zrfReadsOnlyLoadedState(h.sgmt, h.obj)) return read(h);
+    if (zrfReadsOnlyLoadedState(h.handle, h.obj)) return read(h);
   }
   // Scalers and the device read buffer change as they are used.
   const zrfFileLockGuard guard(file);
@@ -56,22 +56,22 @@ void ReadValues(void* out_values, uint64_t first, uint64_t* count, uint64_t file
 void ReadStrings(char*** out_strings, uint32_t** out_lengths, uint64_t first, uint64_t* count,
                  uint64_t file, uint64_t object, uint32_t from_file, bool narrow) {
   SharingTheFile(file, object, [&](const zrfHandleObj& h) {
-    zrfReadStrings(h.sgmt, h.obj, out_strings, out_lengths, first, count, IsSet(from_file), narrow);
+    zrfReadStrings(h.handle, h.obj, out_strings, out_lengths, first, count, IsSet(from_file), narrow);
   });
 }
 
 void CountFrom(uint64_t* count, uint64_t first, uint32_t from_file, uint64_t file, uint64_t object) {
   SharingTheFile(file, object, [&](const zrfHandleObj& h) {
     CheckOut(count);
-    if (IsSet(from_file)) zrfCheckNoPendingWrite(h.sgmt);
-    *count = zrfRawCountFrom(*h.sgmt.file, h.obj, first, IsSet(from_file), *count);
+    if (IsSet(from_file)) zrfCheckNoPendingWrite(h.handle);
+    *count = zrfRawCountFrom(*h.handle.file, h.obj, first, IsSet(from_file), *count);
   });
 }
 
 void TotalBytes(uint64_t* out_size, uint64_t file, uint64_t object) {
   SharingTheFile(file, object, [&](const zrfHandleObj& h) {
     CheckOut(out_size);
-    zrfCheckNoPendingWrite(h.sgmt);
+    zrfCheckNoPendingWrite(h.handle);
     *out_size = zrfTotalBytes(h.obj);
   });
 }
@@ -117,7 +117,7 @@ void ZrfObjRawGetCntIM(uint64_t* count, uint64_t first, uint32_t from_file, uint
 void ZrfObjRawGetCntAll(uint64_t* out_count, uint64_t file, uint64_t object) {
   SharingTheFile(file, object, [&](const zrfHandleObj& h) {
     CheckOut(out_count);
-    zrfCheckNoPendingWrite(h.sgmt);
+    zrfCheckNoPendingWrite(h.handle);
     *out_count = zrfTotalCount(h.obj);
   });
 }

@@ -22,12 +22,12 @@ constexpr uint64_t kAllocateScale = 0xFFFFFFFFull;
 template <typename tEntry>
 void AddEntry(uint64_t file, uint64_t object, uint64_t* in_out_scale, tEntry entry) {
   zrfFileLockGuard guard(file);
-  zrfHandle& sgmt = *zrfRegistry().Find(file);
-  zrfEnterWriteMode(sgmt);
-  zrfObj& channel = sgmt.objects.ById(object);
+  zrfHandle& handle = *zrfRegistry().Find(file);
+  zrfEnterWriteMode(handle);
+  zrfObj& channel = handle.view.objects.ById(object);
   if (in_out_scale == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
   if (*in_out_scale > kAllocateScale) zrfRaise(ZRF_ERR_TOO_LARGE);
-  entry.scaleNumber = *in_out_scale == kAllocateScale ? zrfNewScaleNumber(sgmt, channel)
+  entry.scaleNumber = *in_out_scale == kAllocateScale ? zrfNewScaleNumber(handle, channel)
                                                       : static_cast<uint32_t>(*in_out_scale);
   zrfAddRawScalerEntry(channel, entry);
   *in_out_scale = entry.scaleNumber;
@@ -57,7 +57,7 @@ void ZrfScaleCreateDigitalLine(uint32_t raw_buffer_index, uint32_t byte_offset, 
 
 void ZrfScaleSetRawWidthChunkSize(const uint32_t* widths, uint32_t width_count, uint32_t chunk_size, uint64_t file) {
   zrfFileLockGuard guard(file);
-  zrfHandle& sgmt = *zrfRegistry().Find(file);
-  zrfEnterWriteMode(sgmt);
-  zrfSetRawWidthsAndChunkSize(sgmt, widths, width_count, chunk_size);
+  zrfHandle& handle = *zrfRegistry().Find(file);
+  zrfEnterWriteMode(handle);
+  zrfSetRawWidthsAndChunkSize(handle, widths, width_count, chunk_size);
 }

@@ -32,7 +32,7 @@ void zrfCloseProcedure(uint64_t handle, zrfFileLockGuard& guard) {
   zrfFile* file = state->file;
   auto& handles = file->handles;
   handles.erase(std::remove(handles.begin(), handles.end(), state.get()), handles.end());
-  if (state->advanced) file->hasAdvancedHandle = false;
+  if (state->advanced) file->access.hasAdvancedHandle = false;
   ReleaseExplicitLocks(*state);
   state.reset();
   guard.ReleaseBinding(handle);

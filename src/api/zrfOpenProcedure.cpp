@@ -40,9 +40,9 @@ std::string FilePath(const std::string& given, uint32_t mode, uint32_t flags) {
 void ReopenForWriting(zrfFile& file) {
   file.HoldWriterLock();
   zrfMutexLock io(file.lockA);
-  file.dataHandle->Open(file.dataPath, zrfStreamMode::kReadWrite);
-  if (file.useIndex && file.indexHandle) file.indexHandle->Open(file.indexPath, zrfStreamMode::kReadWrite);
-  file.streamMode = zrfStreamMode::kReadWrite;
+  file.io.dataHandle->Open(file.io.dataPath, zrfStreamMode::kReadWrite);
+  if (file.indexUse.useIndex && file.io.indexHandle) file.io.indexHandle->Open(file.io.indexPath, zrfStreamMode::kReadWrite);
+  file.io.streamMode = zrfStreamMode::kReadWrite;
 }
 
 // The checks and changes of a second open of a file that is open already.
@@ -50,28 +50,28 @@ void JoinOpenFile(zrfFile& file, const zrfOpenRequest& request) {
   const uint32_t flags = request.flags;
   if ((flags & ZRF_OPEN_FLAG_EXCLUSIVE) != 0) zrfRaise(ZRF_ERR_FILE_IN_USE);
   if (request.mode == kModeCreate || request.mode == kModeCreateNew) zrfRaise(ZRF_ERR_FILE_IN_USE);
-  if (((flags & ZRF_OPEN_FLAG_EXTENDABLE) != 0) != file.extendable) {
+  if (((flags & ZRF_OPEN_FLAG_EXTENDABLE) != 0) != file.io.extendable) {
     zrfRaise(ZRF_ERR_STORAGE_MISMATCH);
   }
   const bool advanced = (flags & ZRF_OPEN_FLAG_ADVANCED) != 0;
-  if (advanced && file.hasAdvancedHandle) zrfRaise(ZRF_ERR_ADVANCED_HANDLE);
-  if (request.mode != kModeReadOnly && file.streamMode == zrfStreamMode::kRead) ReopenForWriting(file);
-  if (advanced) file.hasAdvancedHandle = true;
-  file.requestedVersion = request.version;
+  if (advanced && file.access.hasAdvancedHandle) zrfRaise(ZRF_ERR_ADVANCED_HANDLE);
+  if (request.mode != kModeReadOnly && file.io.streamMode == zrfStreamMode::kRead) ReopenForWriting(file);
+  if (advanced) file.access.hasAdvancedHandle = true;
+  file.format.requestedVersion = request.version;
   if (request.outStatus != nullptr) {
-    *request.outStatus = file.ignoreIndex ? ZRF_OPEN_STATUS_INDEX_IGNORED : 0;
+    *request.outStatus = file.indexUse.ignoreIndex ? ZRF_OPEN_STATUS_INDEX_IGNORED : 0;
   }
 }
 
 std::unique_ptr<zrfFile> NewFile(const zrfOpenRequest& request, bool ignoreIndex) {
   auto file = std::make_unique<zrfFile>();
-  file->ignoreIndex = ignoreIndex;
+  file->indexUse.ignoreIndex = ignoreIndex;
   if (request.outStatus != nullptr) {
-    file->defragCheckEnabled = true;
-    file->defragSizeThreshold = request.sizeThreshold;
-    file->defragSegmentThreshold = request.countThreshold == 0 ? 100 : request.countThreshold;
+    file->defrag.checkEnabled = true;
+    file->defrag.sizeThreshold = request.sizeThreshold;
+    file->defrag.segmentThreshold = request.countThreshold == 0 ? 100 : request.countThreshold;
     const double fraction = request.fraction;
-    file->defragRatioThreshold =
+    file->defrag.ratioThreshold =
         std::isnan(fraction) || fraction < 0.0 || fraction > 1.0 ? 0.5 : fraction;
   }
   return file;
@@ -89,7 +89,7 @@ std::unique_ptr<zrfFile> LoadFile(const std::string& path, const zrfOpenRequest&
     try {
       std::unique_ptr<zrfFile> resumed = zrfRecentLoad().Resume(path, key, request.flags, walk);
       if (resumed) {
-        resumed->requestedVersion = request.version;
+        resumed->format.requestedVersion = request.version;
         return resumed;
       }
     } catch (const zrfException&) {
@@ -108,17 +108,17 @@ std::unique_ptr<zrfFile> LoadFile(const std::string& path, const zrfOpenRequest&
   load.keepWalk = walk.get();
   std::unique_ptr<zrfFile> file = NewFile(request, false);
   zrfLoad(*file, load);
-  if (file->indexOutOfStep) {
+  if (file->indexUse.indexOutOfStep) {
     file.reset();
     file = NewFile(request, true);
     zrfLoad(*file, load);
   }
   // Only a follower's load is worth keeping: one of a file no writer holds
   // is not reopened to see it grow.
-  if (!file->growing) walk.reset();
+  if (!file->access.growing) walk.reset();
   if (request.outStatus != nullptr) {
-    *request.outStatus = (file->ignoreIndex ? ZRF_OPEN_STATUS_INDEX_IGNORED : 0) |
-                         (file->defragDecided && file->defragNeeded ? ZRF_OPEN_STATUS_DEFRAG_RECOMMENDED : 0);
+    *request.outStatus = (file->indexUse.ignoreIndex ? ZRF_OPEN_STATUS_INDEX_IGNORED : 0) |
+                         (file->defrag.decided && file->defrag.needed ? ZRF_OPEN_STATUS_DEFRAG_RECOMMENDED : 0);
   }
   return file;
 }
@@ -147,12 +147,12 @@ uint64_t zrfOpenProcedure(const zrfOpenRequest& request) {
   } else {
     loaded = LoadFile(path, request, walk);
     file = loaded.get();
-    if ((request.flags & ZRF_OPEN_FLAG_ADVANCED) != 0) file->hasAdvancedHandle = true;
+    if ((request.flags & ZRF_OPEN_FLAG_ADVANCED) != 0) file->access.hasAdvancedHandle = true;
   }
 
   auto state = std::make_unique<zrfHandle>(file);
   state->advanced = (request.flags & ZRF_OPEN_FLAG_ADVANCED) != 0;
-  if (state->advanced) file->advancedOpened = true;
+  if (state->advanced) file->access.advancedOpened = true;
   if (request.mode == kModeReadOnly) state->readOnly = true;
   file->handles.push_back(state.get());
 

@@ -33,7 +33,7 @@ std::unique_ptr<zrfFile> zrfRecentLoads::Resume(const std::string& path, const z
     kept = TakeKept(path);
   }
   // Whatever happens now, the load is not kept again unless this open's is.
-  if (!kept || !SameKey(kept->load.key, key) || kept->file->openFlags != flags) return nullptr;
+  if (!kept || !SameKey(kept->load.key, key) || kept->file->io.openFlags != flags) return nullptr;
   if (!zrfLoadOn(*kept->file, *kept->load.walk)) return nullptr;
   walk = std::move(kept->load.walk);
   {
@@ -70,7 +70,7 @@ void zrfRecentLoads::Closed(std::unique_ptr<zrfFile> file, std::unique_ptr<zrfTr
   kept->load = std::move(*load);
   std::unique_ptr<zrfKept> dropped;  // destroyed after the lock is given back
   zrfMutexLock lock(mutex_);
-  dropped = TakeKept(kept->file->dataPath);
+  dropped = TakeKept(kept->file->io.dataPath);
   if (!dropped && kept_.size() >= kKept) {
     dropped = std::move(kept_.back());
     kept_.pop_back();
@@ -85,7 +85,7 @@ uint64_t zrfRecentLoads::Resumed() {
 
 std::unique_ptr<zrfRecentLoads::zrfKept> zrfRecentLoads::TakeKept(const std::string& path) {
   for (auto it = kept_.begin(); it != kept_.end(); ++it) {
-    if ((*it)->file->dataPath != path) continue;
+    if ((*it)->file->io.dataPath != path) continue;
     std::unique_ptr<zrfKept> kept = std::move(*it);
     kept_.erase(it);
     return kept;
@@ -96,8 +96,8 @@ std::unique_ptr<zrfRecentLoads::zrfKept> zrfRecentLoads::TakeKept(const std::str
 bool zrfRecentLoads::MayKeep(const zrfFile& file, const zrfWalkState& walk) {
   // Only what the load built may be there: no handle wrote, and nothing
   // a handle did changed the model.
-  return walk.CanGoOn() && walk.ModelAsLeft(file) && file.finished && file.growing && file.streamMode == zrfStreamMode::kRead &&
-         !file.inMemory && !file.advancedOpened && !file.defragCheckEnabled && file.minBufSizeSetCount == 0;
+  return walk.CanGoOn() && walk.ModelAsLeft(file) && file.writer.finished && file.access.growing && file.io.streamMode == zrfStreamMode::kRead &&
+         !file.io.inMemory && !file.access.advancedOpened && !file.defrag.checkEnabled && file.writer.minBufSizeSetCount == 0;
 }
 
 zrfRecentLoads& zrfRecentLoad() {

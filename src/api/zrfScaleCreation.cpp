@@ -12,15 +12,15 @@
 namespace {
 
 zrfHandle& WritableHandle(uint64_t file) {
-  zrfHandle& sgmt = *zrfRegistry().Find(file);
-  zrfEnterWriteMode(sgmt);
-  return sgmt;
+  zrfHandle& handle = *zrfRegistry().Find(file);
+  zrfEnterWriteMode(handle);
+  return handle;
 }
 
 }  // namespace
 
 zrfScaleCreation::zrfScaleCreation(uint64_t file, uint64_t object, uint64_t* outScale)
-    : guard_(file), sgmt_(WritableHandle(file)), obj_(sgmt_.objects.ById(object)), out_(outScale) {
+    : guard_(file), handle_(WritableHandle(file)), obj_(handle_.view.objects.ById(object)), out_(outScale) {
   Require(outScale != nullptr);
 }
 
@@ -29,7 +29,7 @@ void zrfScaleCreation::Require(bool ok) const {
 }
 
 void zrfScaleCreation::Begin(const char* scaleType) {
-  number_ = zrfNewScaleNumber(sgmt_, obj_);
+  number_ = zrfNewScaleNumber(handle_, obj_);
   zrfSetScaleString(obj_, Name(zrfScaleTypeParam), scaleType);
 }
 

@@ -47,7 +47,7 @@ class zrfScaleCreation {
   void SetUInt32(const std::string& param, uint32_t value);
 
   zrfFileLockGuard guard_;
-  zrfHandle& sgmt_;
+  zrfHandle& handle_;
   zrfObj& obj_;
   uint64_t* out_;
   uint32_t number_ = 0;

@@ -28,27 +28,27 @@ bool UsesTypedFormatChanging(const zrfObjLookUp& view) {
 // Device raw data is decoded channel by channel through the reader's device
 // read; every selected object takes one destination entry, groups
 // included.
-void ReadVorexChannels(zrfHandle& buffer, void* const* destinations, uint64_t first, uint64_t count) {
+void ReadVorexChannels(zrfHandle& handle, void* const* destinations, uint64_t first, uint64_t count) {
   if (destinations == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
-  const zrfObjLookUp& view = buffer.objects;
+  const zrfObjLookUp& view = handle.view.objects;
   uint64_t number = 0;
   for (uint64_t id = 0; id < view.IdLimit(); ++id) {
     const zrfObj* obj = view.At(id);
     if (obj == nullptr || !obj->selected) continue;
-    if (FileLastIdx(*obj) != nullptr) zrfReadVorexData(*buffer.file, *obj, destinations[number], first, count);
+    if (FileLastIdx(*obj) != nullptr) zrfReadVorexData(*handle.file, *obj, destinations[number], first, count);
     ++number;
   }
 }
 
 }  // namespace
 
-void zrfBufReadMulti(zrfHandle& buffer, void* const* destinations, uint64_t first, uint64_t count) {
-  if (buffer.file == nullptr) zrfRaise(ZRF_ERR_INVALID_OBJECT);
-  zrfCheckNoPendingWrite(buffer);
+void zrfBufReadMulti(zrfHandle& handle, void* const* destinations, uint64_t first, uint64_t count) {
+  if (handle.file == nullptr) zrfRaise(ZRF_ERR_INVALID_OBJECT);
+  zrfCheckNoPendingWrite(handle);
 
   bool device = false;
   bool ordinary = false;
-  const zrfObjLookUp& view = buffer.objects;
+  const zrfObjLookUp& view = handle.view.objects;
   for (uint64_t id = 0; id < view.IdLimit(); ++id) {
     const zrfObj* obj = view.At(id);
     const zrfIdx* last = obj != nullptr && obj->selected ? FileLastIdx(*obj) : nullptr;
@@ -57,12 +57,12 @@ void zrfBufReadMulti(zrfHandle& buffer, void* const* destinations, uint64_t firs
   }
   if (device && ordinary) zrfRaise(ZRF_ERR_MIXED_RAW_DATA);
   if (device || UsesTypedFormatChanging(view)) {
-    ReadVorexChannels(buffer, destinations, first, count);
+    ReadVorexChannels(handle, destinations, first, count);
     return;
   }
 
   const std::vector<zrfChannelDelivery> deliveries =
-      zrfLoadRawDataForAllChannels(buffer, destinations, first, count);
+      zrfLoadRawDataForAllChannels(handle, destinations, first, count);
   // Channels with a scaler tree get their raw values replaced, each in the
   // destination its values went to.
   std::vector<uint8_t> work;

@@ -26,13 +26,13 @@ bool OfferAll(zrfObjLookUp& view, const zrfBufReadStep& step, Accept accept) {
 
 }  // namespace
 
-void zrfSelectBuffered(zrfHandle& buffer, const zrfBufReadStep& step) {
-  zrfObjLookUp& view = buffer.objects;
-  if (buffer.filter.Empty()) {
+void zrfSelectBuffered(zrfHandle& handle, const zrfBufReadStep& step) {
+  zrfObjLookUp& view = handle.view.objects;
+  if (handle.bufRead.filter.Empty()) {
     OfferAll(view, step, [](const zrfObj&) { return true; });
     return;
   }
-  for (const auto& element : buffer.filter.Elements()) {
+  for (const auto& element : handle.bufRead.filter.Elements()) {
     if (element->Kind() == zrfFilterKindExactMatch) {
       const uint64_t id = view.FindId(element->Pattern());
       if (id != zrfObjLookUp::npos && Offer(view.ById(id), step)) return;

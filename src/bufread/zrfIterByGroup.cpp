@@ -19,10 +19,10 @@ bool zrfIterAbs::Prepare(uint32_t, bool*, std::string*) {
 
 zrfIterByGroup::~zrfIterByGroup() = default;
 
-int32_t zrfIterByGroup::Set(zrfHandle* buffer, const char* startGroupPath) {
-  if (buffer == nullptr || buffer->file == nullptr) zrfRaise(ZRF_ERR_INVALID_OBJECT);
-  buffer_ = buffer;
-  file_ = buffer->file;
+int32_t zrfIterByGroup::Set(zrfHandle* handle, const char* startGroupPath) {
+  if (handle == nullptr || handle->file == nullptr) zrfRaise(ZRF_ERR_INVALID_OBJECT);
+  buffer_ = handle;
+  file_ = handle->file;
   Refresh();
   if (startGroupPath == nullptr) return 0;
 
@@ -64,7 +64,7 @@ void zrfIterByGroup::Reset() {
 
 void zrfIterByGroup::Refresh() {
   if (file_ == nullptr) return;
-  const bool rebuild = buffer_ != nullptr && buffer_->renameMark;
+  const bool rebuild = buffer_ != nullptr && buffer_->view.renameMark;
   if (rebuild) {
     groups_.clear();
     index_.clear();
@@ -82,5 +82,5 @@ void zrfIterByGroup::Refresh() {
     groups_.push_back(std::move(groupPath));
   }
   if (table.IdLimit() > seen_) seen_ = table.IdLimit();
-  if (rebuild) buffer_->renameMark = false;
+  if (rebuild) buffer_->view.renameMark = false;
 }

@@ -35,8 +35,8 @@ void CheckReadable(const zrfObj& channel) {
 // How far the data file reaches: what the file handle reports, or what was
 // written through this process when the handle does not know.
 uint64_t DataEnd(zrfFile& file) {
-  const uint64_t size = file.dataHandle ? file.dataHandle->Size() : kAllOnes;
-  return size != kAllOnes ? size : file.runningDataSize;
+  const uint64_t size = file.io.dataHandle ? file.io.dataHandle->Size() : kAllOnes;
+  return size != kAllOnes ? size : file.io.runningDataSize;
 }
 
 // Takes the next batch out of the queue: the cursor with the smallest
@@ -83,7 +83,7 @@ std::unique_ptr<uint8_t[]> ReadBatch(zrfFile& file, const std::vector<std::uniqu
 
 std::vector<zrfChannelDelivery> zrfLoadRawDataForAllChannels(zrfHandle& buffer, void* const* destinations,
                                                              uint64_t first, uint64_t count) {
-  zrfObjLookUp& view = buffer.objects;
+  zrfObjLookUp& view = buffer.view.objects;
   std::vector<zrfObj*> channels;
   for (uint64_t id = 0; id < view.IdLimit(); ++id) {
     zrfObj* obj = view.At(id);
@@ -118,7 +118,7 @@ std::vector<zrfChannelDelivery> zrfLoadRawDataForAllChannels(zrfHandle& buffer, 
       if (rec->InPending()) {
         rec->DeliverPending();
       } else {
-        rec->DeliverFromFile(bytes.get() + offset, !file.littleEndian);
+        rec->DeliverFromFile(bytes.get() + offset, !file.format.littleEndian);
         offset += rec->Size();
       }
     }

@@ -62,15 +62,15 @@ bool zrfTakeIn(zrfHandle& buffer, zrfObj& fileObj, const std::vector<std::string
   if (!Accepted(fileObj, level, step)) return false;
 
   const zrfIdx* last = fileObj.LastIdx();
-  if (last != nullptr && last->dataType == zrfTypeVorexRaw) buffer.holdsVorexData = true;
+  if (last != nullptr && last->dataType == zrfTypeVorexRaw) buffer.bufRead.holdsVorexData = true;
 
-  zrfObjLookUp& view = buffer.objects;
+  zrfObjLookUp& view = buffer.view.objects;
   const uint64_t known = view.FindId(fileObj.Path());
   if (known != zrfObjLookUp::npos) {
     zrfObj& held = view.ById(known);
     CopyMissingProps(fileObj, held, propertyNames);
     held.twin = &fileObj;
-    held.sgmt = &buffer;
+    held.handle = &buffer;
     return false;
   }
 

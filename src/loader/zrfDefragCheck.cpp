@@ -2,15 +2,15 @@
 
 #include "model/zrfFile.h"
 
-bool zrfDefragCheck::Open() const { return file_.defragCheckEnabled && !file_.defragDecided; }
+bool zrfDefragCheck::Open() const { return file_.defrag.checkEnabled && !file_.defrag.decided; }
 
 void zrfDefragCheck::Decide(bool needed) {
-  file_.defragDecided = true;
-  file_.defragNeeded = needed;
+  file_.defrag.decided = true;
+  file_.defrag.needed = needed;
 }
 
 void zrfDefragCheck::Begin(uint64_t dataSize) {
-  if (Open() && dataSize <= file_.defragSizeThreshold) Decide(false);
+  if (Open() && dataSize <= file_.defrag.sizeThreshold) Decide(false);
 }
 
 void zrfDefragCheck::Segment(const zrfLeadIn& leadIn, bool indexUsed, uint64_t indexSize,
@@ -24,9 +24,9 @@ void zrfDefragCheck::Segment(const zrfLeadIn& leadIn, bool indexUsed, uint64_t i
   }
   ++segments_;
   if (segments_ == 2 && indexUsed && dataSize != 0 &&
-      static_cast<double>(indexSize) / static_cast<double>(dataSize) > file_.defragRatioThreshold) {
+      static_cast<double>(indexSize) / static_cast<double>(dataSize) > file_.defrag.ratioThreshold) {
     Decide(true);
     return;
   }
-  if (segments_ > file_.defragSegmentThreshold) Decide(true);
+  if (segments_ > file_.defrag.segmentThreshold) Decide(true);
 }

@@ -88,7 +88,7 @@ void CopyLargeMetadata(zrfFileHandle& data, uint64_t start, uint64_t length, zrf
 
 // Copies the segments' headers; returns when the data file has no more.
 void CopyHeaders(zrfFile& file, zrfFileHandle& index) {
-  zrfFileHandle& data = *file.dataHandle;
+  zrfFileHandle& data = *file.io.dataHandle;
   const uint64_t dataSize = data.Size();
   if (dataSize == UINT64_MAX) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
   zrfDataBlock in(data, dataSize);
@@ -127,12 +127,12 @@ void CopyHeaders(zrfFile& file, zrfFileHandle& index) {
 }  // namespace
 
 void zrfCreateIndexFile(zrfFile& file) {
-  if (!file.dataHandle || !file.indexHandle) zrfRaise(ZRF_ERR_GENERIC);
-  zrfFileHandle& index = *file.indexHandle;
+  if (!file.io.dataHandle || !file.io.indexHandle) zrfRaise(ZRF_ERR_GENERIC);
+  zrfFileHandle& index = *file.io.indexHandle;
   zrfMutexLock io(file.lockA);
   index.CloseQuietly();
-  if (!index.TryOpen(file.indexPath, zrfStreamMode::kCreate)) {
-    file.useIndex = false;
+  if (!index.TryOpen(file.io.indexPath, zrfStreamMode::kCreate)) {
+    file.indexUse.useIndex = false;
     return;
   }
   try {
@@ -141,7 +141,7 @@ void zrfCreateIndexFile(zrfFile& file) {
   } catch (...) {
     // Closed by now even when the close was what failed.
     index.CloseQuietly();
-    file.Storage().Discard(file.indexPath);
+    file.Storage().Discard(file.io.indexPath);
     throw;
   }
 }

@@ -52,9 +52,9 @@ zrfSegmentMerger::~zrfSegmentMerger() = default;
 
 const zrfIdx* zrfSegmentMerger::Previous(const std::string& path) const {
   auto carried = [&]() -> const zrfIdx* {
-    if (!piece_ || file_.carriedIndexes == nullptr) return nullptr;
-    auto it = file_.carriedIndexes->find(path);
-    return it == file_.carriedIndexes->end() ? nullptr : it->second.get();
+    if (!piece_ || file_.piece.carriedIndexes == nullptr) return nullptr;
+    auto it = file_.piece.carriedIndexes->find(path);
+    return it == file_.piece.carriedIndexes->end() ? nullptr : it->second.get();
   };
   auto stated = [&]() -> const zrfIdx* {
     auto it = lastStated_.find(path);
@@ -280,7 +280,7 @@ void zrfSegmentMerger::ApplyRenames(const zrfMetadata& metadata) {
   if (renames.empty()) return;
   const std::vector<zrfRename> applied =
       zrfApplyLoadedRenames(file_.model, zrfOrderRenames(std::move(renames)), numberClashes_);
-  file_.appliedRenames.insert(file_.appliedRenames.end(), applied.begin(), applied.end());
+  file_.indexUse.appliedRenames.insert(file_.indexUse.appliedRenames.end(), applied.begin(), applied.end());
 
   // The channel list and the stated indexes follow the objects to their new
   // paths; objects deeper than a channel do not move.
@@ -309,8 +309,8 @@ void zrfSegmentMerger::ApplyRenames(const zrfMetadata& metadata) {
 
 void zrfSegmentMerger::Finish() {
   zrfSkipDeeperObjects(file_, deeper_);
-  if (piece_) file_.statedIndexes = std::move(lastStated_);
-  file_.lastWritten.clear();
+  if (piece_) file_.piece.statedIndexes = std::move(lastStated_);
+  file_.writer.lastWritten.clear();
   for (uint64_t id = 0; id < file_.model.IdLimit(); ++id) {
     if (zrfObj* obj = file_.model.At(id)) obj->writtenInLastSegment = false;
   }

@@ -37,16 +37,16 @@ class zrfWalkProgress {
   zrfWalkProgress(zrfFile& file, uint64_t walkedSize) : file_(file), size_(walkedSize) {}
 
   void At(uint64_t position) {
-    if (!file_.addProgress || position == 0 || size_ == 0) return;
+    if (!file_.piece.addProgress || position == 0 || size_ == 0) return;
     if (position > size_) position = size_;
     if (position <= reported_) return;
-    file_.addProgress(double(position - reported_) / double(size_) * 0.1 * file_.progressWeight);
+    file_.piece.addProgress(double(position - reported_) / double(size_) * 0.1 * file_.piece.progressWeight);
     reported_ = position;
     any_ = true;
   }
 
   void End() {
-    if (file_.addProgress && !any_) file_.addProgress(0.1 * file_.progressWeight);
+    if (file_.piece.addProgress && !any_) file_.piece.addProgress(0.1 * file_.piece.progressWeight);
   }
 
  private:
@@ -64,12 +64,12 @@ class zrfWalker {
   zrfWalker(zrfFile& file, zrfWalkState& state, bool goOn)
       : file_(file),
         state_(state),
-        indexWalk_(file.useIndex && !goOn),
-        piece_(zrfIsPiece(*file.dataHandle)),
-        dataSize_(SizeOf(*file.dataHandle)),
-        walkedSize_(indexWalk_ ? SizeOf(*file.indexHandle) : dataSize_),
+        indexWalk_(file.indexUse.useIndex && !goOn),
+        piece_(zrfIsPiece(*file.io.dataHandle)),
+        dataSize_(SizeOf(*file.io.dataHandle)),
+        walkedSize_(indexWalk_ ? SizeOf(*file.io.indexHandle) : dataSize_),
         window_(file, indexWalk_, walkedSize_),
-        sample_(file, window_, walkedSize_, dataSize_, file.streamMode != zrfStreamMode::kRead),
+        sample_(file, window_, walkedSize_, dataSize_, file.io.streamMode != zrfStreamMode::kRead),
         merger_(*state.merger),
         defrag_(file),
         progress_(file, walkedSize_),
@@ -90,17 +90,17 @@ class zrfWalker {
   // The index file does not describe the data file; the opener loads the
   // file again from the data file alone.
   bool OutOfStep() {
-    file_.indexOutOfStep = true;
+    file_.indexUse.indexOutOfStep = true;
     return false;
   }
   // A data file that a writer in another process is writing (a follower's
   // read-only open) ends, for this load, before a segment whose lead-in,
   // metadata or raw data start has not reached the file yet: those bytes
   // are on their way, not missing.
-  bool AtGrowingEnd() const { return file_.growing && !indexWalk_ && !piece_; }
+  bool AtGrowingEnd() const { return file_.access.growing && !indexWalk_ && !piece_; }
   // A piece ends where its bytes end inside a segment.
   bool CutPiece(uint64_t length) {
-    file_.dataHandle->Truncate(length);
+    file_.io.dataHandle->Truncate(length);
     return false;
   }
 
@@ -132,12 +132,12 @@ bool zrfWalker::Step() {
   uint8_t leadInBytes[LEAD_IN_SIZE];
   std::memcpy(leadInBytes, window_.Bytes(pos_, LEAD_IN_SIZE), LEAD_IN_SIZE);
   const zrfLeadIn leadIn = zrfDecodeLeadIn(leadInBytes, LEAD_IN_SIZE);
-  file_.littleEndian = !leadIn.BigEndian();
-  file_.lastSegmentInterleaved = leadIn.Has(TOC_INTERLEAVED);
+  file_.format.littleEndian = !leadIn.BigEndian();
+  file_.writer.lastSegmentInterleaved = leadIn.Has(TOC_INTERLEAVED);
   defrag_.Segment(leadIn, indexWalk_, indexWalk_ ? walkedSize_ : 0, dataSize_);
   if (firstSegment_) {
-    file_.version = leadIn.version;
-  } else if (leadIn.version != file_.version) {
+    file_.format.version = leadIn.version;
+  } else if (leadIn.version != file_.format.version) {
     zrfRaise(ZRF_ERR_NOT_SUPPORTED);
   }
   const bool newList = leadIn.Has(TOC_NEW_OBJECT_LIST);
@@ -169,7 +169,7 @@ bool zrfWalker::Step() {
   // An index segment always holds its metadata; one that runs past the end
   // of the index file does not belong to it.
   if (indexWalk_ && pos_ > walkedSize_) return OutOfStep();
-  if (cutShort) file_.lastSegmentIncomplete = true;
+  if (cutShort) file_.indexUse.lastSegmentIncomplete = true;
 
   const uint8_t* metadata = nullptr;
   if (leadIn.Has(TOC_HAS_METADATA)) {
@@ -226,10 +226,10 @@ void zrfWalker::Run() {
   }
   merger_.Finish();
   progress_.End();
-  if (indexWalk_ && !file_.indexOutOfStep && dataPos_ != UINT64_MAX && dataPos_ != dataSize_) {
-    file_.indexOutOfStep = true;
+  if (indexWalk_ && !file_.indexUse.indexOutOfStep && dataPos_ != UINT64_MAX && dataPos_ != dataSize_) {
+    file_.indexUse.indexOutOfStep = true;
   }
-  if (indexWalk_ && !file_.indexOutOfStep && !sample_.Finish()) file_.indexOutOfStep = true;
+  if (indexWalk_ && !file_.indexUse.indexOutOfStep && !sample_.Finish()) file_.indexUse.indexOutOfStep = true;
   state_.Ended(file_, piece_);
   zrfMutexLock io(file_.lockA);
   if (indexWalk_) {
@@ -242,7 +242,7 @@ void zrfWalker::Run() {
 }  // namespace
 
 void zrfWalkFile(zrfFile& file, bool numberClashes, zrfWalkState* keep) {
-  if (!file.dataHandle || (file.useIndex && !file.indexHandle)) zrfRaise(ZRF_ERR_GENERIC);
+  if (!file.io.dataHandle || (file.indexUse.useIndex && !file.io.indexHandle)) zrfRaise(ZRF_ERR_GENERIC);
   zrfWalkState own;
   zrfWalkState& state = keep != nullptr ? *keep : own;
   state.Start(file, numberClashes, keep != nullptr);
@@ -250,6 +250,6 @@ void zrfWalkFile(zrfFile& file, bool numberClashes, zrfWalkState* keep) {
 }
 
 void zrfWalkOn(zrfFile& file, zrfWalkState& state) {
-  if (!state.CanGoOn() || !file.dataHandle) zrfRaise(ZRF_ERR_GENERIC);
+  if (!state.CanGoOn() || !file.io.dataHandle) zrfRaise(ZRF_ERR_GENERIC);
   zrfWalker(file, state, true).Run();
 }

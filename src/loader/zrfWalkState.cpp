@@ -12,7 +12,7 @@ zrfWalkState::zrfWalkState() = default;
 zrfWalkState::~zrfWalkState() = default;
 
 void zrfWalkState::Start(zrfFile& file, bool numberClashes, bool kept) {
-  merger = std::make_unique<zrfSegmentMerger>(file, zrfIsPiece(*file.dataHandle), numberClashes);
+  merger = std::make_unique<zrfSegmentMerger>(file, zrfIsPiece(*file.io.dataHandle), numberClashes);
   kept_ = kept;
   canGoOn_ = cut_ = false;
   dataEnd_ = lastLeadIn_ = nextSample_ = 0;
@@ -51,7 +51,7 @@ void zrfWalkState::MergedEvenly(uint64_t first, uint64_t stride, uint64_t count)
 }
 
 void zrfWalkState::Ended(zrfFile& file, bool piece) {
-  canGoOn_ = kept_ && !cut_ && !metadataTooLarge_ && !piece && dataEnd_ != 0 && !file.indexOutOfStep && file.skippedSubObjects.empty();
+  canGoOn_ = kept_ && !cut_ && !metadataTooLarge_ && !piece && dataEnd_ != 0 && !file.indexUse.indexOutOfStep && file.skippedSubObjects.empty();
   objectSlots_ = file.model.IdLimit();
   objectCount_ = file.model.Count();
   // Read without raising: a walk that cannot go on later still succeeded.
@@ -81,7 +81,7 @@ bool zrfWalkState::MetadataUnchanged(zrfFile& file) const {
   for (const auto& [at, length] : metadataSpans_) {
     now.resize(length);
     uint64_t got = 0;
-    if (!file.dataHandle->ReadAt(now.data(), at, length, &got)) return false;
+    if (!file.io.dataHandle->ReadAt(now.data(), at, length, &got)) return false;
     if (std::memcmp(now.data(), kept, length) != 0) return false;
     kept += length;
   }
@@ -93,10 +93,10 @@ bool zrfWalkState::ReadLeadIns(zrfFile& file, std::vector<uint8_t>& bytes) const
   uint8_t* next = bytes.data();
   uint64_t got = 0;
   for (uint64_t at : sampled_) {
-    if (!file.dataHandle->ReadAt(next, at, LEAD_IN_SIZE, &got)) return false;
+    if (!file.io.dataHandle->ReadAt(next, at, LEAD_IN_SIZE, &got)) return false;
     next += LEAD_IN_SIZE;
   }
-  return file.dataHandle->ReadAt(next, lastLeadIn_, LEAD_IN_SIZE, &got);
+  return file.io.dataHandle->ReadAt(next, lastLeadIn_, LEAD_IN_SIZE, &got);
 }
 
 bool zrfWalkState::ModelAsLeft(const zrfFile& file) const {

@@ -73,8 +73,8 @@ class zrfCompactSink {
   void Write(const void* data, uint64_t size) {
     if (size == 0) return;
     handle_->Write(data, size);
-    if (source_.addProgress && segmentSize_ != 0) {
-      source_.addProgress(double(size) / double(segmentSize_) * kWriteShare * source_.progressWeight);
+    if (source_.piece.addProgress && segmentSize_ != 0) {
+      source_.piece.addProgress(double(size) / double(segmentSize_) * kWriteShare * source_.piece.progressWeight);
     }
   }
 
@@ -90,7 +90,7 @@ void WriteValues(zrfFile& file, const zrfBlock& block, bool bigEndian, zrfCompac
   zrfValueRunFormat format;
   format.type = block.idx->dataType;
   format.width = block.idx->elementSize;
-  format.swap = bigEndian == file.littleEndian;
+  format.swap = bigEndian == file.format.littleEndian;
   zrfCopyValueRun(file, *block.item->obj, block.item->first, block.item->count, format,
                   [&sink](const void* data, uint64_t size) { sink.Write(data, size); });
 }

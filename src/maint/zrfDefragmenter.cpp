@@ -66,7 +66,7 @@ zrfCompactOutput zrfDefragRun::Output(const std::string& path, zrfCompactMode mo
   output.path = path;
   output.mode = mode;
   output.version = version_;
-  output.bigEndian = !loaded.littleEndian;
+  output.bigEndian = !loaded.format.littleEndian;
   return output;
 }
 
@@ -127,16 +127,16 @@ void zrfDefragRun::Whole(bool inMemory) {
 
 void zrfDefragRun::Carry(const zrfFile& piece) {
   // What earlier pieces carried moves with the objects the piece renamed.
-  if (!piece.appliedRenames.empty()) {
+  if (!piece.indexUse.appliedRenames.empty()) {
     zrfCarriedIndexes moved;
     for (auto& entry : carried_) {
-      moved[zrfPathAfterRenames(entry.first, piece.appliedRenames)] = std::move(entry.second);
+      moved[zrfPathAfterRenames(entry.first, piece.indexUse.appliedRenames)] = std::move(entry.second);
     }
     carried_ = std::move(moved);
   }
   // The indexes the piece's metadata stated, as a whole load resolves "same
   // as previous" against them.
-  for (const auto& stated : piece.statedIndexes) {
+  for (const auto& stated : piece.piece.statedIndexes) {
     if (zrfObjLevel(stated.first) != ZRF_OBJ_LEVEL_CHANNEL || !stated.second) continue;
     carried_[stated.first] = stated.second->Clone();
   }
@@ -165,7 +165,7 @@ void zrfDefragRun::Piecewise(zrfFileHandle& source, zrfLeadInScan& scan, uint64_
     load.weight = double(piece.length) / double(size) * kSourceShare;
 
     std::unique_ptr<zrfFile> loaded = zrfMaintLoad(load);
-    const uint64_t consumed = loaded->runningDataSize;
+    const uint64_t consumed = loaded->io.runningDataSize;
     // A piece always holds a whole segment; one that holds none is a
     // segment cut off by the end of the file.
     if (consumed == 0) zrfRaise(ZRF_ERR_READ_FAILED);

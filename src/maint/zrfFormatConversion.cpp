@@ -32,7 +32,7 @@ void zrfConvertFormat(const zrfConvertRequest& request) {
   zrfCompactOutput output;
   output.path = work.Path();
   output.version = target;
-  output.bigEndian = target == ZRF_FORMAT_VERSION_4713 && !loaded->littleEndian;
+  output.bigEndian = target == ZRF_FORMAT_VERSION_4713 && !loaded->format.littleEndian;
   zrfWriteCompact(*loaded, nullptr, output);
   zrfMaintClose(loaded);
   zrfReplaceSource(request.path, work.Path(), !request.utf8);

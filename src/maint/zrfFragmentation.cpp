@@ -62,12 +62,12 @@ bool WalkLeadIns(zrfLeadInScan& scan, uint64_t walkedSize, uint64_t indexSize, u
 
 }  // namespace
 
-bool zrfIsFragmented(zrfHandle& sgmt) {
+bool zrfIsFragmented(zrfHandle& handle) {
   uint32_t status = 0;
-  zrfBufRead(sgmt, kTakeEverything, &status, false);
+  zrfBufRead(handle, kTakeEverything, &status, false);
   uint64_t most = 0;
-  for (uint64_t id = 0; id < sgmt.objects.IdLimit(); ++id) {
-    const zrfObj* obj = sgmt.objects.At(id);
+  for (uint64_t id = 0; id < handle.view.objects.IdLimit(); ++id) {
+    const zrfObj* obj = handle.view.objects.At(id);
     if (obj == nullptr || !obj->selected) continue;
     uint64_t count = IndexWeight(*obj);
     if (obj->twin != nullptr) count += IndexWeight(*obj->twin);

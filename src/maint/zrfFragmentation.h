@@ -10,7 +10,7 @@ class zrfHandle;
 // the raw data indexes of its view object and of its twin (an index that
 // lists its chunks counts each chunk). True when some object has more
 // than one.
-bool zrfIsFragmented(zrfHandle& sgmt);
+bool zrfIsFragmented(zrfHandle& handle);
 
 // Inputs of the test whether a file on disk is worth defragmenting.
 struct zrfDefragNeedQuery {

@@ -16,11 +16,11 @@ std::unique_ptr<zrfFile> LoadOnce(const zrfMaintLoadRequest& load, bool ignoreIn
   auto file = std::make_unique<zrfFile>();
   // Set before loading: with it the loader neither walks, rebuilds nor
   // deletes the index file of the source.
-  file->ignoreIndex = ignoreIndex;
-  file->carriedIndexes = load.carried;
+  file->indexUse.ignoreIndex = ignoreIndex;
+  file->piece.carriedIndexes = load.carried;
   if (load.progress) {
-    file->addProgress = load.progress;
-    file->progressWeight = load.weight;
+    file->piece.addProgress = load.progress;
+    file->piece.progressWeight = load.weight;
   }
   zrfLoadRequest request;
   request.path = load.path;
@@ -37,7 +37,7 @@ std::unique_ptr<zrfFile> LoadOnce(const zrfMaintLoadRequest& load, bool ignoreIn
 
 std::unique_ptr<zrfFile> zrfMaintLoad(const zrfMaintLoadRequest& load) {
   std::unique_ptr<zrfFile> file = LoadOnce(load, !load.useIndex);
-  if (file->indexOutOfStep) {
+  if (file->indexUse.indexOutOfStep) {
     file.reset();
     file = LoadOnce(load, true);
   }

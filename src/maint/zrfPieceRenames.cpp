@@ -42,7 +42,7 @@ std::string zrfPathAfterRenames(std::string path, const std::vector<zrfRename>& 
 }
 
 void zrfPieceRenames::BeforePiece(const zrfFile& piece, const zrfCompactOutput& output) {
-  const std::vector<zrfRename>& renames = piece.appliedRenames;
+  const std::vector<zrfRename>& renames = piece.indexUse.appliedRenames;
   if (!renames.empty()) {
     zrfMetadataEncoder metadata(output.bigEndian);
     std::vector<std::unique_ptr<zrfPropString>> props;

@@ -20,10 +20,10 @@ constexpr uint64_t kCharBatch = 4ull << 20;  // character bytes per read
 
 void ReadAt(zrfFile& file, uint64_t position, void* out, uint64_t size) {
   if (position > static_cast<uint64_t>(INT64_MAX)) zrfRaise(ZRF_ERR_BAD_POSITION);
-  if (!file.dataHandle) zrfRaise(ZRF_ERR_BAD_HANDLE);
+  if (!file.io.dataHandle) zrfRaise(ZRF_ERR_BAD_HANDLE);
   const zrfMutexLock io(file.lockA);
   errno = 0;
-  if (!file.dataHandle->ReadAt(out, position, size, nullptr)) zrfRaiseErrno(ZRF_ERR_READ_FAILED);
+  if (!file.io.dataHandle->ReadAt(out, position, size, nullptr)) zrfRaiseErrno(ZRF_ERR_READ_FAILED);
 }
 
 }  // namespace
@@ -47,7 +47,7 @@ void zrfStringRun::ReadEnds(const Slice& slice, uint64_t from, uint64_t to, uint
   std::vector<uint8_t> raw((to - from) * kOffsetSize);
   ReadAt(file_, zrfCheckedAdd(slice.position, from * kOffsetSize), raw.data(), raw.size());
   out.resize(to - from);
-  const bool bigEndian = !file_.littleEndian;
+  const bool bigEndian = !file_.format.littleEndian;
   uint32_t previous = floor;
   for (uint64_t k = 0; k < out.size(); ++k) {
     const uint32_t end = zrfLoadU32(raw.data() + k * kOffsetSize, bigEndian);

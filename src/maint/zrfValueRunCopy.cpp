@@ -126,7 +126,7 @@ void zrfRunCopier::ReadBatch() {
   {
     const zrfMutexLock io(file_.lockA);
     errno = 0;
-    if (!file_.dataHandle->ReadAt(read, batchStart_, length, &got)) zrfRaiseErrno(ZRF_ERR_READ_FAILED);
+    if (!file_.io.dataHandle->ReadAt(read, batchStart_, length, &got)) zrfRaiseErrno(ZRF_ERR_READ_FAILED);
   }
   // Packed in file order: every value moves towards the buffer's start, so
   // none is overwritten before it moved.
@@ -164,7 +164,7 @@ void zrfRunCopier::Drain(bool all) {
 
 void zrfCopyValueRun(zrfFile& file, const zrfObj& channel, uint64_t first, uint64_t count,
                      const zrfValueRunFormat& format, const zrfByteSink& sink) {
-  if (!file.dataHandle) zrfRaise(ZRF_ERR_BAD_HANDLE);
+  if (!file.io.dataHandle) zrfRaise(ZRF_ERR_BAD_HANDLE);
   if (format.width == 0 || count == 0) return;
   const zrfObj& holder = channel.twin != nullptr ? *channel.twin : channel;
   zrfRunCopier copier(file, format, sink);

@@ -5,8 +5,8 @@
 #include "model/zrfFile.h"
 
 bool zrfAdvHasSegmentToContinue(const zrfFile& file) {
-  return file.lastSegmentStart < file.runningDataSize &&
-         file.runningDataSize - file.lastSegmentStart >= LEAD_IN_SIZE;
+  return file.writer.lastSegmentStart < file.io.runningDataSize &&
+         file.io.runningDataSize - file.writer.lastSegmentStart >= LEAD_IN_SIZE;
 }
 
 void zrfAdvCoverDataEnd(zrfFile& file) {
@@ -15,12 +15,12 @@ void zrfAdvCoverDataEnd(zrfFile& file) {
 }
 
 void zrfAdvCutToDataEnd(zrfFile& file) {
-  if (file.streamMode == zrfStreamMode::kRead) return;
+  if (file.io.streamMode == zrfStreamMode::kRead) return;
   zrfAdvCoverDataEnd(file);
   if (!file.HasIndexFile()) return;
   zrfMutexLock io(file.lockA);
-  const uint64_t indexLength = file.indexHandle->Size();
-  if (indexLength != UINT64_MAX && indexLength > file.runningIndexSize) {
-    file.indexHandle->Truncate(file.runningIndexSize);
+  const uint64_t indexLength = file.io.indexHandle->Size();
+  if (indexLength != UINT64_MAX && indexLength > file.io.runningIndexSize) {
+    file.io.indexHandle->Truncate(file.io.runningIndexSize);
   }
 }

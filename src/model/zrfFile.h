@@ -1,22 +1,24 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "format/zrfIdx.h"
-#include "format/zrfRenameRule.h"
-#include "model/zrfObjLookUp.h"
-#include "io/zrfAdvisoryLock.h"
-#include "io/zrfFileHandle.h"
-#include "io/zrfStorage.h"
-#include "io/zrfStreamMode.h"
 #include "base/zrfHandleLock.h"
 #include "base/zrfMutex.h"
 #include "base/zrfSharedMutex.h"
+#include "io/zrfStorage.h"
+#include "model/zrfDefragAdvice.h"
+#include "model/zrfDeviceReadCache.h"
+#include "model/zrfFileAccess.h"
+#include "model/zrfFileIoState.h"
+#include "model/zrfIndexUse.h"
+#include "model/zrfObjLookUp.h"
+#include "model/zrfPieceLoad.h"
+#include "model/zrfSegmentFormat.h"
+#include "model/zrfSegmentWriterState.h"
 
 class zrfHandle;
 
@@ -51,7 +53,7 @@ class zrfFile {
   void ReadExactDataAt(void* buffer, uint64_t position, uint64_t n);
   // Both writes of the data file first delete an index file that the load
   // ignored as out of step (DropStaleIndex).
-  // Appends at the current position and adds length to runningDataSize.
+  // Appends at the current position and adds length to io.runningDataSize.
   void WriteData(const void* buffer, uint64_t length);
   // Positioned writes: the files' current positions stay where they are.
   void WriteDataAt(const void* buffer, uint64_t position, uint64_t length);
@@ -80,57 +82,18 @@ class zrfFile {
   // cannot be deleted; does nothing for a file that uses its index file.
   void DropStaleIndex();
 
-  // Where the file lives (disk, memory, a window of a disk file), chosen
-  // once by the loader from the open flags; it made both handles and
-  // answers every question about the file's paths.
-  std::unique_ptr<zrfStorage> storage;
   // The storage, or plain disk storage for a file that was never loaded.
-  const zrfStorage& Storage() const { return storage ? *storage : zrfDiskStorage(); }
-  std::unique_ptr<zrfFileHandle> dataHandle;
-  std::unique_ptr<zrfFileHandle> indexHandle;
-  uint64_t runningDataSize = 0;
-  uint64_t runningIndexSize = 0;
+  const zrfStorage& Storage() const { return io.storage ? *io.storage : zrfDiskStorage(); }
 
-  // ---- Identity and how the file was opened (open procedure, loader).
-  std::string dataPath;   // normalised path as opened (UTF-8)
-  std::string indexPath;  // dataPath + "_index"
-  // Switched from kRead to kReadWrite when a writing handle joins a file
-  // opened read-only.
-  zrfStreamMode streamMode = zrfStreamMode::kRead;
-  uint32_t openFlags = 0;
-  bool extendable = false;         // opened with 0x400
-  bool inMemory = false;           // opened with 0x2000
-  bool hasAdvancedHandle = false;  // one handle was opened with 0x200
-  bool advancedOpened = false;     // some handle was opened with 0x200 since loading
-  // Held shared while the file is open for writing, so that maintenance in
-  // any process leaves it alone (see HoldWriterLock).
-  zrfAdvisoryLock writerLock;
-  // Loaded read-only while a writer (in another process) held the data
-  // file's lock: its last segment may still be on its way to the disk.
-  bool growing = false;
-
-  // ---- Index file use (loader).
-  bool useIndex = false;
-  bool ignoreIndex = false;     // set by the opener after an out-of-step load
-  bool indexOutOfStep = false;  // found by the walk
-  bool staleIndexDropped = false;  // by DropStaleIndex
-  bool lastSegmentIncomplete = false;
-  // Renames the walk applied, in order. Piecewise maintenance applies a
-  // piece's renames to what the pieces before it wrote.
-  std::vector<zrfRename> appliedRenames;
-
-  // ---- Format of the file's segments.
-  uint32_t version = 0;           // of the segments; the requested one when empty
-  uint32_t requestedVersion = 0;  // for segments this open writes to a new file
-  bool littleEndian = true;
-
-  // ---- Defragmentation recommendation, worked out by the walk.
-  bool defragCheckEnabled = false;
-  uint64_t defragSizeThreshold = 0;
-  double defragRatioThreshold = 0.5;
-  uint64_t defragSegmentThreshold = 100;
-  bool defragDecided = false;
-  bool defragNeeded = false;
+  // ---- The parts of the file's state, each changed by one subsystem.
+  zrfFileIoState io;              // open procedure, file operations, closing step
+  zrfFileAccess access;           // open procedure, advisory locks
+  zrfIndexUse indexUse;           // loader, opener
+  zrfSegmentFormat format;        // loader, open procedure
+  zrfDefragAdvice defrag;         // loader's walk
+  zrfPieceLoad piece;             // piecewise maintenance and the loader
+  zrfSegmentWriterState writer;   // segment writer, closing step
+  zrfDeviceReadCache deviceRead;  // device raw data reader
 
   // ---- The file model: one object per path the file holds or a handle
   // created; its ids are the file-model ids of the interface.
@@ -140,71 +103,8 @@ class zrfFile {
   std::map<std::string, uint64_t> skippedSubObjects;
   bool IsSkippedPath(const std::string& path) const { return skippedSubObjects.count(path) != 0; }
 
-  // ---- Loading a piece of a larger file (piecewise maintenance). The last
-  // index of every channel of the pieces loaded before, by path: it resolves
-  // "same as previous" for channels this piece does not know (null: none).
-  const std::map<std::string, std::unique_ptr<zrfIdx>>* carriedIndexes = nullptr;
-  // Filled by the walk of a piece: the index that each object's latest
-  // metadata entry stated, by path. This, not a channel's last index (which
-  // may be the partial chunk a segment ended with), is what "same as
-  // previous" in a later piece refers to.
-  std::map<std::string, std::unique_ptr<zrfIdx>> statedIndexes;
-  // Receives the progress of the walk, a tenth of progressWeight in all
-  // (empty: nobody is told).
-  std::function<void(double)> addProgress;
-  double progressWeight = 0;
-
   // ---- Handles open on this file, in open order (not owned).
   std::vector<zrfHandle*> handles;
-
-  // ---- Segment writer state.
-  // Where the last segment starts in each file; its next segment offset is
-  // the one still to be patched.
-  uint64_t lastSegmentStart = 0;
-  uint64_t lastIndexSegmentStart = 0;
-  // The last segment's next segment offset holds its length rather than
-  // the unfinished marker; raw data appended to it must first mark it
-  // unfinished again (MarkLastSegmentUnfinished).
-  bool lastSegmentPatched = false;
-  // What the last segment's next segment offset holds in both files, when
-  // this open wrote it there; a patch with the same value is left out (a
-  // 4712 lead-in already holds the segment's length). Forgotten by any
-  // other positioned write or cut of the data file.
-  bool lastNextOffsetKnown = false;
-  uint64_t lastNextOffset = 0;
-  // File-model objects written in the last segment, in order.
-  std::vector<zrfObj*> lastWritten;
-  bool lastSegmentInterleaved = false;
-  // The first flush after opening starts a new object list.
-  bool newObjectListRequested = true;
-  // Set calls of minimum buffer sizes on the file object or a group.
-  uint32_t minBufSizeSetCount = 0;
-  // The closing step has run (by the last close, or by the destructor).
-  bool finished = false;
-
-  // ---- Raw data written directly after a segment (advanced interface).
-  // Where the raw data of the last segment with a lead-in starts.
-  uint64_t lastRawStart = 0;
-  // A channel of that segment whose chunk count follows the data file's
-  // length while raw data is written directly: its last index and index
-  // count as they were then, and the chunks that index held before the
-  // segment.
-  struct zrfChunkFollower {
-    zrfObj* channel;
-    const zrfIdx* idx;
-    size_t idxCount;
-    uint64_t chunksBefore;
-  };
-  std::vector<zrfChunkFollower> chunkFollowers;
-
-  // ---- Reading acquisition-device raw data (used only under lockA).
-  // Chunk additions signalled for device data since the last device read:
-  // that read leaves as many chunks of each channel unread, and resets it.
-  uint64_t vorexChunksSignalled = 0;
-  // The device reader's raw read buffer: replaced by a larger one when a
-  // read needs more, never shrunk.
-  std::unique_ptr<uint8_t[]> vorexReadBuffer;
-  uint64_t vorexReadBufferSize = 0;
 
   // ---- Steps implemented by the writer and the loader.
 
@@ -224,7 +124,7 @@ class zrfFile {
   // bytes where the next lead-in should be. Does nothing otherwise.
   void MarkLastSegmentUnfinished();
   // Records what the last segment's next segment offset now holds in both
-  // files (lastNextOffset).
+  // files (writer.lastNextOffset).
   void NoteNextOffset(uint64_t value);
   // The closing step after the last handle: patch or cut, flush to disk in
   // writing modes, close both handles, remove a data or index file left

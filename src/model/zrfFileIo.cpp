@@ -49,83 +49,83 @@ class zrfTagSwap {
 }  // namespace
 
 uint64_t zrfFile::SeekData(int64_t offset, int origin) {
-  return Handle(dataHandle).Seek(offset, origin);
+  return Handle(io.dataHandle).Seek(offset, origin);
 }
 
 uint64_t zrfFile::SeekIndex(int64_t offset, int origin) {
-  return Handle(indexHandle).Seek(offset, origin);
+  return Handle(io.indexHandle).Seek(offset, origin);
 }
 
 void zrfFile::ReadExactData(void* buffer, uint64_t n) {
-  ReadExact(Handle(dataHandle), buffer, n);
+  ReadExact(Handle(io.dataHandle), buffer, n);
 }
 
 void zrfFile::ReadExactDataAt(void* buffer, uint64_t position, uint64_t n) {
   if (n == 0) return;
   errno = 0;
   uint64_t count = 0;
-  if (!Handle(dataHandle).ReadAt(buffer, position, n, &count)) zrfRaiseErrno(ZRF_ERR_READ_FAILED);
+  if (!Handle(io.dataHandle).ReadAt(buffer, position, n, &count)) zrfRaiseErrno(ZRF_ERR_READ_FAILED);
 }
 
 void zrfFile::ReadExactIndex(void* buffer, uint64_t n) {
-  ReadExact(Handle(indexHandle), buffer, n);
+  ReadExact(Handle(io.indexHandle), buffer, n);
 }
 
 void zrfFile::DropStaleIndex() {
-  if (!ignoreIndex || staleIndexDropped) return;
-  Storage().Remove(indexPath, ZRF_ERR_FILE_ACCESS);
-  staleIndexDropped = true;
+  if (!indexUse.ignoreIndex || indexUse.staleIndexDropped) return;
+  Storage().Remove(io.indexPath, ZRF_ERR_FILE_ACCESS);
+  indexUse.staleIndexDropped = true;
 }
 
 void zrfFile::WriteData(const void* buffer, uint64_t length) {
-  zrfFileHandle& handle = Handle(dataHandle);
+  zrfFileHandle& handle = Handle(io.dataHandle);
   DropStaleIndex();
   handle.Write(buffer, length);
-  runningDataSize += length;
+  io.runningDataSize += length;
 }
 
 void zrfFile::WriteDataAt(const void* buffer, uint64_t position, uint64_t length) {
   DropStaleIndex();
-  lastNextOffsetKnown = false;
-  Handle(dataHandle).WriteAt(buffer, position, length);
+  writer.lastNextOffsetKnown = false;
+  Handle(io.dataHandle).WriteAt(buffer, position, length);
 }
 
 void zrfFile::WriteIndexAt(const void* buffer, uint64_t position, uint64_t length) {
   if (!HasIndexFile()) return;
-  indexHandle->WriteAt(buffer, position, length);
+  io.indexHandle->WriteAt(buffer, position, length);
 }
 
 void zrfFile::WriteIndex(void* buffer, uint64_t length) {
-  zrfFileHandle& handle = Handle(indexHandle);
+  zrfFileHandle& handle = Handle(io.indexHandle);
   {
     const zrfTagSwap indexTag(buffer, length, "ZRFh");
     handle.Write(buffer, length);
   }
-  runningIndexSize += length;
+  io.runningIndexSize += length;
 }
 
 void zrfFile::FlushData() {
-  Handle(dataHandle).Flush();
+  Handle(io.dataHandle).Flush();
 }
 
 void zrfFile::FlushIndex() {
   if (!HasIndexFile()) return;
-  indexHandle->Flush();
+  io.indexHandle->Flush();
 }
 
 void zrfFile::CutBack(uint64_t dataEnd, uint64_t indexEnd) {
   const int writeError = errno;
-  lastNextOffsetKnown = false;
+  writer.lastNextOffsetKnown = false;
   try {
-    if (IsOpen(dataHandle) && dataHandle->Size() != dataEnd) dataHandle->Truncate(dataEnd);
-    if (IsOpen(indexHandle) && indexHandle->Size() != indexEnd) indexHandle->Truncate(indexEnd);
+    if (IsOpen(io.dataHandle) && io.dataHandle->Size() != dataEnd) io.dataHandle->Truncate(dataEnd);
+    if (IsOpen(io.indexHandle) && io.indexHandle->Size() != indexEnd) io.indexHandle->Truncate(indexEnd);
   } catch (const zrfException&) {
   }
   errno = writeError;
 }
 
 uint64_t zrfFile::DataSize() {
-  zrfFileHandle& handle = Handle(dataHandle);
+  zrfFileHandle& handle = Handle(io.dataHandle);
   errno = 0;
   const uint64_t size = handle.Size();
   if (size == 0 || size == UINT64_MAX) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
@@ -133,5 +133,5 @@ uint64_t zrfFile::DataSize() {
 }
 
 bool zrfFile::HasIndexFile() const {
-  return IsOpen(indexHandle);
+  return IsOpen(io.indexHandle);
 }

@@ -2,6 +2,6 @@
 #include "model/zrfFile.h"
 
 void zrfFile::HoldWriterLock() {
-  if (writerLock.Held()) return;
-  if (!Storage().LockForWriting(writerLock, dataPath)) zrfRaise(ZRF_ERR_FILE_IN_USE);
+  if (access.writerLock.Held()) return;
+  if (!Storage().LockForWriting(access.writerLock, io.dataPath)) zrfRaise(ZRF_ERR_FILE_IN_USE);
 }

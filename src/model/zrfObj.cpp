@@ -13,7 +13,7 @@ zrfBaseObj::~zrfBaseObj() = default;
 zrfObjLookUp::~zrfObjLookUp() = default;
 
 zrfObj::zrfObj(std::string path, zrfFile* f, zrfHandle* s)
-    : zrfBaseObj(std::move(path)), file(f), sgmt(s) {}
+    : zrfBaseObj(std::move(path)), file(f), handle(s) {}
 
 zrfObj::~zrfObj() = default;
 
@@ -21,7 +21,7 @@ zrfObj::zrfObj(const zrfObj& other)
     : zrfBaseObj(other),
       twin(other.twin),
       file(other.file),
-      sgmt(other.sgmt),
+      handle(other.handle),
       inFile(other.inFile),
       level(other.level),
       chainCounter(other.chainCounter),

@@ -31,7 +31,7 @@ class zrfObj : public zrfBaseObj {
  public:
   static constexpr uint64_t npos = 0xFFFFFFFFFFFFFFFFull;
 
-  explicit zrfObj(std::string path, zrfFile* file = nullptr, zrfHandle* sgmt = nullptr);
+  explicit zrfObj(std::string path, zrfFile* file = nullptr, zrfHandle* handle = nullptr);
   ~zrfObj() override;
 
   // Copies path, links, level, twin, chain counters, in-file and scaled
@@ -85,7 +85,7 @@ class zrfObj : public zrfBaseObj {
   uint64_t writerLink = npos;
   zrfFile* file;
   // Write side: the handle whose view holds the object.
-  zrfHandle* sgmt;
+  zrfHandle* handle;
 
   // Set when the object was created through the interface.
   bool created = false;

@@ -47,7 +47,7 @@ uint64_t zrfRawCountFrom(const zrfFile& file, const zrfObj& obj, uint64_t first,
   uint64_t total = 0;
   if (!fromFile) {
     total = zrfPendingCount(obj);
-  } else if (file.dataHandle && file.dataHandle->type() == zrfHandleTypeExtendable) {
+  } else if (file.io.dataHandle && file.io.dataHandle->type() == zrfHandleTypeExtendable) {
     // Pending values of a growing file are not readable through the file.
     total = obj.twin != nullptr ? zrfTotalCount(*obj.twin) : zrfTotalCount(obj);
   } else {

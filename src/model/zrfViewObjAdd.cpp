@@ -29,12 +29,12 @@ std::string zrfFileBaseName(std::string_view filePath, bool inMemory) {
   return std::string(filePath.substr(start, end - start));
 }
 
-uint64_t zrfViewAddObj(zrfObjLookUp& view, zrfHandle* sgmt, const zrfViewFileFacts& facts,
+uint64_t zrfViewAddObj(zrfObjLookUp& view, zrfHandle* handle, const zrfViewFileFacts& facts,
                        const std::string& path) {
   if (facts.isSkipped && facts.isSkipped(path)) zrfRaise(ZRF_ERR_SKIPPED_PATH);
 
   zrfObj& twin = TwinFor(facts, path);
-  auto obj = std::make_unique<zrfObj>(path, facts.file, sgmt);
+  auto obj = std::make_unique<zrfObj>(path, facts.file, handle);
   obj->twin = &twin;
   if (facts.version >= kVersionWithNames && path == "/" && twin.FindProp("name") == zrfObj::npos) {
     const std::string base = zrfFileBaseName(facts.filePath, facts.inMemory);

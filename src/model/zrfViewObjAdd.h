@@ -24,14 +24,14 @@ struct zrfViewFileFacts {
   std::function<bool(const std::string&)> isSkipped;
 };
 
-// Adds a new object for `path` to the view of handle `sgmt` and returns its
+// Adds a new object for `path` to the view of `handle` and returns its
 // id. The object is linked to the file model's object of the same path (its
 // twin), which is created when absent; the twin's writer link gets the id.
 // On a 4713 file the file object gets a "name" property with the file's
 // base name unless its twin has one.
 // Fails with ZRF_ERR_SKIPPED_PATH for a path with skipped sub-objects, with ZRF_ERR_OBJECT_EXISTS
 // when the view holds the path already or the twin has a pending path update.
-uint64_t zrfViewAddObj(zrfObjLookUp& view, zrfHandle* sgmt, const zrfViewFileFacts& facts,
+uint64_t zrfViewAddObj(zrfObjLookUp& view, zrfHandle* handle, const zrfViewFileFacts& facts,
                        const std::string& path);
 
 // The file's base name: for a file on disk the text between the last "/"

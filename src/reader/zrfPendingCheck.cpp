@@ -4,7 +4,7 @@
 #include "model/zrfHandle.h"
 #include "zarf_constants.h"
 
-void zrfCheckNoPendingWrite(const zrfHandle& sgmt) {
-  if (!sgmt.writeMode) return;
-  if (sgmt.HasApiFlag(ZRF_API_FLAG_NO_READ_WHILE_WRITING)) zrfRaise(ZRF_ERR_WRITE_PENDING);
+void zrfCheckNoPendingWrite(const zrfHandle& handle) {
+  if (!handle.view.writeMode) return;
+  if (handle.HasApiFlag(ZRF_API_FLAG_NO_READ_WHILE_WRITING)) zrfRaise(ZRF_ERR_WRITE_PENDING);
 }

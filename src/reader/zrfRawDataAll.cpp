@@ -33,7 +33,7 @@ uint64_t ReadAt(zrfFile& file, uint64_t pos, uint8_t* dst, uint64_t n) {
   if (pos > static_cast<uint64_t>(INT64_MAX)) return 0;
   errno = 0;
   uint64_t got = 0;
-  if (!file.dataHandle->ReadAt(dst, pos, n, &got) && errno != 0) zrfRaiseErrno(ZRF_ERR_READ_FAILED);
+  if (!file.io.dataHandle->ReadAt(dst, pos, n, &got) && errno != 0) zrfRaiseErrno(ZRF_ERR_READ_FAILED);
   return got;
 }
 
@@ -74,7 +74,7 @@ uint64_t ReadChunk(zrfFile& file, uint64_t pos, uint64_t valueStride, uint64_t w
 }  // namespace
 
 uint64_t zrfGetRawDataAll(zrfFile& file, const zrfObj& obj, void* out, uint64_t first, uint64_t count) {
-  if (!file.dataHandle) zrfRaise(ZRF_ERR_BAD_HANDLE);
+  if (!file.io.dataHandle) zrfRaise(ZRF_ERR_BAD_HANDLE);
   const zrfObj& holder = obj.twin != nullptr ? *obj.twin : obj;
   uint8_t* dst = static_cast<uint8_t*>(out);
   uint64_t done = 0;
@@ -133,7 +133,7 @@ uint64_t zrfGetRawDataAll(zrfFile& file, const zrfObj& obj, void* out, uint64_t 
       delivered += got;
       ended = got < taken;
     }
-    if (!file.littleEndian) zrfReverseValues(dst, delivered, idx.dataType, width);
+    if (!file.format.littleEndian) zrfReverseValues(dst, delivered, idx.dataType, width);
     dst += delivered * width;
     done += delivered;
     skip = 0;

@@ -109,7 +109,7 @@ uint64_t FileStringCount(const zrfObj& holder) {
 // Hands out the file's strings from `first` on until `out` is full.
 void ReadFileStrings(zrfFile& file, const zrfObj& holder, uint64_t first, uint64_t fileSize,
                      zrfStringOut& out) {
-  const bool bigEndian = !file.littleEndian;
+  const bool bigEndian = !file.format.littleEndian;
   std::vector<uint8_t> block;
   uint64_t skip = first;
   for (const auto& entry : holder.Indexes()) {
@@ -155,28 +155,28 @@ void ReadPendingStrings(const zrfFile& file, const zrfObj& obj, uint64_t start, 
   CheckStringIdx(*idx);
   if (pending > obj.pendingRaw.size() / kOffsetSize) zrfRaise(ZRF_ERR_READ_FAILED);
   const auto strings = zrfParseStringTable(obj.pendingRaw.data(), pending, obj.pendingText.data(),
-                                           obj.pendingText.size(), !file.littleEndian);
+                                           obj.pendingText.size(), !file.format.littleEndian);
   for (uint64_t k = start; k < strings.size() && !out.Full(); ++k) out.Add(strings[k]);
 }
 
 }  // namespace
 
-void zrfReadStrings(zrfHandle& sgmt, zrfObj& obj, char*** strings, uint32_t** lengths, uint64_t first,
+void zrfReadStrings(zrfHandle& handle, zrfObj& obj, char*** strings, uint32_t** lengths, uint64_t first,
                     uint64_t* count, bool fromFile, bool narrow) {
   if (count == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
   if (!fromFile) return;
-  zrfCheckNoPendingWrite(sgmt);
+  zrfCheckNoPendingWrite(handle);
   if (strings == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
 
-  zrfFile& file = *sgmt.file;
+  zrfFile& file = *handle.file;
   const zrfObj& holder = obj.twin != nullptr ? *obj.twin : obj;
-  if (!file.dataHandle) zrfRaise(ZRF_ERR_BAD_HANDLE);
+  if (!file.io.dataHandle) zrfRaise(ZRF_ERR_BAD_HANDLE);
   // Exclusive: asking a stream for its size may flush it. Readers of the
   // file may be here at once.
   uint64_t fileSize = 0;
   {
     const zrfMutexLock io(file.lockA);
-    fileSize = file.dataHandle->Size();
+    fileSize = file.io.dataHandle->Size();
   }
 
   // The arrays are sized by what can be delivered, never by the caller's

@@ -5,7 +5,7 @@
 class zrfObj;
 class zrfHandle;
 
-// Reads string values of the handle object `obj` of `sgmt`, from value
+// Reads string values of the handle object `obj` of `handle`, from value
 // `first` on: the file's strings, then pending ones. *count holds the limit
 // on entry and the number delivered on return.
 //
@@ -18,5 +18,5 @@ class zrfHandle;
 // Without `fromFile` nothing is read and *count stays as given. Fails with
 // 1 for null `strings` or `count`, ZRF_ERR_NOT_STRING for an index of another type than
 // strings, ZRF_ERR_READ_FAILED for an offset table that does not fit its block.
-void zrfReadStrings(zrfHandle& sgmt, zrfObj& obj, char*** strings, uint32_t** lengths, uint64_t first,
+void zrfReadStrings(zrfHandle& handle, zrfObj& obj, char*** strings, uint32_t** lengths, uint64_t first,
                     uint64_t* count, bool fromFile, bool narrow);

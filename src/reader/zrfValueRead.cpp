@@ -43,10 +43,10 @@ const zrfIdx* ReadingIdx(const zrfObj* fileObj, const zrfObj& obj) {
   return reading != nullptr ? reading : obj.LastIdx();
 }
 
-uint64_t ReadFromFile(zrfHandle& sgmt, zrfObj& obj, void* out, uint64_t first, uint64_t count,
+uint64_t ReadFromFile(zrfHandle& handle, zrfObj& obj, void* out, uint64_t first, uint64_t count,
                       bool withPending) {
-  zrfCheckNoPendingWrite(sgmt);
-  zrfFile& file = *sgmt.file;
+  zrfCheckNoPendingWrite(handle);
+  zrfFile& file = *handle.file;
   zrfObj* fileObj = FileObjOf(file, obj);
   const zrfIdx* reading = ReadingIdx(fileObj, obj);
   if (reading == nullptr) {
@@ -83,17 +83,17 @@ uint64_t ReadFromFile(zrfHandle& sgmt, zrfObj& obj, void* out, uint64_t first, u
 
 }  // namespace
 
-void zrfReadValues(zrfHandle& sgmt, zrfObj& obj, void* out, uint64_t first, uint64_t* count, bool fromFile,
+void zrfReadValues(zrfHandle& handle, zrfObj& obj, void* out, uint64_t first, uint64_t* count, bool fromFile,
                    bool withPending) {
   if (out == nullptr || count == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
-  const uint64_t n = fromFile ? ReadFromFile(sgmt, obj, out, first, *count, withPending)
+  const uint64_t n = fromFile ? ReadFromFile(handle, obj, out, first, *count, withPending)
                               : ReadPendingOnly(obj, out, first, *count);
   *count = n;
 }
 
-bool zrfReadsOnlyLoadedState(const zrfHandle& sgmt, const zrfObj& obj) {
+bool zrfReadsOnlyLoadedState(const zrfHandle& handle, const zrfObj& obj) {
   if (!obj.builtScalers.Empty()) return false;
-  const zrfIdx* reading = ReadingIdx(FileObjOf(*sgmt.file, obj), obj);
+  const zrfIdx* reading = ReadingIdx(FileObjOf(*handle.file, obj), obj);
   return reading == nullptr || !zrfIsVorexRead(*reading);
 }
 

@@ -23,8 +23,8 @@ uint64_t FileValues(const zrfObj& written) {
 
 // The count a read may deliver, after the signalled chunk additions.
 uint64_t ReadableCount(zrfFile& file, const zrfIdx& last, uint64_t available, uint64_t count) {
-  const uint64_t signalled = file.vorexChunksSignalled;
-  file.vorexChunksSignalled = 0;
+  const uint64_t signalled = file.deviceRead.chunksSignalled;
+  file.deviceRead.chunksSignalled = 0;
   if (signalled == 0) return std::min(count, available);
   uint64_t held = 0;
   if (__builtin_mul_overflow(signalled, last.valuesPerChunk, &held)) held = UINT64_MAX;
@@ -47,12 +47,12 @@ bool SharesLastLayout(const zrfObj& written, const zrfVorexIdx& last, uint64_t c
 }
 
 uint8_t* ReadBuffer(zrfFile& file, uint64_t size) {
-  if (size <= file.vorexReadBufferSize) return file.vorexReadBuffer.get();
+  if (size <= file.deviceRead.bufferSize) return file.deviceRead.buffer.get();
   if (size > SIZE_MAX) zrfRaise(ZRF_ERR_OUT_OF_MEMORY);
   uint8_t* grown = new (std::nothrow) uint8_t[static_cast<size_t>(size)];
   if (grown == nullptr) zrfRaise(ZRF_ERR_OUT_OF_MEMORY);
-  file.vorexReadBuffer.reset(grown);
-  file.vorexReadBufferSize = size;
+  file.deviceRead.buffer.reset(grown);
+  file.deviceRead.bufferSize = size;
   return grown;
 }
 
@@ -70,7 +70,7 @@ uint64_t zrfReadVorexData(zrfFile& file, const zrfObj& channel, const zrfObj& wr
   const zrfMutexLock lock(file.lockA);
   const zrfIdx* lastIdx = written.LastIdx();
   if (lastIdx == nullptr) {
-    file.vorexChunksSignalled = 0;
+    file.deviceRead.chunksSignalled = 0;
     return 0;
   }
   const auto* last = dynamic_cast<const zrfVorexIdx*>(lastIdx);
@@ -84,7 +84,7 @@ uint64_t zrfReadVorexData(zrfFile& file, const zrfObj& channel, const zrfObj& wr
   const zrfVorexNeed need = zrfGetVorexData(ch, nullptr, {}, first, count, true, false);
   // The chunks the indexes name lie in the file; more bytes than that
   // cannot be read, and are not allocated for.
-  if (need.bytes > file.runningDataSize) zrfRaise(ZRF_ERR_READ_FAILED);
+  if (need.bytes > file.io.runningDataSize) zrfRaise(ZRF_ERR_READ_FAILED);
 
   const uint64_t chunkBytes = zrfVorexLayoutOf(*last).chunkBytes;
   const bool byChunk = need.bytes > zrfVorexChunkModeBytes && SharesLastLayout(written, *last, chunkBytes);

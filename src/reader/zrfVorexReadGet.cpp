@@ -53,7 +53,7 @@ std::vector<uint8_t> Temporary(uint64_t bytes) {
 // first one on.
 void Decode(const zrfVorexChannel& channel, const zrfVorexIdx& idx, const zrfVorexLayout& layout, uint8_t* chunks,
             uint64_t chunkCount, uint64_t first, uint64_t take, uint8_t* out) {
-  const bool bigEndian = !channel.file.littleEndian;
+  const bool bigEndian = !channel.file.format.littleEndian;
   const bool tree = !channel.scaled.builtScalers.Empty();
   if (layout.typed) {
     if (!tree) {

@@ -13,7 +13,7 @@
 uint32_t zrfProbeFileVersion(const std::string& path) {
   zrfFileKey key;
   if (zrfFileKeyOf(path, 0, &key)) {
-    if (const zrfFile* open = zrfFiles().Find(key)) return open->version;
+    if (const zrfFile* open = zrfFiles().Find(key)) return open->format.version;
   }
 
   std::unique_ptr<zrfFileHandle> handle = zrfDiskStorage().NewHandle();

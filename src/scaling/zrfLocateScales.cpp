@@ -18,8 +18,8 @@ bool HasOwnScales(const zrfObj& obj, uint32_t count) {
 }
 
 const zrfObj* FindByPath(const zrfObj& obj, const std::string& path) {
-  if (obj.sgmt != nullptr) {
-    const zrfObjLookUp& view = obj.sgmt->objects;
+  if (obj.handle != nullptr) {
+    const zrfObjLookUp& view = obj.handle->view.objects;
     if (const zrfObj* found = view.At(view.FindId(path))) return found;
   }
   if (obj.file != nullptr) return obj.file->model.At(obj.file->model.FindId(path));

@@ -48,10 +48,10 @@ void zrfAddRawScalerEntry(zrfObj& channel, const zrfDLRecord& entry) {
   AddEntry<zrfVorexDLIdx>(channel, entry);
 }
 
-void zrfSetRawWidthsAndChunkSize(zrfHandle& sgmt, const uint32_t* widths, uint32_t count, uint32_t chunkSize) {
+void zrfSetRawWidthsAndChunkSize(zrfHandle& handle, const uint32_t* widths, uint32_t count, uint32_t chunkSize) {
   if (widths == nullptr && count != 0) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
-  for (uint64_t id = 0; id < sgmt.objects.IdLimit(); ++id) {
-    zrfObj* obj = sgmt.objects.At(id);
+  for (uint64_t id = 0; id < handle.view.objects.IdLimit(); ++id) {
+    zrfObj* obj = handle.view.objects.At(id);
     if (obj == nullptr || !IsChannel(*obj)) continue;
     auto* idx = dynamic_cast<zrfVorexIdx*>(obj->LastIdx());
     if (idx == nullptr) continue;

@@ -27,4 +27,4 @@ void zrfAddRawScalerEntry(zrfObj& channel, const zrfDLRecord& entry);
 // Channels without an index are passed over, and so are those whose index
 // holds ordinary values: their pending values must keep their count.
 // Null widths with a count fail with ZRF_ERR_INVALID_ARGUMENT.
-void zrfSetRawWidthsAndChunkSize(zrfHandle& sgmt, const uint32_t* widths, uint32_t count, uint32_t chunkSize);
+void zrfSetRawWidthsAndChunkSize(zrfHandle& handle, const uint32_t* widths, uint32_t count, uint32_t chunkSize);

@@ -27,11 +27,11 @@ bool zrfFileDataRefusesScaling(const zrfObj& obj) {
   return last != nullptr && !zrfAdmitsScaling(last->dataType);
 }
 
-uint32_t zrfNewScaleNumber(zrfHandle& sgmt, zrfObj& obj) {
+uint32_t zrfNewScaleNumber(zrfHandle& handle, zrfObj& obj) {
   const int level = zrfLevelOf(obj);
   if (level == ZRF_OBJ_LEVEL_CHANNEL && zrfFileDataRefusesScaling(obj)) {
     // What the handle collected still reaches the file.
-    zrfFlush(sgmt, ZRF_FLUSH_ALL, false);
+    zrfFlush(handle, ZRF_FLUSH_ALL, false);
     zrfRaise(ZRF_ERR_NOT_SCALABLE);
   }
   if (zrfHoldsScaledValues(obj)) zrfRaise(ZRF_ERR_ALREADY_SCALED);

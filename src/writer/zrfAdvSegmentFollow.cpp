@@ -32,33 +32,33 @@ uint64_t ChunksBefore(const zrfIdx& idx, uint64_t rawStart) {
 
 }  // namespace
 
-void zrfAdvNoteSegment(zrfHandle& sgmt, uint32_t toc, bool newLeadIn, uint64_t rawStart) {
-  zrfFile& file = *sgmt.file;
-  if (sgmt.advReadPos == 0) sgmt.advReadPos = rawStart;
-  sgmt.advWritePosSet = false;
+void zrfAdvNoteSegment(zrfHandle& handle, uint32_t toc, bool newLeadIn, uint64_t rawStart) {
+  zrfFile& file = *handle.file;
+  if (handle.advio.readPos == 0) handle.advio.readPos = rawStart;
+  handle.advio.writePosSet = false;
   // Appended raw data continues the last segment, whose layout and
   // followers stay as they are.
   if (!newLeadIn) return;
 
-  file.lastRawStart = rawStart;
-  file.chunkFollowers.clear();
+  file.writer.lastRawStart = rawStart;
+  file.writer.chunkFollowers.clear();
   for (zrfHandle* other : file.handles) {
-    if (other != &sgmt) other->rawFollowUp = 0;
+    if (other != &handle) other->advio.rawFollowUp = 0;
   }
-  sgmt.rawChunkSize = 0;
+  handle.advio.rawChunkSize = 0;
   const bool follows = (toc & TOC_VOREX_RAW_DATA) != 0 || zrfIsAligningStorage(file);
-  sgmt.rawFollowUp = follows ? 1 : 0;
+  handle.advio.rawFollowUp = follows ? 1 : 0;
   if (!follows) return;
 
   std::vector<zrfObj*> channels;
   std::vector<const zrfIdx*> list;
-  for (zrfObj* obj : file.lastWritten) {
+  for (zrfObj* obj : file.writer.lastWritten) {
     if (!obj->lastHadRawData || obj->LastIdx() == nullptr) continue;
     channels.push_back(obj);
     list.push_back(obj->LastIdx());
   }
   const uint64_t chunkSize = ChunkSizeOf(list, (toc & TOC_INTERLEAVED) != 0);
-  sgmt.rawChunkSize = chunkSize;
+  handle.advio.rawChunkSize = chunkSize;
   if (chunkSize == 0) return;
 
   for (zrfObj* channel : channels) {
@@ -68,16 +68,16 @@ void zrfAdvNoteSegment(zrfHandle& sgmt, uint32_t toc, bool newLeadIn, uint64_t r
     // Device channels learn their chunk spacing from the chunk size.
     if (idx.chunkStride == kUnknownStride) idx.chunkStride = chunkSize;
     if (idx.chunkStride != chunkSize) continue;
-    file.chunkFollowers.push_back(
+    file.writer.chunkFollowers.push_back(
         {channel, &idx, channel->Indexes().size(), ChunksBefore(idx, rawStart)});
   }
 }
 
-void zrfAdvFollowChunks(zrfHandle& sgmt, uint64_t end) {
-  zrfFile& file = *sgmt.file;
-  if (sgmt.rawFollowUp == 0 || sgmt.rawChunkSize == 0 || end < file.lastRawStart) return;
-  const uint64_t chunks = (end - file.lastRawStart) / sgmt.rawChunkSize;
-  for (const zrfFile::zrfChunkFollower& follower : file.chunkFollowers) {
+void zrfAdvFollowChunks(zrfHandle& handle, uint64_t end) {
+  zrfFile& file = *handle.file;
+  if (handle.advio.rawFollowUp == 0 || handle.advio.rawChunkSize == 0 || end < file.writer.lastRawStart) return;
+  const uint64_t chunks = (end - file.writer.lastRawStart) / handle.advio.rawChunkSize;
+  for (const zrfSegmentWriterState::zrfChunkFollower& follower : file.writer.chunkFollowers) {
     // A channel that has taken up another index since no longer follows.
     zrfIdx* idx = follower.channel->LastIdx();
     if (idx != follower.idx || follower.channel->Indexes().size() != follower.idxCount) continue;

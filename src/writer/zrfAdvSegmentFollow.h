@@ -18,9 +18,9 @@ class zrfHandle;
 // one that direct writes continue: its channels with equally spaced chunks
 // follow the data file's length from then on. Any other new segment, and a
 // new segment through another handle, ends that.
-void zrfAdvNoteSegment(zrfHandle& sgmt, uint32_t toc, bool newLeadIn, uint64_t rawStart);
+void zrfAdvNoteSegment(zrfHandle& handle, uint32_t toc, bool newLeadIn, uint64_t rawStart);
 
 // After a direct write that ends at `end`: every following channel gets as
 // many chunks as whole chunks lie between the last segment's raw data start
 // and `end`. Does nothing unless the handle's raw data follow-up is on.
-void zrfAdvFollowChunks(zrfHandle& sgmt, uint64_t end);
+void zrfAdvFollowChunks(zrfHandle& handle, uint64_t end);

@@ -23,28 +23,28 @@ void UnlinkTwin(const zrfObj& obj, uint64_t id) {
 
 }  // namespace
 
-void zrfBufferReset(zrfHandle& sgmt) {
-  const zrfFile& file = *sgmt.file;
+void zrfBufferReset(zrfHandle& handle) {
+  const zrfFile& file = *handle.file;
   bool allClean = true;
-  for (uint64_t id = 0; id < sgmt.objects.IdLimit(); ++id) {
-    zrfObj* obj = sgmt.objects.At(id);
+  for (uint64_t id = 0; id < handle.view.objects.IdLimit(); ++id) {
+    zrfObj* obj = handle.view.objects.At(id);
     if (obj == nullptr) continue;
     obj->selected = false;
     if (!Dropped(file, *obj)) allClean = false;
   }
   // Emptied at once where every object goes, as after a steady writer's
   // flush: no lookups by name to remove them one by one.
-  for (uint64_t id = 0; id < sgmt.objects.IdLimit(); ++id) {
-    zrfObj* obj = sgmt.objects.At(id);
+  for (uint64_t id = 0; id < handle.view.objects.IdLimit(); ++id) {
+    zrfObj* obj = handle.view.objects.At(id);
     if (obj == nullptr || (!allClean && !Dropped(file, *obj))) continue;
     UnlinkTwin(*obj, id);
-    if (!allClean) sgmt.objects.Remove(id);
+    if (!allClean) handle.view.objects.Remove(id);
   }
   if (allClean) {
-    sgmt.pendingToc &= ~TOC_HAS_RAW_DATA;
-    sgmt.objects.Clear();
+    handle.view.pendingToc &= ~TOC_HAS_RAW_DATA;
+    handle.view.objects.Clear();
   }
-  sgmt.pendingToc &= ~(TOC_HAS_METADATA | TOC_INTERLEAVED | TOC_NEW_OBJECT_LIST | TOC_VOREX_RAW_DATA);
-  sgmt.interleavedBlock = nullptr;
-  sgmt.interleavedLength = 0;
+  handle.view.pendingToc &= ~(TOC_HAS_METADATA | TOC_INTERLEAVED | TOC_NEW_OBJECT_LIST | TOC_VOREX_RAW_DATA);
+  handle.view.interleavedBlock = nullptr;
+  handle.view.interleavedLength = 0;
 }

@@ -9,4 +9,4 @@ class zrfHandle;
 // minimum buffer size, or other pending changes, stay as they are, unless
 // their values can no longer be written (another handle wrote the channel
 // with another type).
-void zrfBufferReset(zrfHandle& sgmt);
+void zrfBufferReset(zrfHandle& handle);

@@ -21,24 +21,24 @@ constexpr uint64_t kUnknownStride = 0xFFFFFFFFFFFFFFFFull;
 // gets its state back.
 class zrfWriteModeScope {
  public:
-  explicit zrfWriteModeScope(zrfHandle& sgmt) : sgmt_(sgmt), before_(sgmt.writeMode) {
-    zrfEnterWriteMode(sgmt_);
+  explicit zrfWriteModeScope(zrfHandle& handle) : handle_(handle), before_(handle.view.writeMode) {
+    zrfEnterWriteMode(handle_);
   }
-  ~zrfWriteModeScope() { sgmt_.writeMode = sgmt_.advanced && before_; }
+  ~zrfWriteModeScope() { handle_.view.writeMode = handle_.advanced && before_; }
   zrfWriteModeScope(const zrfWriteModeScope&) = delete;
   zrfWriteModeScope& operator=(const zrfWriteModeScope&) = delete;
 
  private:
-  zrfHandle& sgmt_;
+  zrfHandle& handle_;
   const bool before_;
 };
 
 // A write transaction is pending when the buffer holds changes that no flush
 // has written yet. The advanced handle keeps write mode on after its
 // flushes, which alone is no pending transaction.
-bool TransactionPending(const zrfHandle& sgmt) {
-  if (!sgmt.writeMode) return false;
-  return !sgmt.advanced || zrfHasPendingChanges(sgmt);
+bool TransactionPending(const zrfHandle& handle) {
+  if (!handle.view.writeMode) return false;
+  return !handle.advanced || zrfHasPendingChanges(handle);
 }
 
 // Adds one chunk of `length` bytes to an index of equally spaced chunks.
@@ -57,7 +57,7 @@ void AddChunk(zrfIdx& idx, uint64_t length) {
 // Fails with -2505 unless every channel of the last segment takes a chunk of
 // `length` bytes.
 void CheckChunkLength(const zrfFile& file, uint64_t length) {
-  for (const zrfObj* channel : file.lastWritten) {
+  for (const zrfObj* channel : file.writer.lastWritten) {
     const zrfIdx* idx = channel->lastHadRawData ? channel->LastIdx() : nullptr;
     if (idx && idx->kind != zrfIdx::kListedChunks && idx->chunkStride != kUnknownStride &&
         idx->chunkStride != length) {
@@ -79,19 +79,19 @@ bool PlannedLength(zrfFileHandle* handle, const uint64_t* lengths, uint64_t* tot
 
 }  // namespace
 
-uint64_t zrfWriteDirectRaw(zrfHandle& sgmt, const void* const* buffers, const uint64_t* lengths,
+uint64_t zrfWriteDirectRaw(zrfHandle& handle, const void* const* buffers, const uint64_t* lengths,
                            uint32_t flag) {
-  if (TransactionPending(sgmt) || zrfOtherHandleWriting(sgmt)) zrfRaise(ZRF_ERR_WRITE_PENDING);
+  if (TransactionPending(handle) || zrfOtherHandleWriting(handle)) zrfRaise(ZRF_ERR_WRITE_PENDING);
   if (buffers == nullptr || lengths == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
-  zrfFile& file = *sgmt.file;
-  auto* multi = dynamic_cast<zrfFileVorex*>(file.dataHandle.get());
+  zrfFile& file = *handle.file;
+  auto* multi = dynamic_cast<zrfFileVorex*>(file.io.dataHandle.get());
   if (multi == nullptr) zrfRaise(ZRF_ERR_ADV_STORAGE);
 
-  const zrfWriteModeScope writing(sgmt);
+  const zrfWriteModeScope writing(handle);
   // Refused before anything reaches the file, so that no stray bytes follow
   // the last chunk.
   uint64_t planned = 0;
-  if (PlannedLength(file.dataHandle.get(), lengths, &planned) && planned != 0) {
+  if (PlannedLength(file.io.dataHandle.get(), lengths, &planned) && planned != 0) {
     CheckChunkLength(file, planned);
   }
   // Bytes after a segment that was finished before this open would start
@@ -103,15 +103,15 @@ uint64_t zrfWriteDirectRaw(zrfHandle& sgmt, const void* const* buffers, const ui
   uint64_t written = 0;
   {
     zrfMutexLock io(file.lockA);
-    const uint64_t dataEnd = file.runningDataSize;
+    const uint64_t dataEnd = file.io.runningDataSize;
     try {
       file.SeekData(0, SEEK_END);
       multi->WriteBuffers(buffers, lengths, flag, &written);
     } catch (const zrfException&) {
-      file.CutBack(dataEnd, file.runningIndexSize);
+      file.CutBack(dataEnd, file.io.runningIndexSize);
       throw;
     }
-    file.runningDataSize += written;
+    file.io.runningDataSize += written;
   }
   if (zrfIsAligningStorage(file)) file.FlushNextSgmtOffset(false);
   if (written == 0) return 0;
@@ -119,7 +119,7 @@ uint64_t zrfWriteDirectRaw(zrfHandle& sgmt, const void* const* buffers, const ui
   // Checked for every channel before any changes, so that a refused length
   // leaves the bookkeeping as it was.
   CheckChunkLength(file, written);
-  for (zrfObj* channel : file.lastWritten) {
+  for (zrfObj* channel : file.writer.lastWritten) {
     if (zrfIdx* idx = channel->lastHadRawData ? channel->LastIdx() : nullptr) AddChunk(*idx, written);
   }
   return written;

@@ -16,5 +16,5 @@ class zrfHandle;
 // with 1 for null arrays, with -2548 when the storage cannot write several
 // buffers at once, and with 4 when no segment was written since the file
 // was loaded (there is none for the bytes to continue).
-uint64_t zrfWriteDirectRaw(zrfHandle& sgmt, const void* const* buffers, const uint64_t* lengths,
+uint64_t zrfWriteDirectRaw(zrfHandle& handle, const void* const* buffers, const uint64_t* lengths,
                            uint32_t flag);

@@ -33,13 +33,13 @@ namespace {
 // Keeps the handle's force flag set for the duration of one flush.
 class zrfForceScope {
  public:
-  zrfForceScope(zrfHandle& sgmt, bool force) : sgmt_(sgmt) { sgmt_.force = force; }
-  ~zrfForceScope() { sgmt_.force = false; }
+  zrfForceScope(zrfHandle& handle, bool force) : handle_(handle) { handle_.view.force = force; }
+  ~zrfForceScope() { handle_.view.force = false; }
   zrfForceScope(const zrfForceScope&) = delete;
   zrfForceScope& operator=(const zrfForceScope&) = delete;
 
  private:
-  zrfHandle& sgmt_;
+  zrfHandle& handle_;
 };
 
 void MarkPropsEqualToTwin(zrfObj& obj) {
@@ -61,14 +61,14 @@ struct zrfWalk {
   bool newObjectList = false;
 };
 
-zrfWalk Walk(const zrfFile& file, zrfHandle& sgmt) {
+zrfWalk Walk(const zrfFile& file, zrfHandle& handle) {
   zrfWalk walk;
   bool unlistedSeen = false;
-  for (uint64_t id = 0; id < sgmt.objects.IdLimit(); ++id) {
-    zrfObj* obj = sgmt.objects.At(id);
+  for (uint64_t id = 0; id < handle.view.objects.IdLimit(); ++id) {
+    zrfObj* obj = handle.view.objects.At(id);
     if (obj == nullptr || obj->twin == nullptr) continue;
     MarkPropsEqualToTwin(*obj);
-    const bool held = zrfIsHeldBack(file, *obj, sgmt.force);
+    const bool held = zrfIsHeldBack(file, *obj, handle.view.force);
     // Two objects of the handle for one file object would list its path
     // twice, and a reader keeps only one of them.
     if (!walk.byTwin.emplace(obj->twin, std::make_pair(id, held)).second) zrfRaise(ZRF_ERR_OBJECT_EXISTS);
@@ -88,8 +88,8 @@ zrfWalk Walk(const zrfFile& file, zrfHandle& sgmt) {
 // True when the handle gives an interleaved block but lists no channel of
 // its own: the block extends the last segment's list, whatever else the
 // segment's metadata carries.
-bool BlockOnly(const zrfHandle& sgmt, const zrfWalk& walk) {
-  if ((sgmt.pendingToc & TOC_INTERLEAVED) == 0 || sgmt.interleavedLength == 0) return false;
+bool BlockOnly(const zrfHandle& handle, const zrfWalk& walk) {
+  if ((handle.view.pendingToc & TOC_INTERLEAVED) == 0 || handle.view.interleavedLength == 0) return false;
   for (const zrfFlushItem& item : walk.items) {
     if (item.inList) return false;
   }
@@ -99,9 +99,9 @@ bool BlockOnly(const zrfHandle& sgmt, const zrfWalk& walk) {
 // Whether the objects of the last segment come back unchanged in order,
 // place and kind, so that the segment may continue its channel list.
 bool LastListContinues(const zrfFile& file, const zrfWalk& walk, bool blockOnly) {
-  if (file.runningDataSize == 0 || file.newObjectListRequested) return false;
-  if (blockOnly && file.lastSegmentInterleaved) return true;
-  for (const zrfObj* previous : file.lastWritten) {
+  if (file.io.runningDataSize == 0 || file.writer.newObjectListRequested) return false;
+  if (blockOnly && file.writer.lastSegmentInterleaved) return true;
+  for (const zrfObj* previous : file.writer.lastWritten) {
     const auto it = walk.byTwin.find(previous);
     if (it == walk.byTwin.end() || it->second.second) return false;
     if (it->second.first != previous->lastPlace || !previous->lastHadRawData) return false;
@@ -109,13 +109,13 @@ bool LastListContinues(const zrfFile& file, const zrfWalk& walk, bool blockOnly)
   return true;
 }
 
-std::vector<zrfRawPiece> RawPieces(const zrfHandle& sgmt, uint32_t toc, const zrfWalk& walk) {
+std::vector<zrfRawPiece> RawPieces(const zrfHandle& handle, uint32_t toc, const zrfWalk& walk) {
   std::vector<zrfRawPiece> pieces;
   if ((toc & TOC_HAS_RAW_DATA) == 0) return pieces;
   if ((toc & TOC_INTERLEAVED) != 0) {
-    if (sgmt.interleavedBlock != nullptr && sgmt.interleavedLength != 0) {
+    if (handle.view.interleavedBlock != nullptr && handle.view.interleavedLength != 0) {
       // Reversed for a big-endian file by zrfSwapInterleaved, value by value.
-      pieces.push_back({sgmt.interleavedBlock, sgmt.interleavedLength, zrfTypeU8, 1});
+      pieces.push_back({handle.view.interleavedBlock, handle.view.interleavedLength, zrfTypeU8, 1});
     }
     return pieces;
   }
@@ -130,19 +130,19 @@ std::vector<zrfRawPiece> RawPieces(const zrfHandle& sgmt, uint32_t toc, const zr
   return pieces;
 }
 
-uint8_t* SegmentBuffer(zrfHandle& sgmt, uint64_t length) {
+uint8_t* SegmentBuffer(zrfHandle& handle, uint64_t length) {
   if (length > SIZE_MAX) zrfRaise(ZRF_ERR_OUT_OF_MEMORY);
   // Grown to the largest segment and kept: steady flushes allocate nothing.
-  if (sgmt.segmentBuffer.size() < length) {
+  if (handle.view.segmentBuffer.size() < length) {
     try {
-      sgmt.segmentBuffer.resize(static_cast<size_t>(length));
+      handle.view.segmentBuffer.resize(static_cast<size_t>(length));
     } catch (const std::bad_alloc&) {
       zrfRaise(ZRF_ERR_OUT_OF_MEMORY);
     } catch (const std::length_error&) {
       zrfRaise(ZRF_ERR_OUT_OF_MEMORY);
     }
   }
-  return sgmt.segmentBuffer.data();
+  return handle.view.segmentBuffer.data();
 }
 
 // Places of the channel list's values once their raw data starts at
@@ -173,7 +173,7 @@ void CheckHandOver(const zrfWalk& walk) {
 }
 
 bool WasWrittenInLastSegment(const zrfFile& file, const zrfObj* twin) {
-  return std::find(file.lastWritten.begin(), file.lastWritten.end(), twin) != file.lastWritten.end();
+  return std::find(file.writer.lastWritten.begin(), file.writer.lastWritten.end(), twin) != file.writer.lastWritten.end();
 }
 
 // The indexes of the channel list the walk's objects form.
@@ -188,7 +188,7 @@ std::vector<const zrfIdx*> ListOf(const zrfWalk& walk) {
 // The channels of the last segment's list, which a block extends.
 std::vector<zrfObj*> LastList(const zrfFile& file) {
   std::vector<zrfObj*> list;
-  for (zrfObj* twin : file.lastWritten) {
+  for (zrfObj* twin : file.writer.lastWritten) {
     if (twin->lastHadRawData && twin->LastIdx() != nullptr) list.push_back(twin);
   }
   return list;
@@ -231,8 +231,8 @@ void KeepListPlaces(const zrfFile& file, zrfWalk& walk) {
 void NoteWrittenList(zrfFile& file, const zrfWalk& walk, const std::vector<zrfChunkPlacement>& placements,
                      bool listGoesOn) {
   if (!listGoesOn) {
-    for (zrfObj* previous : file.lastWritten) previous->writtenInLastSegment = false;
-    file.lastWritten.clear();
+    for (zrfObj* previous : file.writer.lastWritten) previous->writtenInLastSegment = false;
+    file.writer.lastWritten.clear();
   }
   size_t listed = 0;
   for (const zrfFlushItem& item : walk.items) {
@@ -240,7 +240,7 @@ void NoteWrittenList(zrfFile& file, const zrfWalk& walk, const std::vector<zrfCh
     zrfObj& twin = *item.obj->twin;
     zrfHandOver(file, *item.obj, item.place, placement);
     if (!listGoesOn) {
-      file.lastWritten.push_back(&twin);
+      file.writer.lastWritten.push_back(&twin);
     } else {
       twin.writtenInLastSegment = WasWrittenInLastSegment(file, &twin);
     }
@@ -252,8 +252,8 @@ void NoteWrittenList(zrfFile& file, const zrfWalk& walk, const std::vector<zrfCh
 
 // The object list the segment continues or starts, and whether its raw data
 // is only a block that extends the last segment's list.
-bool SettleObjectList(const zrfFile& file, const zrfHandle& sgmt, zrfWalk& walk) {
-  const bool blockOnly = BlockOnly(sgmt, walk);
+bool SettleObjectList(const zrfFile& file, const zrfHandle& handle, zrfWalk& walk) {
+  const bool blockOnly = BlockOnly(handle, walk);
   if (!LastListContinues(file, walk, blockOnly)) {
     // A block without a list of its own would belong to no channel.
     if (blockOnly) zrfRaise(ZRF_ERR_SGMT_STATE);
@@ -265,9 +265,9 @@ bool SettleObjectList(const zrfFile& file, const zrfHandle& sgmt, zrfWalk& walk)
 }
 
 // A forced flush states the metadata of every object anew.
-void ClearMetaUnchanged(zrfHandle& sgmt) {
-  for (uint64_t id = 0; id < sgmt.objects.IdLimit(); ++id) {
-    if (zrfObj* obj = sgmt.objects.At(id)) obj->metaUnchanged = false;
+void ClearMetaUnchanged(zrfHandle& handle) {
+  for (uint64_t id = 0; id < handle.view.objects.IdLimit(); ++id) {
+    if (zrfObj* obj = handle.view.objects.At(id)) obj->metaUnchanged = false;
   }
 }
 
@@ -292,8 +292,8 @@ struct zrfSegmentPlan {
 };
 
 // The table of contents as pending, with the file's byte order.
-uint32_t BaseToc(const zrfHandle& sgmt, bool bigEndian) {
-  const uint32_t toc = sgmt.pendingToc & ~(TOC_NEW_OBJECT_LIST | TOC_HAS_METADATA | TOC_BIG_ENDIAN);
+uint32_t BaseToc(const zrfHandle& handle, bool bigEndian) {
+  const uint32_t toc = handle.view.pendingToc & ~(TOC_NEW_OBJECT_LIST | TOC_HAS_METADATA | TOC_BIG_ENDIAN);
   return bigEndian ? toc | TOC_BIG_ENDIAN : toc;
 }
 
@@ -301,27 +301,27 @@ uint32_t BaseToc(const zrfHandle& sgmt, bool bigEndian) {
 void SetLengths(zrfSegmentPlan& plan, const zrfFile& file, bool aligned) {
   const uint64_t metaLength = plan.meta.bytes.size();
   plan.padding = plan.newLeadIn && metaLength != 0 && (aligned || plan.aligning)
-                     ? zrfAlignmentPadding(file.runningDataSize, metaLength)
+                     ? zrfAlignmentPadding(file.io.runningDataSize, metaLength)
                      : 0;
   plan.headerLength = plan.newLeadIn ? LEAD_IN_SIZE + metaLength + plan.padding : 0;
   plan.segmentLength = plan.headerLength + plan.rawLength;
 }
 
 // Builds the metadata and decides the segment's contents and lengths.
-zrfSegmentPlan PlanSegment(const zrfHandle& sgmt, zrfWalk& walk, bool blockOnly, bool aligned,
+zrfSegmentPlan PlanSegment(const zrfHandle& handle, zrfWalk& walk, bool blockOnly, bool aligned,
                            zrfRawFollows rawFollows) {
-  const zrfFile& file = *sgmt.file;
+  const zrfFile& file = *handle.file;
   zrfSegmentPlan plan;
-  plan.bigEndian = !file.littleEndian;
+  plan.bigEndian = !file.format.littleEndian;
   plan.blockOnly = blockOnly;
-  plan.toc = BaseToc(sgmt, plan.bigEndian);
+  plan.toc = BaseToc(handle, plan.bigEndian);
   plan.meta = zrfBuildMetadata(walk.items, walk.newObjectList, plan.bigEndian);
   if (!plan.meta.bytes.empty()) {
     plan.toc |= TOC_HAS_METADATA;
     if (walk.newObjectList) plan.toc |= TOC_NEW_OBJECT_LIST;
   }
 
-  plan.pieces = RawPieces(sgmt, plan.toc, walk);
+  plan.pieces = RawPieces(handle, plan.toc, walk);
   for (const zrfRawPiece& p : plan.pieces) plan.rawLength += p.size;
   if (plan.rawLength == 0 && rawFollows == zrfRawFollows::No) plan.toc &= ~TOC_HAS_RAW_DATA;
 
@@ -329,8 +329,8 @@ zrfSegmentPlan PlanSegment(const zrfHandle& sgmt, zrfWalk& walk, bool blockOnly,
   plan.interleaved = (plan.toc & TOC_INTERLEAVED) != 0;
   plan.aligning = zrfIsAligningStorage(file);
   plan.newLeadIn = plan.version < kVersionWithAppend || (plan.toc & TOC_HAS_METADATA) != 0 ||
-                   plan.interleaved != file.lastSegmentInterleaved || file.runningDataSize == 0 ||
-                   (plan.aligning && !sgmt.hasWritten);
+                   plan.interleaved != file.writer.lastSegmentInterleaved || file.io.runningDataSize == 0 ||
+                   (plan.aligning && !handle.view.hasWritten);
   SetLengths(plan, file, aligned);
   return plan;
 }
@@ -350,8 +350,8 @@ struct zrfLastStarts {
 // patched first and the last segment starts move to the new one.
 void PutHeader(zrfFile& file, uint8_t* out, const zrfSegmentPlan& plan) {
   file.FlushNextSgmtOffset(true);
-  file.lastSegmentStart = file.runningDataSize;
-  file.lastIndexSegmentStart = file.runningIndexSize;
+  file.writer.lastSegmentStart = file.io.runningDataSize;
+  file.writer.lastIndexSegmentStart = file.io.runningIndexSize;
   const uint64_t metaLength = plan.meta.bytes.size();
   zrfEncodeLeadIn(out, plan.toc, plan.version, plan.segmentLength, metaLength + plan.padding);
   if (plan.version >= kVersionWithAppend) {
@@ -362,9 +362,9 @@ void PutHeader(zrfFile& file, uint8_t* out, const zrfSegmentPlan& plan) {
 }
 
 // Assembles the whole segment in the handle's segment buffer.
-uint8_t* AssembleSegment(zrfHandle& sgmt, const zrfWalk& walk, const zrfSegmentPlan& plan) {
-  zrfFile& file = *sgmt.file;
-  uint8_t* out = SegmentBuffer(sgmt, plan.segmentLength);
+uint8_t* AssembleSegment(zrfHandle& handle, const zrfWalk& walk, const zrfSegmentPlan& plan) {
+  zrfFile& file = *handle.file;
+  uint8_t* out = SegmentBuffer(handle, plan.segmentLength);
   if (plan.newLeadIn) PutHeader(file, out, plan);
   uint8_t* raw = out + plan.headerLength;
   zrfCopyRaw(raw, plan.pieces, plan.bigEndian);
@@ -379,8 +379,8 @@ uint8_t* AssembleSegment(zrfHandle& sgmt, const zrfWalk& walk, const zrfSegmentP
 // back, the writer's positions restored, and the data stays pending.
 void WriteToFiles(zrfFile& file, uint8_t* out, const zrfSegmentPlan& plan, const zrfLastStarts& previous) {
   if (!plan.newLeadIn) file.MarkLastSegmentUnfinished();
-  const uint64_t segmentStart = file.runningDataSize;
-  const uint64_t indexEnd = file.runningIndexSize;
+  const uint64_t segmentStart = file.io.runningDataSize;
+  const uint64_t indexEnd = file.io.runningIndexSize;
   zrfMutexLock io(file.lockA);
   try {
     if (file.HasIndexFile() && plan.headerLength != 0) {
@@ -391,12 +391,12 @@ void WriteToFiles(zrfFile& file, uint8_t* out, const zrfSegmentPlan& plan, const
     file.WriteData(out, plan.segmentLength);
   } catch (const zrfException&) {
     file.CutBack(segmentStart, indexEnd);
-    file.runningIndexSize = indexEnd;
+    file.io.runningIndexSize = indexEnd;
     if (plan.newLeadIn) {
       // The segment before is the last one again, and patched now.
-      file.lastSegmentStart = previous.data;
-      file.lastIndexSegmentStart = previous.index;
-      file.lastSegmentPatched = previous.data != file.runningDataSize;
+      file.writer.lastSegmentStart = previous.data;
+      file.writer.lastIndexSegmentStart = previous.index;
+      file.writer.lastSegmentPatched = previous.data != file.io.runningDataSize;
     }
     throw;
   }
@@ -405,27 +405,27 @@ void WriteToFiles(zrfFile& file, uint8_t* out, const zrfSegmentPlan& plan, const
 // The file's writer state after the segment: what its next segment offset
 // holds, its interleaved bit and version, and that every other handle is
 // outdated now.
-void NoteFileWritten(zrfHandle& sgmt, const zrfSegmentPlan& plan) {
-  zrfFile& file = *sgmt.file;
+void NoteFileWritten(zrfHandle& handle, const zrfSegmentPlan& plan) {
+  zrfFile& file = *handle.file;
   if (plan.newLeadIn) {
     file.NoteNextOffset(plan.version >= kVersionWithAppend ? SEGMENT_UNFINISHED
                                                            : plan.segmentLength - LEAD_IN_SIZE);
   }
   if (plan.aligning) file.FlushNextSgmtOffset(false);
-  file.lastSegmentInterleaved = plan.interleaved;
-  if (file.version == 0) file.version = plan.version;
-  sgmt.hasWritten = true;
+  file.writer.lastSegmentInterleaved = plan.interleaved;
+  if (file.format.version == 0) file.format.version = plan.version;
+  handle.view.hasWritten = true;
   for (zrfHandle* other : file.handles) {
-    if (other != &sgmt) other->outdated = true;
+    if (other != &handle) other->view.outdated = true;
   }
-  sgmt.outdated = false;
+  handle.view.outdated = false;
   for (zrfPropAbs* p : plan.meta.carried) p->MarkSaved();
 }
 
 // Hands the written objects and the places of their values over to the
 // file model, then empties the handle's buffer.
-void HandOverSegment(zrfHandle& sgmt, const zrfWalk& walk, const zrfSegmentPlan& plan, uint64_t segmentStart) {
-  zrfFile& file = *sgmt.file;
+void HandOverSegment(zrfHandle& handle, const zrfWalk& walk, const zrfSegmentPlan& plan, uint64_t segmentStart) {
+  zrfFile& file = *handle.file;
   const uint64_t rawStart = segmentStart + plan.headerLength;
   const std::vector<zrfChunkPlacement> placements =
       Placements(ListOf(walk), plan.interleaved, rawStart, plan.rawLength);
@@ -433,33 +433,33 @@ void HandOverSegment(zrfHandle& sgmt, const zrfWalk& walk, const zrfSegmentPlan&
   const std::vector<zrfObj*> extended = plan.blockOnly && listGoesOn ? LastList(file) : std::vector<zrfObj*>();
   NoteWrittenList(file, walk, placements, listGoesOn);
   PlaceBlockInLastList(extended, rawStart, plan.rawLength);
-  file.newObjectListRequested = false;
-  zrfAdvNoteSegment(sgmt, plan.toc, plan.newLeadIn, rawStart);
-  zrfBufferReset(sgmt);
+  file.writer.newObjectListRequested = false;
+  zrfAdvNoteSegment(handle, plan.toc, plan.newLeadIn, rawStart);
+  zrfBufferReset(handle);
 }
 
-void WriteSegment(zrfHandle& sgmt, uint32_t mode, bool aligned, zrfRawFollows rawFollows) {
-  zrfFile& file = *sgmt.file;
-  const zrfForceScope forceScope(sgmt, mode != ZRF_FLUSH_NORMAL || (sgmt.pendingToc & TOC_INTERLEAVED) != 0);
-  zrfCheckRenameTargets(sgmt);
-  zrfWalk walk = Walk(file, sgmt);
-  if (walk.writers == 0 && !sgmt.force) return;
+void WriteSegment(zrfHandle& handle, uint32_t mode, bool aligned, zrfRawFollows rawFollows) {
+  zrfFile& file = *handle.file;
+  const zrfForceScope forceScope(handle, mode != ZRF_FLUSH_NORMAL || (handle.view.pendingToc & TOC_INTERLEAVED) != 0);
+  zrfCheckRenameTargets(handle);
+  zrfWalk walk = Walk(file, handle);
+  if (walk.writers == 0 && !handle.view.force) return;
   CheckHandOver(walk);
-  const bool blockOnly = SettleObjectList(file, sgmt, walk);
-  if (sgmt.force) ClearMetaUnchanged(sgmt);
+  const bool blockOnly = SettleObjectList(file, handle, walk);
+  if (handle.view.force) ClearMetaUnchanged(handle);
 
-  const zrfSegmentPlan plan = PlanSegment(sgmt, walk, blockOnly, aligned, rawFollows);
+  const zrfSegmentPlan plan = PlanSegment(handle, walk, blockOnly, aligned, rawFollows);
   if (SaysNothing(plan, rawFollows)) {
     // Reset all the same, as after every forced flush.
-    zrfBufferReset(sgmt);
+    zrfBufferReset(handle);
     return;
   }
-  const zrfLastStarts previous{file.lastSegmentStart, file.lastIndexSegmentStart};
-  uint8_t* out = AssembleSegment(sgmt, walk, plan);
-  const uint64_t segmentStart = file.runningDataSize;
+  const zrfLastStarts previous{file.writer.lastSegmentStart, file.writer.lastIndexSegmentStart};
+  uint8_t* out = AssembleSegment(handle, walk, plan);
+  const uint64_t segmentStart = file.io.runningDataSize;
   WriteToFiles(file, out, plan, previous);
-  NoteFileWritten(sgmt, plan);
-  HandOverSegment(sgmt, walk, plan, segmentStart);
+  NoteFileWritten(handle, plan);
+  HandOverSegment(handle, walk, plan, segmentStart);
 }
 
 void ForceToDisk(zrfFile& file) {
@@ -471,11 +471,11 @@ void ForceToDisk(zrfFile& file) {
 
 }  // namespace
 
-void zrfFlush(zrfHandle& sgmt, uint32_t mode, bool aligned, zrfRawFollows rawFollows) {
-  if (sgmt.HasApiFlag(ZRF_API_FLAG_NO_READ_ONLY_FLUSH) && sgmt.readOnly) {
+void zrfFlush(zrfHandle& handle, uint32_t mode, bool aligned, zrfRawFollows rawFollows) {
+  if (handle.HasApiFlag(ZRF_API_FLAG_NO_READ_ONLY_FLUSH) && handle.readOnly) {
     zrfRaise(ZRF_ERR_READ_ONLY);
   }
-  if (sgmt.writeMode) WriteSegment(sgmt, mode, aligned, rawFollows);
-  if (mode >= ZRF_FLUSH_ALL_TO_DISK) ForceToDisk(*sgmt.file);
-  if (!sgmt.advanced && !zrfHasPendingChanges(sgmt)) sgmt.writeMode = false;
+  if (handle.view.writeMode) WriteSegment(handle, mode, aligned, rawFollows);
+  if (mode >= ZRF_FLUSH_ALL_TO_DISK) ForceToDisk(*handle.file);
+  if (!handle.advanced && !zrfHasPendingChanges(handle)) handle.view.writeMode = false;
 }

@@ -22,4 +22,4 @@ enum class zrfRawFollows { No, Yes };
 // handle leaves write mode, unless it is the file's advanced handle or it
 // still holds values it is collecting towards a minimum buffer size. On a
 // failed write the pending data stays pending.
-void zrfFlush(zrfHandle& sgmt, uint32_t mode, bool aligned, zrfRawFollows rawFollows = zrfRawFollows::No);
+void zrfFlush(zrfHandle& handle, uint32_t mode, bool aligned, zrfRawFollows rawFollows = zrfRawFollows::No);

@@ -42,7 +42,7 @@ bool zrfIsHeldBack(const zrfFile& file, const zrfObj& obj, bool force) {
 }
 
 bool zrfIsClean(const zrfFile& file, const zrfObj& obj) {
-  if (file.streamMode == zrfStreamMode::kRead) return true;
+  if (file.io.streamMode == zrfStreamMode::kRead) return true;
   if (obj.twin == nullptr || !obj.twin->inFile) return false;
   if (zrfIdxChanged(obj) || zrfHasPendingProps(obj) || obj.renameFlags != 0) return false;
   // Values still collecting towards the minimum stay for a later flush;

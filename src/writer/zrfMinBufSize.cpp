@@ -36,8 +36,8 @@ uint64_t zrfEffectiveMinBufSize(const zrfFile& file, const zrfObj& modelObj) {
 
 void zrfSetMinBufSize(zrfFile& file, zrfObj& modelObj, uint64_t size) {
   if (modelObj.Path() == "/" || zrfObjLevel(modelObj.Path()) == ZRF_OBJ_LEVEL_GROUP) {
-    if (file.minBufSizeSetCount >= kMaxInheritedSets) zrfRaise(ZRF_ERR_NOT_SUPPORTED);
-    ++file.minBufSizeSetCount;
+    if (file.writer.minBufSizeSetCount >= kMaxInheritedSets) zrfRaise(ZRF_ERR_NOT_SUPPORTED);
+    ++file.writer.minBufSizeSetCount;
   }
   modelObj.minBufSize = size;
 }

@@ -30,15 +30,15 @@ const zrfObj* OtherModelObjAt(const zrfFile& file, const std::string& path, cons
   return there == self ? nullptr : there;
 }
 
-void CheckMove(const zrfHandle& sgmt, const zrfObj& obj, const std::string& newPath) {
-  const zrfFile& file = *sgmt.file;
+void CheckMove(const zrfHandle& handle, const zrfObj& obj, const std::string& newPath) {
+  const zrfFile& file = *handle.file;
   if (file.IsSkippedPath(obj.Path()) || (obj.twin && file.IsSkippedPath(obj.twin->Path()))) {
     zrfRaise(ZRF_ERR_SKIPPED_PATH);
   }
   if (OtherModelObjAt(file, newPath, obj.twin) != nullptr) zrfRaise(ZRF_ERR_OBJECT_EXISTS);
   if (file.IsSkippedPath(newPath)) zrfRaise(ZRF_ERR_OBJECT_EXISTS);
-  const uint64_t inView = sgmt.objects.FindId(newPath);
-  if (inView != zrfObj::npos && sgmt.objects.At(inView) != &obj) zrfRaise(ZRF_ERR_OBJECT_EXISTS);
+  const uint64_t inView = handle.view.objects.FindId(newPath);
+  if (inView != zrfObj::npos && handle.view.objects.At(inView) != &obj) zrfRaise(ZRF_ERR_OBJECT_EXISTS);
 }
 
 // True for the group path itself and the paths of channels in it.
@@ -51,10 +51,10 @@ bool IsInGroup(const std::string& path, const std::string& groupPath) {
 // also those the view does not hold: so nothing but the moving objects may
 // be at or under the new path, in the model or in the view, or two objects
 // end up sharing a path.
-void CheckGroupTargetFree(const zrfHandle& sgmt, const std::string& newPath, const std::vector<zrfMove>& moves) {
+void CheckGroupTargetFree(const zrfHandle& handle, const std::string& newPath, const std::vector<zrfMove>& moves) {
   std::vector<const zrfObj*> moving;
-  for (const zrfMove& m : moves) moving.push_back(sgmt.objects.ById(m.id).twin);
-  const zrfObjLookUp* const tables[] = {&sgmt.objects, &sgmt.file->model};
+  for (const zrfMove& m : moves) moving.push_back(handle.view.objects.ById(m.id).twin);
+  const zrfObjLookUp* const tables[] = {&handle.view.objects, &handle.file->model};
   for (const zrfObjLookUp* table : tables) {
     for (uint64_t id = 0; id < table->IdLimit(); ++id) {
       const zrfObj* obj = table->At(id);
@@ -64,24 +64,24 @@ void CheckGroupTargetFree(const zrfHandle& sgmt, const std::string& newPath, con
   }
 }
 
-uint64_t ViewIdOf(const zrfHandle& sgmt, const zrfObj& obj) {
-  const uint64_t id = sgmt.objects.FindId(obj.Path());
-  if (id == zrfObj::npos || sgmt.objects.At(id) != &obj) zrfRaise(ZRF_ERR_INVALID_OBJECT);
+uint64_t ViewIdOf(const zrfHandle& handle, const zrfObj& obj) {
+  const uint64_t id = handle.view.objects.FindId(obj.Path());
+  if (id == zrfObj::npos || handle.view.objects.At(id) != &obj) zrfRaise(ZRF_ERR_INVALID_OBJECT);
   return id;
 }
 
 // Checks every move, then carries them all out and marks `renamed` with the
 // reserved property and its rename flag.
-void Carry(zrfHandle& sgmt, const std::vector<zrfMove>& moves, zrfObj& renamed, const char* prop,
+void Carry(zrfHandle& handle, const std::vector<zrfMove>& moves, zrfObj& renamed, const char* prop,
            const std::string& value, uint32_t flag) {
-  if (zrfOtherHandleWriting(sgmt)) zrfRaise(ZRF_ERR_WRITE_PENDING);
-  for (const zrfMove& m : moves) CheckMove(sgmt, sgmt.objects.ById(m.id), m.newPath);
+  if (zrfOtherHandleWriting(handle)) zrfRaise(ZRF_ERR_WRITE_PENDING);
+  for (const zrfMove& m : moves) CheckMove(handle, handle.view.objects.ById(m.id), m.newPath);
 
   zrfCursor cursor(value.c_str(), value.size() + 1);
   renamed.SetProp(prop, zrfTypeString, cursor);
   for (const zrfMove& m : moves) {
-    sgmt.objects.Rename(m.id, m.newPath);
-    zrfObj& moved = sgmt.objects.ById(m.id);
+    handle.view.objects.Rename(m.id, m.newPath);
+    zrfObj& moved = handle.view.objects.ById(m.id);
     moved.pathUpdate = 1;
     if (moved.twin) moved.twin->pathUpdate = 1;
   }
@@ -95,34 +95,34 @@ bool zrfIsRenameProp(const std::string& name) {
   return name == kGroupNameProp || name == kChannelNameProp;
 }
 
-void zrfRenameGroup(zrfHandle& sgmt, zrfObj& group, const std::string& newName) {
+void zrfRenameGroup(zrfHandle& handle, zrfObj& group, const std::string& newName) {
   const std::string oldPath = group.Path();
   const std::string newPath = zrfMakeObjPath(newName);
   if (newPath == oldPath) return;
   const zrfRename rule{oldPath, newPath, 1};
 
   std::vector<zrfMove> moves;
-  for (uint64_t id = 0; id < sgmt.objects.IdLimit(); ++id) {
-    const zrfObj* obj = sgmt.objects.At(id);
+  for (uint64_t id = 0; id < handle.view.objects.IdLimit(); ++id) {
+    const zrfObj* obj = handle.view.objects.At(id);
     if (obj == nullptr) continue;
     if (auto moved = zrfApplyRename(rule, obj->Path())) moves.push_back({id, *moved});
   }
-  if (zrfOtherHandleWriting(sgmt)) zrfRaise(ZRF_ERR_WRITE_PENDING);
-  CheckGroupTargetFree(sgmt, newPath, moves);
-  Carry(sgmt, moves, group, kGroupNameProp, newName, zrfObj::kGroupRenamed);
+  if (zrfOtherHandleWriting(handle)) zrfRaise(ZRF_ERR_WRITE_PENDING);
+  CheckGroupTargetFree(handle, newPath, moves);
+  Carry(handle, moves, group, kGroupNameProp, newName, zrfObj::kGroupRenamed);
 }
 
-void zrfRenameChannel(zrfHandle& sgmt, zrfObj& channel, const std::string& newName) {
+void zrfRenameChannel(zrfHandle& handle, zrfObj& channel, const std::string& newName) {
   const std::string newPath = zrfPathWithChannelName(channel.Path(), newName);
   if (newPath == channel.Path()) return;
-  Carry(sgmt, {{ViewIdOf(sgmt, channel), newPath}}, channel, kChannelNameProp, newName,
+  Carry(handle, {{ViewIdOf(handle, channel), newPath}}, channel, kChannelNameProp, newName,
         zrfObj::kChannelRenamed);
 }
 
-void zrfMoveChannel(zrfHandle& sgmt, zrfObj& channel, const std::string& groupName) {
+void zrfMoveChannel(zrfHandle& handle, zrfObj& channel, const std::string& groupName) {
   const std::string newPath = zrfPathInGroup(channel.Path(), groupName);
   if (newPath == channel.Path()) return;
-  Carry(sgmt, {{ViewIdOf(sgmt, channel), newPath}}, channel, kGroupNameProp, groupName,
+  Carry(handle, {{ViewIdOf(handle, channel), newPath}}, channel, kGroupNameProp, groupName,
         zrfObj::kGroupRenamed);
 }
 
@@ -148,10 +148,10 @@ std::vector<zrfMove> ModelMoves(const zrfFile& file, const zrfObj& obj) {
 
 }  // namespace
 
-void zrfCheckRenameTargets(const zrfHandle& sgmt) {
-  const zrfFile& file = *sgmt.file;
-  for (uint64_t id = 0; id < sgmt.objects.IdLimit(); ++id) {
-    const zrfObj* obj = sgmt.objects.At(id);
+void zrfCheckRenameTargets(const zrfHandle& handle) {
+  const zrfFile& file = *handle.file;
+  for (uint64_t id = 0; id < handle.view.objects.IdLimit(); ++id) {
+    const zrfObj* obj = handle.view.objects.At(id);
     if (obj == nullptr || obj->renameFlags == 0) continue;
     for (const zrfMove& m : ModelMoves(file, *obj)) {
       if (OtherModelObjAt(file, m.newPath, file.model.At(m.id)) != nullptr) {
@@ -169,7 +169,7 @@ namespace {
 // next segment would list under the same path.
 void MoveViewObjects(zrfFile& file, const zrfObj& moved, const std::string& newPath) {
   for (zrfHandle* handle : file.handles) {
-    zrfObjLookUp& view = handle->objects;
+    zrfObjLookUp& view = handle->view.objects;
     if (view.FindId(newPath) != zrfObj::npos) continue;
     for (uint64_t id = 0; id < view.IdLimit(); ++id) {
       const zrfObj* obj = view.At(id);

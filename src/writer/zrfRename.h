@@ -19,15 +19,15 @@ class zrfHandle;
 // a moved object's path is among those.
 
 // Renames a group; the channels of the group in the view move with it.
-void zrfRenameGroup(zrfHandle& sgmt, zrfObj& group, const std::string& newName);
+void zrfRenameGroup(zrfHandle& handle, zrfObj& group, const std::string& newName);
 // Renames a channel within its group.
-void zrfRenameChannel(zrfHandle& sgmt, zrfObj& channel, const std::string& newName);
+void zrfRenameChannel(zrfHandle& handle, zrfObj& channel, const std::string& newName);
 // Moves a channel to another group, keeping its name.
-void zrfMoveChannel(zrfHandle& sgmt, zrfObj& channel, const std::string& groupName);
+void zrfMoveChannel(zrfHandle& handle, zrfObj& channel, const std::string& groupName);
 
 // Fails with -2529 when a path that a pending rename of the handle moves a
 // model object to has meanwhile been taken by another model object.
-void zrfCheckRenameTargets(const zrfHandle& sgmt);
+void zrfCheckRenameTargets(const zrfHandle& handle);
 
 // After a segment with the object's rename was written: moves its twin
 // (for a group, with every model object below it) to the object's path and

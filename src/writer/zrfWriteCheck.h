@@ -14,7 +14,7 @@ uint32_t zrfVersionOf(const zrfFile& file);
 // that has one with -2539, a file whose last segment is incomplete with
 // -68018, an in-memory file that refuses writes with -68022. Nothing
 // changes on failure.
-void zrfEnterWriteMode(zrfHandle& sgmt);
+void zrfEnterWriteMode(zrfHandle& handle);
 
 // Storage that lays raw data out on 4096-byte boundaries (extendable
 // handles). Closing such a file does not patch its last segment, so the
@@ -22,18 +22,18 @@ void zrfEnterWriteMode(zrfHandle& sgmt);
 bool zrfIsAligningStorage(const zrfFile& file);
 
 // True when another handle of the same file is in write mode.
-bool zrfOtherHandleWriting(const zrfHandle& sgmt);
+bool zrfOtherHandleWriting(const zrfHandle& handle);
 
 // True when another handle of the same file holds renames not yet written.
-bool zrfOtherHandleHasRenames(const zrfHandle& sgmt);
+bool zrfOtherHandleHasRenames(const zrfHandle& handle);
 
 // True when the handle still holds something a flush would write: an
 // object that is not clean, or an interleaved block.
-bool zrfHasPendingChanges(const zrfHandle& sgmt);
+bool zrfHasPendingChanges(const zrfHandle& handle);
 
 // A segment is interleaved (declared layouts and one block) or holds values
 // appended channel by channel, never both: the block would be read with the
 // appended channels' indexes in its list. Raw data of one kind while the
 // handle holds some of the other fails with -2534, changing nothing.
-void zrfCheckInterleavedAllowed(const zrfHandle& sgmt);
-void zrfCheckAppendAllowed(const zrfHandle& sgmt);
+void zrfCheckInterleavedAllowed(const zrfHandle& handle);
+void zrfCheckAppendAllowed(const zrfHandle& handle);

@@ -37,7 +37,7 @@ class AdvioTest : public WriterTest {
     return size;
   }
 
-  static uint64_t DataLength(uint64_t h) { return zrfRegistry().Find(h)->file->runningDataSize; }
+  static uint64_t DataLength(uint64_t h) { return zrfRegistry().Find(h)->file->io.runningDataSize; }
 
   // Whether the file model of the handle's file knows the path from a segment.
   static bool InFileModel(uint64_t h, const std::string& path) {

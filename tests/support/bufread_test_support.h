@@ -22,9 +22,9 @@
 class BufFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    file_.finished = true;  // nothing on disk to close
-    file_.version = 4713;
-    file_.dataPath = "/tmp/bufread-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    file_.writer.finished = true;  // nothing on disk to close
+    file_.format.version = 4713;
+    file_.io.dataPath = "/tmp/bufread-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
   }
 
   void TearDown() override {
@@ -54,7 +54,7 @@ class BufFileTest : public ::testing::Test {
     Handle h;
     h.sgmt = std::make_unique<zrfHandle>(&file_);
     h.id = zrfRegistry().Add(h.sgmt.get());
-    zrfFileLockGuard guard(file_.dataPath);
+    zrfFileLockGuard guard(file_.io.dataPath);
     guard.Bind(h.id);
     file_.handles.push_back(h.sgmt.get());
     handles_.push_back(std::move(h));
@@ -66,7 +66,7 @@ class BufFileTest : public ::testing::Test {
   // The paths of the handle's selected objects, in id order.
   std::vector<std::string> SelectedPaths(uint64_t handle) {
     std::vector<std::string> paths;
-    const zrfObjLookUp& view = Buffer(handle).objects;
+    const zrfObjLookUp& view = Buffer(handle).view.objects;
     for (uint64_t id = 0; id < view.IdLimit(); ++id) {
       const zrfObj* obj = view.At(id);
       if (obj != nullptr && obj->selected) paths.push_back(obj->Path());

@@ -57,8 +57,8 @@ class ReaderTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_FALSE(temp_.path().empty());
     dir_ = temp_.path();
-    file_.dataPath = dir_ + "/data.zarf";
-    file_.streamMode = zrfStreamMode::kRead;
+    file_.io.dataPath = dir_ + "/data.zarf";
+    file_.io.streamMode = zrfStreamMode::kRead;
   }
 
   void TearDown() override {
@@ -74,11 +74,11 @@ class ReaderTest : public ::testing::Test {
 
   // Writes the data file and opens the file's data handle on it.
   void OpenData(const std::vector<uint8_t>& bytes, bool bigEndian = false) {
-    std::ofstream(file_.dataPath, std::ios::binary)
+    std::ofstream(file_.io.dataPath, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    file_.dataHandle = zrfFileHandleFactory::Create(false, false, false, 0);
-    ASSERT_NO_THROW(file_.dataHandle->Open(file_.dataPath, zrfStreamMode::kRead));
-    file_.littleEndian = !bigEndian;
+    file_.io.dataHandle = zrfFileHandleFactory::Create(false, false, false, 0);
+    ASSERT_NO_THROW(file_.io.dataHandle->Open(file_.io.dataPath, zrfStreamMode::kRead));
+    file_.format.littleEndian = !bigEndian;
   }
 
   zrfObj& FileObj(const std::string& path) {
@@ -90,14 +90,14 @@ class ReaderTest : public ::testing::Test {
   // The handle's object for the path, with its id in *id when asked.
   zrfObj& ViewObj(const std::string& path, uint64_t* id = nullptr) {
     zrfObj& twin = FileObj(path);
-    uint64_t at = sgmt_.objects.FindId(path);
+    uint64_t at = sgmt_.view.objects.FindId(path);
     if (at == zrfObjLookUp::npos) {
       auto obj = std::make_unique<zrfObj>(path, &file_, &sgmt_);
       obj->twin = &twin;
-      at = sgmt_.objects.Add(std::move(obj));
+      at = sgmt_.view.objects.Add(std::move(obj));
     }
     if (id != nullptr) *id = at;
-    return sgmt_.objects.ById(at);
+    return sgmt_.view.objects.ById(at);
   }
 
   // Pending values of the handle's object: its index and its buffer.
@@ -111,7 +111,7 @@ class ReaderTest : public ::testing::Test {
 
   // Makes the handle reachable through the exported functions.
   uint64_t Register() {
-    zrfFileLockGuard guard(file_.dataPath);
+    zrfFileLockGuard guard(file_.io.dataPath);
     handle_ = zrfRegistry().Add(&sgmt_);
     guard.Bind(handle_);
     return handle_;

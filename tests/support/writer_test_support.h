@@ -64,8 +64,8 @@ class WriterTest : public IoTempDirTest {
   // so that the bytes on disk show what the writer wrote so far.
   static void Sync(uint64_t h) {
     zrfFile& f = *zrfRegistry().Find(h)->file;
-    if (f.dataHandle && f.dataHandle->stream()) std::fflush(f.dataHandle->stream());
-    if (f.indexHandle && f.indexHandle->stream()) std::fflush(f.indexHandle->stream());
+    if (f.io.dataHandle && f.io.dataHandle->stream()) std::fflush(f.io.dataHandle->stream());
+    if (f.io.indexHandle && f.io.indexHandle->stream()) std::fflush(f.io.indexHandle->stream());
   }
 
   // The files' bytes as the writer left them (open handles' streams emptied).
