@@ -1,7 +1,7 @@
 // The asynchronous, multi-threaded and loaned-buffer I/O entry points.
 // This platform has no asynchronous back end: they are empty, answer
 // "no" / 0, or refuse with 53. Those that name a file still take its guard,
-// so a handle that is not open gives -2501 as everywhere else.
+// so a handle that is not open gives ZRF_ERR_BAD_HANDLE as everywhere else.
 #include "zarf.h"
 
 #include "base/zrfThrow.h"

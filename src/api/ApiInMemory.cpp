@@ -61,7 +61,7 @@ void OpenInMemory(const char* utf8Name, bool loadFromDisk, const char* source,
   guard.Bind(zrfOpenProcedure(request));
 }
 
-// The data handle of a file held in memory; -68019 for any other file.
+// The data handle of a file held in memory; ZRF_ERR_NOT_IN_MEMORY for any other file.
 zrfFileInMemory& InMemoryOf(zrfFile& file) {
   zrfFileHandle* handle = file.io.dataHandle.get();
   auto* memory = dynamic_cast<zrfFileInMemory*>(handle);

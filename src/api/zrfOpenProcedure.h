@@ -28,10 +28,9 @@ struct zrfOpenRequest {
 // handle, stores it through outFile and returns it. The caller holds the
 // path's lock and binds the handle to it.
 //
-// Fails with 118 for a null or empty path or "/"; 1 for a null outFile or a
-// mode above 4; 5 when the open file is asked for exclusively or to be
-// created again; -68000 when the extendable flag differs from the open
-// file's; -2539 for a second advanced handle; the errno translation of 7
-// when the file vanished while it was loaded; and the loader's failures.
-// outFile holds all ones after a failure.
+// Fails with ZRF_ERR_INVALID_PATH for a null or empty path or "/"; ZRF_ERR_INVALID_ARGUMENT for a null
+// outFile or a mode above 4; ZRF_ERR_FILE_IN_USE when the open file is asked for exclusively or to be created
+// again; ZRF_ERR_STORAGE_MISMATCH when the extendable flag differs from the open file's;
+// ZRF_ERR_ADVANCED_HANDLE for a second advanced handle; the errno translation of 7 when the file vanished
+// while it was loaded; and the loader's failures. outFile holds all ones after a failure.
 uint64_t zrfOpenProcedure(const zrfOpenRequest& request);

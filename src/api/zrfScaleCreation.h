@@ -10,15 +10,15 @@ class zrfHandle;
 
 // One call of a scale creator. Construction takes the file's lock for the
 // object's lifetime, passes the write check of the handle and finds the
-// object (-2507); Begin allocates the scale number and writes Scale_Type;
+// object (ZRF_ERR_INVALID_OBJECT); Begin allocates the scale number and writes Scale_Type;
 // the parameter setters write KX_Scale[n]_ + name; Finish hands the number
 // to the caller. A failure after Begin leaves what was written in place.
 class zrfScaleCreation {
  public:
-  // A null `outScale` fails with 1.
+  // A null `outScale` fails with ZRF_ERR_INVALID_ARGUMENT.
   zrfScaleCreation(uint64_t file, uint64_t object, uint64_t* outScale);
 
-  // Fails with 1 unless `ok`: for arguments the caller has checked, before
+  // Fails with ZRF_ERR_INVALID_ARGUMENT unless `ok`: for arguments the caller has checked, before
   // anything is written.
   void Require(bool ok) const;
 

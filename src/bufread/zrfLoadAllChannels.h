@@ -22,7 +22,7 @@ struct zrfChannelDelivery {
 //
 // Fails with ZRF_ERR_INVALID_ARGUMENT for a missing destination, ZRF_ERR_EXTENDED_FLOAT /
 // ZRF_ERR_UNKNOWN_TYPE / ZRF_ERR_MULTIDIMENSIONAL for a channel whose data type or dimension cannot
-// be read, ZRF_ERR_READ_FAILED when a run lies beyond the data file or the read fails, 2 when the
-// batch buffer is not there.
+// be read, ZRF_ERR_READ_FAILED when a run lies beyond the data file or the read fails, ZRF_ERR_OUT_OF_MEMORY
+// when the batch buffer is not there.
 std::vector<zrfChannelDelivery> zrfLoadRawDataForAllChannels(zrfHandle& buffer, void* const* destinations,
                                                              uint64_t first, uint64_t count);

@@ -69,9 +69,9 @@ class zrfIdx {
   uint64_t ValueCount() const;
   uint64_t ByteCount() const;
   // File position of chunk i: spaced by the chunk stride, or listed. ZRF_ERR_TOO_LARGE
-  // when it does not fit in 64 bits, 4 for a chunk beyond the list.
+  // when it does not fit in 64 bits, ZRF_ERR_BAD_POSITION for a chunk beyond the list.
   uint64_t ChunkPos(uint64_t i) const;
-  // Distance between two values of chunk i; 0 for contiguous data. 4 for a
+  // Distance between two values of chunk i; 0 for contiguous data. ZRF_ERR_BAD_POSITION for a
   // chunk beyond the list.
   uint64_t ValueStrideOf(uint64_t i) const;
   // The stride of the last chunk: what decides whether a following index

@@ -23,7 +23,7 @@ class zrfFileExtendable : public zrfFileHandle {
   void AfterOpen() override;
 
   // Reserves disk space up to `size` (absolute) or `size` bytes beyond the
-  // reserve so far, and seeks to the logical end. Returns 0; raises 8
+  // reserve so far, and seeks to the logical end. Returns 0; raises ZRF_ERR_READ_ONLY_FS
   // (errno-translated) when the space cannot be reserved.
   virtual int32_t Reserve(uint64_t size, bool absolute);
 

@@ -35,7 +35,7 @@ class zrfFileInMemory : public zrfFileHandle {
   void Close() override;
   // Origin 0: offset from the start; 1: from the current position; 2: back
   // from the end (size - offset). A result outside 0 .. size, or another
-  // origin, raises 4.
+  // origin, raises ZRF_ERR_BAD_POSITION.
   uint64_t Seek(int64_t offset, int origin) override;
   uint64_t Size() override { return size_; }
   // Nothing to force to a device.
@@ -44,7 +44,7 @@ class zrfFileInMemory : public zrfFileHandle {
   void Configure(uint64_t parameter) override;
   // Takes `name` as the file's path and fills the memory from the configured
   // source: a disk file (whose open failure raises its errno translation of 6
-  // and a failing close -2504), a caller buffer, or nothing. There is no
+  // and a failing close ZRF_ERR_CLOSE_FAILED), a caller buffer, or nothing. There is no
   // stream: isOpen() tells.
   void Open(const std::string& name, zrfStreamMode mode) override;
   // Stores at the current position, adding blocks as needed (raising
@@ -61,11 +61,11 @@ class zrfFileInMemory : public zrfFileHandle {
   // As Read from `position`; the current position does not move.
   bool ReadAt(void* buffer, uint64_t position, uint64_t length, uint64_t* count) override;
   // Cuts the file to `length` (no block is freed) and moves there. Lengths
-  // beyond the size raise 4: there are no bytes to show there.
+  // beyond the size raise ZRF_ERR_BAD_POSITION: there are no bytes to show there.
   void Truncate(uint64_t length) override;
   bool isOpen() const override { return open_; }
 
-  // The writer refuses to write (-68022) to a file whose handle says no.
+  // The writer refuses to write (ZRF_ERR_IN_MEMORY_READ_ONLY) to a file whose handle says no.
   bool acceptsWrites() const { return open_ && !readOnly_; }
   // Set by the factory for a piece of a larger file (partial asked for as
   // well); the loader then cuts the file where its bytes end.
@@ -73,8 +73,8 @@ class zrfFileInMemory : public zrfFileHandle {
   void SetPiece(bool piece) { piece_ = piece; }
 
   uint64_t blockSize() const { return blockSize_; }
-  // Raises -68023 for a size outside zrfMinBlockSize .. zrfMaxBlockSize and,
-  // once the file was written, -68021 for any size but the current one.
+  // Raises ZRF_ERR_BLOCK_SIZE_RANGE for a size outside zrfMinBlockSize .. zrfMaxBlockSize and,
+  // once the file was written, ZRF_ERR_BLOCK_SIZE_FIXED for any size but the current one.
   void SetBlockSize(uint64_t size);
   bool isWritten() const { return written_; }
   uint64_t blockCount() const { return blocks_.size(); }

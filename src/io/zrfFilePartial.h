@@ -19,7 +19,7 @@ class zrfFilePartial : public zrfFileHandle {
 
   // Origin 0 counts from the window's start, 1 from the current position
   // and 2 from the window's end; returns the new position in the window.
-  // Raises 4 for a position before the window or past the largest offset.
+  // Raises ZRF_ERR_BAD_POSITION for a position before the window or past the largest offset.
   uint64_t Seek(int64_t offset, int origin) override;
   uint64_t Size() override { return windowLength_; }
   // `parameter` is the address of a zrfInMemoryParam whose window is used,
@@ -36,14 +36,14 @@ class zrfFilePartial : public zrfFileHandle {
   void WriteAt(const void* buffer, uint64_t position, uint64_t length) override;
   bool ReadAt(void* buffer, uint64_t position, uint64_t length, uint64_t* count) override;
   // Shortens the window (the disk file keeps its bytes) and moves to its
-  // new end. A window cannot be lengthened this way: raises 8.
+  // new end. A window cannot be lengthened this way: raises ZRF_ERR_READ_ONLY_FS.
   void Truncate(uint64_t length) override;
 
   uint64_t windowStart() const { return windowStart_; }
   uint64_t windowLength() const { return windowLength_; }
 
  private:
-  // The current position in the window; raises 4 when the stream is before
+  // The current position in the window; raises ZRF_ERR_BAD_POSITION when the stream is before
   // the window's start.
   uint64_t WindowPosition();
   // Whether a write may end at `end` (window position): inside the window,

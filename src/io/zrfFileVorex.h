@@ -12,7 +12,7 @@ class zrfFileVorex {
   virtual void SetBufferCount(uint32_t count) = 0;
   // Writes buffers[0 .. count-1] with lengths[0 .. count-1] at the current
   // position, adding each buffer's byte count to *written as it goes. Raises
-  // -2505 (errno-translated) on a short write.
+  // ZRF_ERR_WRITE_FAILED (errno-translated) on a short write.
   virtual void WriteBuffers(const void* const* buffers, const uint64_t* lengths,
                             uint32_t reserved, uint64_t* written) = 0;
 

@@ -19,9 +19,9 @@ struct zrfDumpPatch {
 // which would describe some other data. A target left behind by a failure
 // after it was opened is removed again.
 //
-// Fails with 118 for an empty target or "/"; 10 when the target exists and
-// `overwrite` is false; the errno translation of 6 when it cannot be
-// created and of -2505 when writing fails; -2504 when closing it fails;
-// -68025 when the stale index file cannot be removed.
+// Fails with ZRF_ERR_INVALID_PATH for an empty target or "/"; ZRF_ERR_TARGET_EXISTS when the target exists
+// and `overwrite` is false; the errno translation of 6 when it cannot be created and of ZRF_ERR_WRITE_FAILED
+// when writing fails; ZRF_ERR_CLOSE_FAILED when closing it fails; ZRF_ERR_STALE_INDEX when the stale index
+// file cannot be removed.
 void zrfDumpInMemory(const zrfFileInMemory& memory, const std::string& target, bool overwrite,
                      const zrfDumpPatch& patch);

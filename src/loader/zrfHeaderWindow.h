@@ -14,7 +14,7 @@ class zrfHeaderWindow {
 
   // The bytes [start, start + length) of the file; the window moves when
   // they are not inside it, and metadata larger than the window gets a
-  // buffer of its own. The range must lie inside the file (-2511
+  // buffer of its own. The range must lie inside the file (ZRF_ERR_TOO_LARGE
   // otherwise). The pointer stays valid until the next call.
   const uint8_t* Bytes(uint64_t start, uint64_t length) {
     if (window_.bytes && start >= windowStart_ && start - windowStart_ <= window_.size &&

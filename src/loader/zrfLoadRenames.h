@@ -10,7 +10,7 @@ class zrfObjLookUp;
 // the objects of `model`: a channel rename moves the channel, a group rename
 // the group and every channel in it. Renames of objects the model does not
 // hold (or of objects deeper than a channel) are passed over. A new path the
-// model already holds fails with -2529, unless `numberClashes` is set: the
+// model already holds fails with ZRF_ERR_OBJECT_EXISTS, unless `numberClashes` is set: the
 // path then takes the first free variant with " 1", " 2", ... before its
 // closing apostrophe (/'g'/'c' becomes /'g'/'c 1'; /'g' becomes /'g 1').
 // Returns the renames as applied, new paths as they were finally chosen.

@@ -34,13 +34,12 @@ struct zrfLoadRequest {
 // an empty data file loads empty, and the index file is used as it stands
 // or not at all, never rebuilt or removed.
 //
-// Fails with 1 for a mode above 4; 5 when maintenance holds the file (a
-// writing open); 6 when a file cannot be opened, sized or deleted (and for
-// mode 3 on an existing data file); -2503 for an empty data file opened
-// read-only that no writer holds; -2587 for a big-endian file of version 4712;
-// -2543 for extendable storage of a 4712 or big-endian file; -2509 / -2510
-// for a new file asked to get a version other than 4712 or 4713; and the
-// failures of the index rebuild and of the walk.
+// Fails with ZRF_ERR_INVALID_ARGUMENT for a mode above 4; ZRF_ERR_FILE_IN_USE when maintenance holds the file
+// (a writing open); ZRF_ERR_FILE_ACCESS when a file cannot be opened, sized or deleted (and for mode 3 on an
+// existing data file); ZRF_ERR_NOT_ZARF for an empty data file opened read-only that no writer holds;
+// ZRF_ERR_NEEDS_4713 for a big-endian file of version 4712; ZRF_ERR_ADV_FORMAT for extendable storage of a
+// 4712 or big-endian file; ZRF_ERR_VERSION_TOO_OLD / ZRF_ERR_VERSION_TOO_NEW for a new file asked to get a
+// version other than 4712 or 4713; and the failures of the index rebuild and of the walk.
 void zrfLoad(zrfFile& file, const zrfLoadRequest& request);
 
 // Loads a file again into the model that an earlier read-only load left in

@@ -10,8 +10,8 @@ class zrfWalkState;
 // recommendation. `numberClashes` makes renames onto an existing path take
 // a numbered variant. Every length and offset is checked against the files'
 // sizes before it is used: a data file that ends 1 to 27 bytes after a
-// segment fails with -2503, a segment whose metadata the data file does
-// not hold with -2511, a version change with 53; a piece of a larger file
+// segment fails with ZRF_ERR_NOT_ZARF, a segment whose metadata the data file does
+// not hold with ZRF_ERR_TOO_LARGE, a version change with 53; a piece of a larger file
 // is cut where its bytes end inside a segment. The walked file is rewound.
 // With `keep`, the walk's state stays there for a later zrfWalkOn.
 void zrfWalkFile(zrfFile& file, bool numberClashes, zrfWalkState* keep = nullptr);

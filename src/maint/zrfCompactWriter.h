@@ -27,12 +27,12 @@ struct zrfCompactOutput {
 // one contiguous block, channels in metadata order. The output is closed
 // (and forced to the device) before this returns.
 //
-// Fails with -68017 for a file loaded with skipped sub-objects; for any
-// index of a channel: the type codes of an unusable data type, -68015 for
-// a dimension of 2 or more, -2542 for acquisition-device raw data, -68027
-// for any other acquisition-device index, -2515 when the indexes disagree
-// on the data type; the deletion request's failures; -2505 when writing
-// and -2504 when closing fails; -2506 when the file holds fewer values than
+// Fails with ZRF_ERR_HAS_SKIPPED for a file loaded with skipped sub-objects; for any
+// index of a channel: the type codes of an unusable data type, ZRF_ERR_MULTIDIMENSIONAL for
+// a dimension of 2 or more, ZRF_ERR_VOREX_REWRITE for acquisition-device raw data, ZRF_ERR_UNCOPYABLE_INDEX
+// for any other acquisition-device index, ZRF_ERR_TYPE_MISMATCH when the indexes disagree
+// on the data type; the deletion request's failures; ZRF_ERR_WRITE_FAILED when writing
+// and ZRF_ERR_CLOSE_FAILED when closing fails; ZRF_ERR_READ_FAILED when the file holds fewer values than
 // its indexes describe.
 //
 // When the loaded file carries a progress receiver with weight W, nine

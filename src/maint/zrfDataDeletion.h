@@ -12,6 +12,6 @@ struct zrfDeleteRequest;
 // kept, a chosen channel left without values is dropped, and so is the
 // group when all its channels were chosen and none kept a value.
 //
-// Fails with -2532 when the group or a named channel does not exist, and
+// Fails with ZRF_ERR_OBJECT_NOT_FOUND when the group or a named channel does not exist, and
 // with the failures of zrfAdjustWaveformTiming.
 zrfCompactPlan zrfPlanDeletion(zrfFile& file, const zrfDeleteRequest& request);

@@ -27,8 +27,8 @@ struct zrfDefragRequest {
 // complete and closed. On any failure before that, the file and its index
 // file are left as they were and every work file is removed.
 //
-// Fails with 5 when the file is open in this process, 6 when a work file
-// cannot be made or the file cannot be replaced, -2506 for a lead-in cut
+// Fails with ZRF_ERR_FILE_IN_USE when the file is open in this process, ZRF_ERR_FILE_ACCESS when a work file
+// cannot be made or the file cannot be replaced, ZRF_ERR_READ_FAILED for a lead-in cut
 // off by the end of the file, and with the loader's and the compact
 // writer's failures.
 void zrfDefragment(const zrfDefragRequest& request);

@@ -17,8 +17,8 @@ struct zrfConvertRequest {
 // Rewrites the file at request.path in the target version (little-endian
 // for 4712), puts the result in its place and writes a fresh index file. A
 // file of the target version is left untouched. The caller holds the
-// path's lock. Fails with 5 when the file is open in this process, -2510
-// for a target other than 4712 and 4713, 6 when the work file cannot be
+// path's lock. Fails with ZRF_ERR_FILE_IN_USE when the file is open in this process, ZRF_ERR_VERSION_TOO_NEW
+// for a target other than 4712 and 4713, ZRF_ERR_FILE_ACCESS when the work file cannot be
 // made or the file cannot be replaced, and with the loader's and the
 // compact writer's failures; on any failure before the replacement the
 // file and its index file are left as they were.

@@ -18,6 +18,6 @@ class zrfFile;
 //   value. The file object gets "name" = the base name of `filePath` unless
 //   it has one.
 //
-// Fails with -2510 for any other target.
+// Fails with ZRF_ERR_VERSION_TOO_NEW for any other target.
 void zrfRewriteForVersion(zrfFile& file, uint32_t target, const std::string& replacement,
                           const std::string& filePath);

@@ -21,8 +21,8 @@ struct zrfDefragNeedQuery {
 
 // Walks the lead-ins of the index file (of the data file when there is
 // none, or it is empty or unreadable) of the file at `path` (UTF-8). A segment of acquisition-device raw
-// data ends the walk with false. Fails with 118 for an empty path or "/",
+// data ends the walk with false. Fails with ZRF_ERR_INVALID_PATH for an empty path or "/",
 // 7 when the data file does not exist, the errno translation of 6 when it
-// cannot be opened, -2506 for a lead-in cut off by the end of its file,
-// the lead-in's codes, and -2504 when a file does not close.
+// cannot be opened, ZRF_ERR_READ_FAILED for a lead-in cut off by the end of its file,
+// the lead-in's codes, and ZRF_ERR_CLOSE_FAILED when a file does not close.
 bool zrfIsDefragmentNeeded(const std::string& path, const zrfDefragNeedQuery& query);

@@ -39,7 +39,7 @@ class zrfLeadInScan {
 
   // Reads the lead-in at the current position and moves past its segment.
   // False at the end of the file. A lead-in cut off by the end of the file
-  // fails with -2506, one that does not decode with its code.
+  // fails with ZRF_ERR_READ_FAILED, one that does not decode with its code.
   bool Next(zrfSegmentSpan* segment);
 
  private:

@@ -36,7 +36,7 @@ struct zrfMaintLoadRequest {
 // instead. Raises the loader's failures.
 std::unique_ptr<zrfFile> zrfMaintLoad(const zrfMaintLoadRequest& load);
 
-// Closes a loaded file: -2504 when a handle does not close.
+// Closes a loaded file: ZRF_ERR_CLOSE_FAILED when a handle does not close.
 void zrfMaintClose(std::unique_ptr<zrfFile>& file);
 
 // Whether an index file that the loader can walk lies beside `path`.

@@ -17,6 +17,6 @@ struct zrfRunChunk {
 
 // Visits, in file order, the chunks that hold values [first, first + count)
 // of the object's indexes; indexes without values are passed over. Fails
-// with -2506 when the indexes hold fewer values than the run names.
+// with ZRF_ERR_READ_FAILED when the indexes hold fewer values than the run names.
 void zrfForEachRunChunk(const zrfObj& obj, uint64_t first, uint64_t count,
                         const std::function<void(const zrfRunChunk&)>& visit);

@@ -9,6 +9,6 @@
 // The rename replaces the target in one step, so that a failure leaves
 // the target (and its index file) as they were. When the two paths lie on
 // different file systems and `copyAcross` is set, the replacement is first
-// copied beside the target and that copy is renamed. Fails with 6 when a
+// copied beside the target and that copy is renamed. Fails with ZRF_ERR_FILE_ACCESS when a
 // rename, the copy or removing the index file fails.
 void zrfReplaceSource(const std::string& target, const std::string& replacement, bool copyAcross);

@@ -14,12 +14,12 @@ class zrfObj;
 // new block (end offset table, then the characters) without holding more
 // than a batch of it in memory. The channel's blocks are read from the
 // file's data handle; offsets that decrease or point past their block fail
-// with -2506.
+// with ZRF_ERR_READ_FAILED.
 class zrfStringRun {
  public:
   zrfStringRun(zrfFile& file, const zrfObj& channel, uint64_t first, uint64_t count);
 
-  // Character bytes of the run. -2511 when they do not fit the 32-bit end
+  // Character bytes of the run. ZRF_ERR_TOO_LARGE when they do not fit the 32-bit end
   // offsets of one block.
   uint64_t CharBytes();
   // The run's end offset table, in the requested byte order.

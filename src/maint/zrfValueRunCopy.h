@@ -25,8 +25,8 @@ struct zrfValueRunFormat {
 // when they lie close together, else read one by one. Memory stays
 // bounded by the block size whatever the segments hold.
 //
-// Fails with -2506 when the file holds fewer values than the run names
-// (the data file ends early), with the errno translation of -2506 for a
+// Fails with ZRF_ERR_READ_FAILED when the file holds fewer values than the run names
+// (the data file ends early), with the errno translation of ZRF_ERR_READ_FAILED for a
 // failed read, and with what the sink raises.
 void zrfCopyValueRun(zrfFile& file, const zrfObj& channel, uint64_t first, uint64_t count,
                      const zrfValueRunFormat& format, const zrfByteSink& sink);

@@ -42,14 +42,15 @@ class zrfFile {
 
   // File operations on the data file (and, where named, the index file).
   // Each raises instead of returning a failure: the errno translation of
-  // -2505 for writes and flushes, -2506 for reads, 4 for seeks.
+  // ZRF_ERR_WRITE_FAILED for writes and flushes, ZRF_ERR_READ_FAILED for reads, ZRF_ERR_BAD_POSITION for
+  // seeks.
   uint64_t SeekData(int64_t offset, int origin);
   uint64_t SeekIndex(int64_t offset, int origin);
-  // Reads exactly n bytes (none for n = 0); fewer raise -2506.
+  // Reads exactly n bytes (none for n = 0); fewer raise ZRF_ERR_READ_FAILED.
   void ReadExactData(void* buffer, uint64_t n);
   void ReadExactIndex(void* buffer, uint64_t n);
   // Reads exactly n bytes at `position` of the data file without moving its
-  // stream position (threads may do so at once); fewer raise -2506.
+  // stream position (threads may do so at once); fewer raise ZRF_ERR_READ_FAILED.
   void ReadExactDataAt(void* buffer, uint64_t position, uint64_t n);
   // Both writes of the data file first delete an index file that the load
   // ignored as out of step (DropStaleIndex).
@@ -72,13 +73,13 @@ class zrfFile {
   // so that neither keeps stray bytes behind which a later segment would
   // land. Best effort and silent: the write's own failure is what counts.
   void CutBack(uint64_t dataEnd, uint64_t indexEnd);
-  // The data file's size; 0 (or an unknown size) raises 6.
+  // The data file's size; 0 (or an unknown size) raises ZRF_ERR_FILE_ACCESS.
   uint64_t DataSize();
   bool HasIndexFile() const;
   // An index file ignored as out of step does not see the segments written
   // to the data file; a later open could find it adding up to the grown
   // data file and read the data by it. So it is deleted before the data
-  // file first changes, and the next open rebuilds it. Raises 6 when it
+  // file first changes, and the next open rebuilds it. Raises ZRF_ERR_FILE_ACCESS when it
   // cannot be deleted; does nothing for a file that uses its index file.
   void DropStaleIndex();
 
@@ -109,7 +110,7 @@ class zrfFile {
   // ---- Steps implemented by the writer and the loader.
 
   // Takes the data file's writer lock (shared) through the storage for an
-  // open that writes, once (in memory there is none to take). Fails with 5
+  // open that writes, once (in memory there is none to take). Fails with ZRF_ERR_FILE_IN_USE
   // while maintenance holds it.
   void HoldWriterLock();
 
@@ -128,6 +129,6 @@ class zrfFile {
   void NoteNextOffset(uint64_t value);
   // The closing step after the last handle: patch or cut, flush to disk in
   // writing modes, close both handles, remove a data or index file left
-  // empty. Raises -2505 / -2504; runs once.
+  // empty. Raises ZRF_ERR_WRITE_FAILED / ZRF_ERR_CLOSE_FAILED; runs once.
   void Finish();
 };

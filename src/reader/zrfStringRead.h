@@ -16,7 +16,7 @@ class zrfHandle;
 // only when no lengths are asked for. On failure nothing is handed out.
 //
 // Without `fromFile` nothing is read and *count stays as given. Fails with
-// 1 for null `strings` or `count`, ZRF_ERR_NOT_STRING for an index of another type than
-// strings, ZRF_ERR_READ_FAILED for an offset table that does not fit its block.
+// ZRF_ERR_INVALID_ARGUMENT for null `strings` or `count`, ZRF_ERR_NOT_STRING for an index of another type
+// than strings, ZRF_ERR_READ_FAILED for an offset table that does not fit its block.
 void zrfReadStrings(zrfHandle& handle, zrfObj& obj, char*** strings, uint32_t** lengths, uint64_t first,
                     uint64_t* count, bool fromFile, bool narrow);

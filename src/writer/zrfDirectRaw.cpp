@@ -54,7 +54,7 @@ void AddChunk(zrfIdx& idx, uint64_t length) {
   ++idx.chunkCount;
 }
 
-// Fails with -2505 unless every channel of the last segment takes a chunk of
+// Fails with ZRF_ERR_WRITE_FAILED unless every channel of the last segment takes a chunk of
 // `length` bytes.
 void CheckChunkLength(const zrfFile& file, uint64_t length) {
   for (const zrfObj* channel : file.writer.lastWritten) {

@@ -12,13 +12,13 @@ enum class zrfRawFollows { No, Yes };
 //  - `mode` is a ZRF_FLUSH_... value: ZRF_FLUSH_NORMAL holds back channels
 //    below their minimum buffer size, the others write every channel;
 //    ZRF_FLUSH_ALL_TO_DISK and _ALT then patch the last segment's next
-//    segment offset and force both files to disk (-2505 on failure).
+//    segment offset and force both files to disk (ZRF_ERR_WRITE_FAILED on failure).
 //  - `aligned` pads a new segment's metadata so that its raw data starts on
 //    a 4096-byte boundary (extendable storage always does).
 //  - with raw data following (written directly afterwards) the segment is
 //    marked as holding raw data even when the handle gave none.
 // A handle out of write mode writes nothing. A flush through a read-only
-// handle fails with -2522 when the API flags ask for it. Afterwards the
+// handle fails with ZRF_ERR_READ_ONLY when the API flags ask for it. Afterwards the
 // handle leaves write mode, unless it is the file's advanced handle or it
 // still holds values it is collecting towards a minimum buffer size. On a
 // failed write the pending data stays pending.

@@ -27,6 +27,6 @@ struct zrfMetadataPlan {
 // When an entry without raw data would precede one with raw data, the
 // segment starts a new object list (`newObjectList` becomes true), so that
 // a reader that merges the channel list never meets a path twice.
-// Counts and lengths beyond 32 bits fail with -2511.
+// Counts and lengths beyond 32 bits fail with ZRF_ERR_TOO_LARGE.
 zrfMetadataPlan zrfBuildMetadata(const std::vector<zrfFlushItem>& items, bool& newObjectList,
                                  bool bigEndian);

@@ -12,5 +12,5 @@ uint64_t zrfEffectiveMinBufSize(const zrfFile& file, const zrfObj& modelObj);
 
 // Sets the own minimum buffer size of a file-model object. Values set on the
 // file object or a group are counted per file; once the count has reached
-// 0xFFFFFFFE further such calls fail with 53.
+// 0xFFFFFFFE further such calls fail with ZRF_ERR_NOT_SUPPORTED.
 void zrfSetMinBufSize(zrfFile& file, zrfObj& modelObj, uint64_t size);

@@ -13,9 +13,9 @@ class zrfHandle;
 // moves the model once that segment is written. A rename to the current
 // name does nothing.
 //
-// Failures, before anything changes: -2530 when another handle of the file
-// is in write mode; -2529 when a new path is known to the file model or the
-// view, or is among the file's paths with skipped sub-objects; -68013 when
+// Failures, before anything changes: ZRF_ERR_WRITE_PENDING when another handle of the file
+// is in write mode; ZRF_ERR_OBJECT_EXISTS when a new path is known to the file model or the
+// view, or is among the file's paths with skipped sub-objects; ZRF_ERR_SKIPPED_PATH when
 // a moved object's path is among those.
 
 // Renames a group; the channels of the group in the view move with it.
@@ -25,7 +25,7 @@ void zrfRenameChannel(zrfHandle& handle, zrfObj& channel, const std::string& new
 // Moves a channel to another group, keeping its name.
 void zrfMoveChannel(zrfHandle& handle, zrfObj& channel, const std::string& groupName);
 
-// Fails with -2529 when a path that a pending rename of the handle moves a
+// Fails with ZRF_ERR_OBJECT_EXISTS when a path that a pending rename of the handle moves a
 // model object to has meanwhile been taken by another model object.
 void zrfCheckRenameTargets(const zrfHandle& handle);
 

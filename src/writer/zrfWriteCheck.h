@@ -10,9 +10,9 @@ class zrfHandle;
 uint32_t zrfVersionOf(const zrfFile& file);
 
 // Switches a handle into write mode once it may write: a read-only handle
-// fails with -2522, a handle other than the file's advanced one on a file
-// that has one with -2539, a file whose last segment is incomplete with
-// -68018, an in-memory file that refuses writes with -68022. Nothing
+// fails with ZRF_ERR_READ_ONLY, a handle other than the file's advanced one on a file
+// that has one with ZRF_ERR_ADVANCED_HANDLE, a file whose last segment is incomplete with
+// ZRF_ERR_INCOMPLETE_SEGMENT, an in-memory file that refuses writes with ZRF_ERR_IN_MEMORY_READ_ONLY. Nothing
 // changes on failure.
 void zrfEnterWriteMode(zrfHandle& handle);
 
@@ -34,6 +34,6 @@ bool zrfHasPendingChanges(const zrfHandle& handle);
 // A segment is interleaved (declared layouts and one block) or holds values
 // appended channel by channel, never both: the block would be read with the
 // appended channels' indexes in its list. Raw data of one kind while the
-// handle holds some of the other fails with -2534, changing nothing.
+// handle holds some of the other fails with ZRF_ERR_SGMT_STATE, changing nothing.
 void zrfCheckInterleavedAllowed(const zrfHandle& handle);
 void zrfCheckAppendAllowed(const zrfHandle& handle);

@@ -36,7 +36,7 @@ class tInputCounterAddingScaler : public tTwoInputScaler<nKXMSRL100::tReferenceC
 extern template class tInputCounterAddingScaler<unsigned int>;
 extern template class tInputCounterAddingScaler<double>;
 
-// Element raw type code 4 (uint32) gives the unsigned int instance, 9
+// Element raw type code ZRF_ERR_BAD_POSITION (uint32) gives the unsigned int instance, 9
 // (double) the double one; other codes give no scaler.
 std::unique_ptr<nKXMSRL100::iScaler> CreateInputCounterAddingScaler(
     uint32_t elementType, std::unique_ptr<nKXMSRL100::iScaler> first,
