@@ -8,9 +8,8 @@
  *   segments the library compares with the index file (the first, the last
  *   and 8 spread evenly in between);
  * - without an index file (the open rebuilds it), beside a walk of the
- *   data file: one pread() of each lead-in with what follows it (a second
- *   one where its metadata is longer), then one write() of what the index
- *   file holds.
+ *   data file: a read of it in blocks of 1 MiB, a copy of every lead-in
+ *   with its metadata, then one write() of what the index file holds.
  *
  * The files are in memory: this measures the library's own cost per
  * segment.
@@ -31,7 +30,7 @@
 #include "bench_common.h"
 #include "zarf.h"
 
-enum { kValues = 10, kLeadIn = 28, kSpread = 8, kNextOffset = 12, kMetaLength = 20, kRuns = 4, kProbe = 512 };
+enum { kValues = 10, kLeadIn = 28, kSpread = 8, kNextOffset = 12, kMetaLength = 20, kRuns = 4, kBlock = 1 << 20 };
 
 typedef struct {
   char path[4096], index_path[4200], walk_path[4200];
@@ -98,25 +97,25 @@ static double index_limit(void* context) {
   return bench_now_seconds() - start;
 }
 
-/* What a rebuild cannot do without: every lead-in and its metadata read,
- * the index file written. */
+/* What a rebuild cannot do without: the data file read (in blocks of
+ * 1 MiB, as a sequential walk reads it), every lead-in and its metadata
+ * copied out, the index file written. */
 static double walk_limit(void* context) {
   open_context* c = context;
   const double start = bench_now_seconds();
   const uint64_t size = bench_file_size(c->path);
-  uint64_t capacity = 1 << 20, used = 0;
-  unsigned char* index = malloc(capacity);
+  unsigned char* data = malloc(size ? size : 1);
+  unsigned char* index = malloc(size ? size : 1);
   const int fd = open(c->path, O_RDONLY), out = open(c->walk_path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (index == NULL || fd < 0 || out < 0) bench_fail("opening the benchmark file", 6);
+  if (data == NULL || index == NULL || fd < 0 || out < 0) bench_fail("opening the benchmark file", 6);
+  for (uint64_t pos = 0; pos < size; pos += kBlock) {
+    read_exactly(fd, data + pos, size - pos < kBlock ? size - pos : kBlock, pos);
+  }
+  uint64_t used = 0;
   for (uint64_t pos = 0; pos + kLeadIn <= size;) {
-    const uint64_t probe = size - pos < kProbe ? size - pos : kProbe;
-    if (used + kProbe > capacity && (index = realloc(index, capacity *= 2)) == NULL) bench_fail("growing", 2);
-    read_exactly(fd, index + used, probe, pos);
-    const uint64_t next = u64_at(index + used + kNextOffset), meta = u64_at(index + used + kMetaLength);
-    if (meta > size || next > size) bench_fail("walking the data file", -2503);
-    while (used + kLeadIn + meta > capacity) index = realloc(index, capacity *= 2);
-    if (index == NULL) bench_fail("growing the index", 2);
-    if (kLeadIn + meta > probe) read_exactly(fd, index + used + probe, kLeadIn + meta - probe, pos + probe);
+    const uint64_t next = u64_at(data + pos + kNextOffset), meta = u64_at(data + pos + kMetaLength);
+    if (meta > size - pos - kLeadIn || next > size) bench_fail("walking the data file", -2503);
+    memcpy(index + used, data + pos, kLeadIn + meta);
     used += kLeadIn + meta;
     pos += kLeadIn + next;
   }
@@ -125,6 +124,7 @@ static double walk_limit(void* context) {
   close(out);
   close(fd);
   free(index);
+  free(data);
   return bench_now_seconds() - start;
 }
 
