@@ -162,11 +162,11 @@ void ZrfFileInMemReadBytes(uint64_t file, void* buffer, uint64_t offset, uint64_
 
   // The writer and the readers seek before they touch the file; the
   // position is put back all the same, so that this call changes nothing.
-  const uint64_t before = memory.Seek(0, 1);
-  memory.Seek(static_cast<int64_t>(offset), 0);
+  const uint64_t before = memory.Seek(0, zrfSeekFromHere);
+  memory.Seek(static_cast<int64_t>(offset), zrfSeekFromStart);
   uint64_t count = 0;
   const bool complete = memory.Read(buffer, wanted, &count);
-  memory.Seek(static_cast<int64_t>(before), 0);
+  memory.Seek(static_cast<int64_t>(before), zrfSeekFromStart);
   if (out_count != nullptr) *out_count = count;
   if (!complete) zrfRaise(ZRF_ERR_READ_FAILED);
 }

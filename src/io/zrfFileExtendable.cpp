@@ -34,12 +34,12 @@ void zrfFileExtendable::Close() {
 }
 
 uint64_t zrfFileExtendable::Seek(int64_t offset, int origin) {
-  if (origin != 2) return zrfFileHandle::Seek(offset, origin);
+  if (origin != zrfSeekFromEnd) return zrfFileHandle::Seek(offset, origin);
   const int64_t end = static_cast<int64_t>(logicalEnd_);
   if ((offset < 0 && offset < -end) || (offset > 0 && offset > INT64_MAX - end)) {
     zrfRaise(ZRF_ERR_BAD_POSITION);
   }
-  return zrfFileHandle::Seek(end + offset, 0);
+  return zrfFileHandle::Seek(end + offset, zrfSeekFromStart);
 }
 
 uint64_t zrfFileExtendable::Size() {
@@ -99,7 +99,7 @@ int32_t zrfFileExtendable::Reserve(uint64_t size, bool absolute) {
   }
 
   allocatedEnd_ = target;
-  zrfFileHandle::Seek(static_cast<int64_t>(logicalEnd_), 0);
+  zrfFileHandle::Seek(static_cast<int64_t>(logicalEnd_), zrfSeekFromStart);
   return 0;
 }
 

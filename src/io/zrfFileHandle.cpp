@@ -84,11 +84,12 @@ void zrfFileHandle::Close() {
 }
 
 uint64_t zrfFileHandle::Seek(int64_t offset, int origin) {
-  if (stream_ == nullptr || origin < 0 || origin > 2) zrfRaise(ZRF_ERR_BAD_POSITION);
+  if (stream_ == nullptr || origin < zrfSeekFromStart || origin > zrfSeekFromEnd)
+    zrfRaise(ZRF_ERR_BAD_POSITION);
   // A stream already there is left alone: glibc turns every seek of an
   // update stream into a system seek and a read of the block around it.
-  if (origin == 0 && offset >= 0 && Tell() == static_cast<uint64_t>(offset)) return position_;
-  const int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END;
+  if (origin == zrfSeekFromStart && offset >= 0 && Tell() == static_cast<uint64_t>(offset)) return position_;
+  const int whence = origin == zrfSeekFromStart ? SEEK_SET : origin == zrfSeekFromHere ? SEEK_CUR : SEEK_END;
   positionKnown_ = false;
   if (fseeko64(stream_, offset, whence) != 0) zrfRaiseErrno(ZRF_ERR_BAD_POSITION);
   direction_ = Direction::kNone;
@@ -318,10 +319,10 @@ uint64_t zrfFileHandle::WriteAtCount(const void* buffer, uint64_t position, uint
     // Bytes read ahead may cover the place; written through the stream,
     // they change with the file.
     const uint64_t here = Tell();
-    zrfFileHandle::Seek(static_cast<int64_t>(position), 0);
+    zrfFileHandle::Seek(static_cast<int64_t>(position), zrfSeekFromStart);
     const uint64_t written = WriteCount(buffer, length);
     const int writeError = errno;
-    zrfFileHandle::Seek(static_cast<int64_t>(here), 0);
+    zrfFileHandle::Seek(static_cast<int64_t>(here), zrfSeekFromStart);
     errno = writeError;
     return written;
   }

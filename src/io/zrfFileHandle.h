@@ -21,6 +21,12 @@
 // created or is emptied (see zrfStreamMode). A handle has no lock: its
 // owner serialises the calls, except that ReadAt of a disk file may run
 // beside other ReadAt calls (it only reads the descriptor).
+// Where Seek counts an offset from: the start, the current position or the
+// end of the file (the values of SEEK_SET, SEEK_CUR and SEEK_END).
+constexpr int zrfSeekFromStart = 0;
+constexpr int zrfSeekFromHere = 1;
+constexpr int zrfSeekFromEnd = 2;
+
 class zrfFileHandle {
  public:
   zrfFileHandle() = default;
@@ -35,8 +41,8 @@ class zrfFileHandle {
   // report or nobody to report to: true when the close succeeded (or there
   // was nothing to close); never raises.
   bool CloseQuietly() noexcept;
-  // Moves to offset from the start (origin 0), the current position (1) or
-  // the end (2) and returns the new absolute position.
+  // Moves to offset from the start, the current position or the end
+  // (zrfSeekFrom...) and returns the new absolute position.
   virtual uint64_t Seek(int64_t offset, int origin);
   // The file's length; all ones when it cannot be determined.
   virtual uint64_t Size();

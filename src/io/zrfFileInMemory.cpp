@@ -45,15 +45,9 @@ uint64_t zrfFileInMemory::Seek(int64_t offset, int origin) {
   int64_t target = 0;
   bool overflow = false;
   switch (origin) {
-    case 0:
-      target = offset;
-      break;
-    case 1:
-      overflow = __builtin_add_overflow(position, offset, &target);
-      break;
-    case 2:
-      overflow = __builtin_sub_overflow(size, offset, &target);
-      break;
+    case zrfSeekFromStart: target = offset; break;
+    case zrfSeekFromHere: overflow = __builtin_add_overflow(position, offset, &target); break;
+    case zrfSeekFromEnd: overflow = __builtin_sub_overflow(size, offset, &target); break;
     default:
       zrfRaise(ZRF_ERR_BAD_POSITION);
   }
@@ -249,7 +243,7 @@ void zrfFileInMemory::LoadFromDisk() {
   if (length == UINT64_MAX) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
   const uint64_t start = std::min(windowStart_, length);
   const uint64_t count = std::min(length - start, windowLength_);
-  disk.Seek(static_cast<int64_t>(start), 0);
+  disk.Seek(static_cast<int64_t>(start), zrfSeekFromStart);
 
   // The count comes from the file's own length, so the blocks match bytes
   // that exist; one read per block.

@@ -12,16 +12,17 @@ constexpr uint64_t kMaxOffset = static_cast<uint64_t>(INT64_MAX);
 }  // namespace
 
 uint64_t zrfFilePartial::Seek(int64_t offset, int origin) {
-  if (stream_ == nullptr || origin < 0 || origin > 2) zrfRaise(ZRF_ERR_BAD_POSITION);
-  const int64_t from = origin == 0   ? 0
-                       : origin == 1 ? static_cast<int64_t>(WindowPosition())
-                                     : static_cast<int64_t>(windowLength_);
+  if (stream_ == nullptr || origin < zrfSeekFromStart || origin > zrfSeekFromEnd)
+    zrfRaise(ZRF_ERR_BAD_POSITION);
+  const int64_t from = origin == zrfSeekFromStart  ? 0
+                       : origin == zrfSeekFromHere ? static_cast<int64_t>(WindowPosition())
+                                                   : static_cast<int64_t>(windowLength_);
   int64_t target = 0;
   if (__builtin_add_overflow(from, offset, &target) || target < 0 ||
       static_cast<uint64_t>(target) > kMaxOffset - windowStart_) {
     zrfRaise(ZRF_ERR_BAD_POSITION);
   }
-  zrfFileHandle::Seek(static_cast<int64_t>(windowStart_) + target, 0);
+  zrfFileHandle::Seek(static_cast<int64_t>(windowStart_) + target, zrfSeekFromStart);
   return static_cast<uint64_t>(target);
 }
 
@@ -40,7 +41,7 @@ void zrfFilePartial::Open(const std::string& path, zrfStreamMode mode) {
   if (length == UINT64_MAX) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
   windowStart_ = std::min(windowStart_, length);
   windowLength_ = std::min(length - windowStart_, windowLength_);
-  zrfFileHandle::Seek(static_cast<int64_t>(windowStart_), 0);
+  zrfFileHandle::Seek(static_cast<int64_t>(windowStart_), zrfSeekFromStart);
 }
 
 void zrfFilePartial::Write(const void* buffer, uint64_t length) {
@@ -111,7 +112,7 @@ void zrfFilePartial::Truncate(uint64_t length) {
     errno = EFBIG;
     zrfRaiseErrno(ZRF_ERR_READ_ONLY_FS);
   }
-  Seek(static_cast<int64_t>(length), 0);
+  Seek(static_cast<int64_t>(length), zrfSeekFromStart);
   windowLength_ = length;
 }
 

@@ -36,10 +36,10 @@ void zrfHeaderWindow::LoadHeader(Buffer& buffer, uint64_t start, uint64_t length
   {
     zrfMutexLock io(file_.lockA);
     if (indexFile_) {
-      file_.SeekIndex(static_cast<int64_t>(start), 0);
+      file_.SeekIndex(static_cast<int64_t>(start), zrfSeekFromStart);
       file_.ReadExactIndex(fresh.bytes.get(), length);
     } else {
-      file_.SeekData(static_cast<int64_t>(start), 0);
+      file_.SeekData(static_cast<int64_t>(start), zrfSeekFromStart);
       file_.ReadExactData(fresh.bytes.get(), length);
     }
   }

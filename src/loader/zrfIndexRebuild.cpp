@@ -35,7 +35,7 @@ class zrfDataBlock {
     const uint64_t left = pos < size_ ? size_ - pos : 0;
     const uint64_t n = left < kBlockSize ? left : kBlockSize;
     bytes_.resize(static_cast<size_t>(n));
-    data_.Seek(static_cast<int64_t>(pos), 0);
+    data_.Seek(static_cast<int64_t>(pos), zrfSeekFromStart);
     filled_ = 0;
     data_.Read(bytes_.data(), n, &filled_);
     start_ = pos;
@@ -75,7 +75,7 @@ class zrfIndexBlock {
 // Metadata larger than a block, copied piece by piece.
 void CopyLargeMetadata(zrfFileHandle& data, uint64_t start, uint64_t length, zrfIndexBlock& out) {
   std::vector<uint8_t> piece;
-  data.Seek(static_cast<int64_t>(start), 0);
+  data.Seek(static_cast<int64_t>(start), zrfSeekFromStart);
   for (uint64_t left = length; left > 0;) {
     const uint64_t n = left < METADATA_WINDOW ? left : METADATA_WINDOW;
     piece.resize(static_cast<size_t>(n));

@@ -72,7 +72,7 @@ const uint8_t* zrfIndexSample::DataBytes(uint64_t start, uint64_t length, uint64
   target.resize(static_cast<size_t>(n));
   {
     zrfMutexLock io(file_.lockA);
-    file_.SeekData(static_cast<int64_t>(start), 0);
+    file_.SeekData(static_cast<int64_t>(start), zrfSeekFromStart);
     file_.ReadExactData(target.data(), n);
   }
   if (manySegments) blockStart_ = start;

@@ -33,7 +33,7 @@ void CheckIndexLeadIn(zrfFile& file, uint64_t indexSize) {
   uint8_t bytes[LEAD_IN_SIZE] = {};
   {
     zrfMutexLock io(file.lockA);
-    file.SeekIndex(0, 0);
+    file.SeekIndex(0, zrfSeekFromStart);
     file.ReadExactIndex(bytes, LEAD_IN_SIZE);
   }
   zrfDecodeLeadIn(bytes, LEAD_IN_SIZE);
@@ -129,8 +129,8 @@ void Settle(zrfFile& file) {
   SettleVersion(file);
 
   zrfMutexLock io(file.lockA);
-  file.SeekData(0, 2);
-  if (file.HasIndexFile()) file.SeekIndex(0, 2);
+  file.SeekData(0, zrfSeekFromEnd);
+  if (file.HasIndexFile()) file.SeekIndex(0, zrfSeekFromEnd);
   file.writer.lastSegmentStart = file.io.runningDataSize;
   file.writer.lastIndexSegmentStart = file.io.runningIndexSize;
 }

@@ -233,9 +233,9 @@ void zrfWalker::Run() {
   state_.Ended(file_, piece_);
   zrfMutexLock io(file_.lockA);
   if (indexWalk_) {
-    file_.SeekIndex(0, 0);
+    file_.SeekIndex(0, zrfSeekFromStart);
   } else {
-    file_.SeekData(0, 0);
+    file_.SeekData(0, zrfSeekFromStart);
   }
 }
 
