@@ -151,14 +151,23 @@ class zrfObj : public zrfBaseObj {
  private:
   zrfObj(const zrfObj& other);
 
+  // Builds the name index once the list is long enough to need one and
+  // drops it below that; call after every change of the list.
   void RebuildNameIndex();
+  // Adds the property just appended to the index, or builds the index when
+  // the list has just grown past kIndexedPropCount.
+  void IndexAppendedProp();
   // Keeps the scaled flag in step with a "KX_Scaling_Status" just stored.
   void NoteScalingStatus(const zrfPropAbs& prop);
 
+  // Up to this many properties a look-up compares names along the list,
+  // which costs less than a map node per property in every object.
+  static constexpr size_t kIndexedPropCount = 16;
+
   std::vector<std::unique_ptr<zrfPropAbs>> props_;
-  // Name -> position, kept in step with props_ for every object (a view
-  // object looks its twin's properties up by name through it).
-  std::map<std::string, uint64_t, std::less<>> nameIndex_;
+  // Name -> position (first of equal names), kept in step with props_
+  // while the list is longer than kIndexedPropCount; null otherwise.
+  std::unique_ptr<std::map<std::string, uint64_t, std::less<>>> nameIndex_;
   std::vector<std::unique_ptr<zrfIdx>> indexes_;
 };
 
