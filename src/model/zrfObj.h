@@ -35,8 +35,7 @@ class zrfObj : public zrfBaseObj {
   ~zrfObj() override;
 
   // Copies path, links, level, twin, chain counters, in-file and scaled
-  // flags, and clones of the properties and indexes; not the cached
-  // metadata chunk nor the change flags.
+  // flags, and clones of the properties and indexes; not the change flags.
   std::unique_ptr<zrfObj> Clone() const { return std::unique_ptr<zrfObj>(DoClone()); }
 
   const std::string& Path() const { return name_; }
@@ -91,13 +90,11 @@ class zrfObj : public zrfBaseObj {
   bool created = false;
   // Set once the object has appeared in a segment (loaded or written).
   bool inFile = false;
-  // Nonzero while a rename of the object is pending.
-  uint32_t pathUpdate = 0;
-  // The object's last serialised metadata entry.
-  std::vector<uint8_t> metaChunk;
   // Cleared whenever a property is added, replaced or changed, or the
   // object is renamed.
   bool metaUnchanged = false;
+  // Nonzero while a rename of the object is pending.
+  uint32_t pathUpdate = 0;
   // -1 until known, then 0 file, 1 group, 2 channel.
   int32_t level = -1;
   // Set once a property of this write-side object is absent from its twin
@@ -109,6 +106,9 @@ class zrfObj : public zrfBaseObj {
   // "KX_Scaling_Status" was read or set as "scaled"; setting it to
   // "unscaled" clears it.
   bool scaled = false;
+  // Write side: picked by a buffered read or created through the interface;
+  // the buffered listing walks these. Cleared by the buffer reset.
+  bool selected = false;
   // The scaler tree built from the object's scaling information on the
   // first type query that found some; released with the object.
   zrfBuiltScalers builtScalers;
@@ -124,26 +124,24 @@ class zrfObj : public zrfBaseObj {
   // to the next write-side object of the path, so steady flushes do not
   // allocate and fault in a fresh buffer each time.
   std::vector<uint8_t> spareRaw;
-  // Write side: picked by a buffered read or created through the interface;
-  // the buffered listing walks these. Cleared by the buffer reset.
-  bool selected = false;
 
   // ---- Segment writer.
   static constexpr uint32_t kGroupRenamed = 1;
   static constexpr uint32_t kChannelRenamed = 2;
   // Write side: which names of the path changed since the last segment.
   uint32_t renameFlags = 0;
-  // File model: the minimum buffer size set on the object, npos for none
-  // (channels then take their group's, groups the file object's).
-  uint64_t minBufSize = npos;
-  // File model: how the object took part in the last segment written: its
-  // place in the writing handle's table, and whether it had raw data.
+  // File model: whether the object took part in the last segment written
+  // and had raw data in it (lastPlace below says where).
   bool writtenInLastSegment = false;
-  uint64_t lastPlace = npos;
   bool lastHadRawData = false;
   // Write side: whether ZrfObjSetIdx declared the index, and whether the
   // declaration was dropped again.
   zrfDeclaredIdx declaredIdxState = zrfDeclaredIdx::None;
+  // File model: the minimum buffer size set on the object, npos for none
+  // (channels then take their group's, groups the file object's).
+  uint64_t minBufSize = npos;
+  // File model: its place in the writing handle's table in that segment.
+  uint64_t lastPlace = npos;
 
  protected:
   zrfObj* DoClone() const override;
