@@ -65,8 +65,8 @@ class StringReadTest : public ReaderTest {
     obj.Indexes().push_back(std::make_unique<zrfIdx>(zrfTypeString, 2));
     // Pending strings keep their offsets and their characters apart.
     const std::vector<uint8_t> pending = Block({"p1", "p2"}, bigEndian);
-    obj.pendingRaw.assign(pending.begin(), pending.begin() + 8);
-    obj.pendingText.assign(pending.begin() + 8, pending.end());
+    obj.Pending().raw.assign(pending.begin(), pending.begin() + 8);
+    obj.Pending().text.assign(pending.begin() + 8, pending.end());
   }
 
   std::vector<std::string> Read(uint64_t first, uint64_t count, bool withLengths, bool narrow = false) {

@@ -224,9 +224,9 @@ TEST_F(PendingReadTest, PendingOnlyRead) {
 
   // An index that claims more values than the buffer holds copies only
   // what is there.
-  ViewObj("/'g'/'c'").pendingRaw.resize(8);
+  ViewObj("/'g'/'c'").Pending().raw.resize(8);
   EXPECT_EQ((std::vector<int32_t>{100, 101}), Read(0, 10, false, false));
-  ViewObj("/'g'/'c'").pendingRaw.clear();
+  ViewObj("/'g'/'c'").Pending().raw.clear();
   EXPECT_EQ((std::vector<int32_t>{}), Read(0, 10, false, false));
 }
 

@@ -367,7 +367,7 @@ class WriterRandom : public WriterTest, public ::testing::WithParamInterface<Lay
     const zrfSgmt& sgmt = *zrfRegistry().Find(h_[h]);
     for (auto it = pending_[h].begin(); it != pending_[h].end();) {
       const uint64_t id = sgmt.objects.FindId(channels_[it->first].path);
-      const bool kept = id != zrfObjLookUp::npos && !sgmt.objects.ById(id).pendingRaw.empty();
+      const bool kept = id != zrfObjLookUp::npos && !sgmt.objects.ById(id).PendingRaw().empty();
       it = kept ? std::next(it) : pending_[h].erase(it);
     }
   }

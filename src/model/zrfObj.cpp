@@ -34,6 +34,16 @@ zrfObj::zrfObj(const zrfObj& other)
   RebuildNameIndex();
 }
 
+zrfPendingData& zrfObj::Pending() {
+  if (!pending_) pending_ = std::make_unique<zrfPendingData>();
+  return *pending_;
+}
+
+const std::vector<uint8_t>& zrfObj::NoBytes() {
+  static const std::vector<uint8_t> none;
+  return none;
+}
+
 zrfObj* zrfObj::DoClone() const { return new zrfObj(*this); }
 
 void zrfObj::RebuildNameIndex() {

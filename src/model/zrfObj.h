@@ -21,6 +21,23 @@ class zrfSgmt;
 // Where a write-side object stands with an index declared by ZrfObjSetIdx.
 enum class zrfDeclaredIdx : uint8_t { None, Declared, Dropped };
 
+// The write side's buffers of one object, apart from it so that objects
+// that never take values carry one pointer instead.
+struct zrfPendingData {
+  // Write side: raw data values given since the last segment, as given
+  // (of a string channel only the end offsets, in the file's byte order);
+  // their count is the values per chunk of the last index.
+  std::vector<uint8_t> raw;
+  // Write side, string channel: the characters of the pending strings,
+  // which follow the offsets in the segment. Kept apart so that appending
+  // a string adds to the end of both.
+  std::vector<uint8_t> text;
+  // File model: the emptied pending buffer of the last segment written, lent
+  // to the next write-side object of the path, so steady flushes do not
+  // allocate and fault in a fresh buffer each time.
+  std::vector<uint8_t> spare;
+};
+
 // One object of a file (the file itself, a group or a channel), named by its
 // path: its ordered properties and, for a channel, its raw data indexes.
 //
@@ -112,18 +129,14 @@ class zrfObj : public zrfBaseObj {
   // The scaler tree built from the object's scaling information on the
   // first type query that found some; released with the object.
   zrfBuiltScalers builtScalers;
-  // Write side: raw data values given since the last segment, as given
-  // (of a string channel only the end offsets, in the file's byte order);
-  // their count is the values per chunk of the last index.
-  std::vector<uint8_t> pendingRaw;
-  // Write side, string channel: the characters of the pending strings,
-  // which follow the offsets in the segment. Kept apart so that appending
-  // a string adds to the end of both.
-  std::vector<uint8_t> pendingText;
-  // File model: the emptied pending buffer of the last segment written, lent
-  // to the next write-side object of the path, so steady flushes do not
-  // allocate and fault in a fresh buffer each time.
-  std::vector<uint8_t> spareRaw;
+  // Write side: the raw data given since the last segment (and, in the
+  // file model, the spare buffer); read through these, empty while none.
+  const std::vector<uint8_t>& PendingRaw() const { return pending_ ? pending_->raw : NoBytes(); }
+  const std::vector<uint8_t>& PendingText() const { return pending_ ? pending_->text : NoBytes(); }
+  // Null until something was appended or a spare buffer kept.
+  const zrfPendingData* PendingIfAny() const { return pending_.get(); }
+  // For changes: made on first use.
+  zrfPendingData& Pending();
 
   // ---- Segment writer.
   static constexpr uint32_t kGroupRenamed = 1;
@@ -167,6 +180,10 @@ class zrfObj : public zrfBaseObj {
   // while the list is longer than kIndexedPropCount; null otherwise.
   std::unique_ptr<std::map<std::string, uint64_t, std::less<>>> nameIndex_;
   std::vector<std::unique_ptr<zrfIdx>> indexes_;
+  // Only objects that take values have one.
+  std::unique_ptr<zrfPendingData> pending_;
+
+  static const std::vector<uint8_t>& NoBytes();
 };
 
 // The object's level (ZRF_OBJ_LEVEL_...): the one it stores, else, while it

@@ -69,7 +69,7 @@ bool zrfHasPendingChanges(const zrfSgmt& sgmt) {
 void zrfCheckInterleavedAllowed(const zrfSgmt& sgmt) {
   for (uint64_t id = 0; id < sgmt.objects.IdLimit(); ++id) {
     const zrfObj* obj = sgmt.objects.At(id);
-    if (obj != nullptr && !obj->pendingRaw.empty()) zrfRaise(ZRF_ERR_SGMT_STATE);
+    if (obj != nullptr && !obj->PendingRaw().empty()) zrfRaise(ZRF_ERR_SGMT_STATE);
   }
 }
 

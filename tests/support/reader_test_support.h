@@ -105,8 +105,9 @@ class ReaderTest : public ::testing::Test {
   void SetPending(zrfObj& obj, zrfDataType type, const std::vector<T>& values) {
     obj.Indexes().clear();
     obj.Indexes().push_back(std::make_unique<zrfIdx>(type, values.size()));
-    obj.pendingRaw.resize(values.size() * sizeof(T));
-    if (!values.empty()) std::memcpy(obj.pendingRaw.data(), values.data(), obj.pendingRaw.size());
+    std::vector<uint8_t>& raw = obj.Pending().raw;
+    raw.resize(values.size() * sizeof(T));
+    if (!values.empty()) std::memcpy(raw.data(), values.data(), raw.size());
   }
 
   // Makes the handle reachable through the exported functions.
