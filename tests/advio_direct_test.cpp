@@ -76,8 +76,8 @@ TEST_F(AdvDirectTest, DirectWritesAfterAMetadataFlushBecomeTheChannelsValues) {
 TEST_F(AdvDirectTest, DeviceChannelsGrowByWholeChunks) {
   const uint64_t h = Open("device.zarf");
   const uint64_t c = Channel(h);
-  zrfHandle& sgmt = *zrfRegistry().Find(h);
-  zrfObj& obj = sgmt.view.objects.ById(c);
+  zrfHandle& handleState = *zrfRegistry().Find(h);
+  zrfObj& obj = handleState.view.objects.ById(c);
   zrfVorexFCIdx idx;
   idx.valuesPerChunk = 8;
   idx.rawWidths = {4};

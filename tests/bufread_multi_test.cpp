@@ -63,7 +63,7 @@ class BufMulti : public IoTempDirTest {
   static void SetPending(zrfObj& obj, const std::vector<T>& values, zrfDataType type) {
     obj.Indexes().push_back(std::make_unique<zrfIdx>(type, values.size()));
     const auto* raw = reinterpret_cast<const uint8_t*>(values.data());
-    obj.pendingRaw.assign(raw, raw + values.size() * sizeof(T));
+    obj.Pending().raw.assign(raw, raw + values.size() * sizeof(T));
   }
 
   zrfFile file_;

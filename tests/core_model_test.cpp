@@ -271,6 +271,43 @@ TEST(ObjProps, RemoveAndPutKeepTheNameLookupInStep) {
   EXPECT_NE(&copy->PropAt(0), &obj.PropAt(0));
 }
 
+// Short lists are searched, long ones indexed: the look-up must agree with
+// the list on both sides of the switch, whichever call grows or shrinks it.
+TEST(ObjProps, NameLookupFollowsTheListAsItGrowsAndShrinks) {
+  constexpr int kMany = 40;
+  zrfObj obj("/'g'/'c'");
+  auto name = [](int i) { return "p" + std::to_string(i); };
+  auto expectInStep = [&](const zrfObj& o) {
+    for (uint64_t pos = 0; pos < o.PropCount(); ++pos) {
+      EXPECT_EQ(o.FindProp(o.PropAt(pos).GetName()), pos) << o.PropAt(pos).GetName();
+    }
+    EXPECT_EQ(o.FindProp("absent"), zrfObj::npos);
+  };
+  for (int i = 0; i < kMany; ++i) {
+    if (i % 2) {
+      SetString(obj, name(i), "v");
+    } else {
+      obj.PutProp(std::make_unique<zrfPropString>(name(i), "v"));
+    }
+  }
+  ASSERT_EQ(obj.PropCount(), static_cast<uint64_t>(kMany));
+  expectInStep(obj);
+  expectInStep(*obj.Clone());
+
+  obj.ReplacePropAt(5, std::make_unique<zrfPropString>("renamed", "v"));
+  EXPECT_EQ(obj.FindProp(name(5)), zrfObj::npos);
+  EXPECT_EQ(obj.FindProp("renamed"), 5u);
+
+  while (obj.PropCount() > 2) {
+    obj.RemoveProp(0);
+    expectInStep(obj);
+  }
+  EXPECT_EQ(obj.FindProp(name(kMany - 1)), 1u);
+  obj.ReplacePropAt(1, std::make_unique<zrfPropString>("last", "v"));
+  EXPECT_EQ(obj.FindProp(name(kMany - 1)), zrfObj::npos);
+  EXPECT_EQ(obj.FindProp("last"), 1u);
+}
+
 TEST(ObjName, ComesFromThePathOrTheFilesNameProperty) {
   zrfObj file("/");
   file.level = 0;

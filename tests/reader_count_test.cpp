@@ -156,7 +156,7 @@ TEST_F(CountTest, PendingWriteBlocksReadsThroughTheFileWhenAsked) {
       {"Get pending", [&] { n = 3; ZrfObjRawGet(values, 0, &n, h, id_, 0); }, false},
       {"IdxCnt", [&] { ZrfObjGetIdxCnt(&n, h, id_); }, false},
   };
-  sgmt_.view.writeMode = true;
+  handleState_.view.writeMode = true;
   for (const uint32_t flags : {0u, 1u}) {
     ZrfSetAPIFlags(flags);
     for (const Call& c : calls) {
@@ -165,7 +165,7 @@ TEST_F(CountTest, PendingWriteBlocksReadsThroughTheFileWhenAsked) {
     }
   }
   // Out of write mode the flag does not matter.
-  sgmt_.view.writeMode = false;
+  handleState_.view.writeMode = false;
   EXPECT_EQ(0, CodeOf(calls[0].call));
 }
 

@@ -65,16 +65,16 @@ class StringReadTest : public ReaderTest {
     obj.Indexes().push_back(std::make_unique<zrfIdx>(zrfTypeString, 2));
     // Pending strings keep their offsets and their characters apart.
     const std::vector<uint8_t> pending = Block({"p1", "p2"}, bigEndian);
-    obj.pendingRaw.assign(pending.begin(), pending.begin() + 8);
-    obj.pendingText.assign(pending.begin() + 8, pending.end());
+    obj.Pending().raw.assign(pending.begin(), pending.begin() + 8);
+    obj.Pending().text.assign(pending.begin() + 8, pending.end());
   }
 
   std::vector<std::string> Read(uint64_t first, uint64_t count, bool withLengths, bool narrow = false) {
     char** strings = nullptr;
     uint32_t* lengths = nullptr;
     uint64_t n = count;
-    zrfReadStrings(sgmt_, ViewObj("/'g'/'s'"), &strings, withLengths ? &lengths : nullptr, first, &n, true,
-                   narrow);
+    zrfReadStrings(handleState_, ViewObj("/'g'/'s'"), &strings, withLengths ? &lengths : nullptr, first, &n,
+                   true, narrow);
     EXPECT_NE(nullptr, strings);
     EXPECT_EQ(withLengths, lengths != nullptr);
     return TakeStrings(strings, lengths, n);
@@ -85,7 +85,7 @@ TEST_F(StringReadTest, DeliversEveryRunAcrossChunksSegmentsAndPending) {
   for (const bool bigEndian : {false, true}) {
     SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
     file_.model.Clear();
-    sgmt_.view.objects.Clear();
+    handleState_.view.objects.Clear();
     Build(bigEndian);
     const uint64_t total = all_.size();
     for (uint64_t first = 0; first <= total + 1; ++first) {
@@ -104,14 +104,14 @@ TEST_F(StringReadTest, LengthsAndTerminators) {
   char** strings = nullptr;
   uint32_t* lengths = nullptr;
   uint64_t count = UINT64_MAX;
-  zrfReadStrings(sgmt_, ViewObj("/'g'/'s'"), &strings, nullptr, 0, &count, true, false);
+  zrfReadStrings(handleState_, ViewObj("/'g'/'s'"), &strings, nullptr, 0, &count, true, false);
   ASSERT_EQ(all_.size(), count);
   // Without a lengths array every string ends with a zero byte.
   for (uint64_t i = 0; i < count; ++i) EXPECT_STREQ(all_[i].c_str(), strings[i]);
   TakeStrings(strings, nullptr, count);
 
   count = 3;
-  zrfReadStrings(sgmt_, ViewObj("/'g'/'s'"), &strings, &lengths, 6, &count, true, false);
+  zrfReadStrings(handleState_, ViewObj("/'g'/'s'"), &strings, &lengths, 6, &count, true, false);
   ASSERT_EQ(3u, count);
   EXPECT_EQ((std::vector<uint32_t>{2, 3, 2}), std::vector<uint32_t>(lengths, lengths + 3));
   EXPECT_EQ((std::vector<std::string>{"jk", "lmn", "p1"}), TakeStrings(strings, lengths, count));
@@ -125,7 +125,7 @@ TEST_F(StringReadTest, WithoutFromFileNothingIsRead) {
   Build(false);
   char** strings = reinterpret_cast<char**>(0x1);
   uint64_t count = 5;
-  zrfReadStrings(sgmt_, ViewObj("/'g'/'s'"), &strings, nullptr, 0, &count, false, false);
+  zrfReadStrings(handleState_, ViewObj("/'g'/'s'"), &strings, nullptr, 0, &count, false, false);
   EXPECT_EQ(5u, count);
   EXPECT_EQ(reinterpret_cast<char**>(0x1), strings);
 }
@@ -147,7 +147,7 @@ TEST_F(ReaderTest, BrokenStringBlocksAreRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     file_.model.Clear();
-    sgmt_.view.objects.Clear();
+    handleState_.view.objects.Clear();
     std::vector<uint8_t> bytes;
     zrfByteWriter w(bytes, false);
     for (uint32_t e : c.ends) w.u32(e);
@@ -160,7 +160,7 @@ TEST_F(ReaderTest, BrokenStringBlocksAreRefused) {
     char** strings = nullptr;
     uint64_t count = 3;
     EXPECT_EQ(c.code, CodeOf([&] {
-                zrfReadStrings(sgmt_, ViewObj("/'g'/'s'"), &strings, nullptr, 0, &count, true, false);
+                zrfReadStrings(handleState_, ViewObj("/'g'/'s'"), &strings, nullptr, 0, &count, true, false);
               }));
     // Nothing is handed out on failure (the leak checker sees the rest).
     EXPECT_EQ(nullptr, strings);
@@ -175,14 +175,14 @@ TEST_F(ReaderTest, StringReadOfOtherChannelsAndArguments) {
   uint64_t count = 2;
   zrfObj& obj = ViewObj("/'g'/'c'");
   EXPECT_EQ(ZRF_ERR_NOT_STRING,
-            CodeOf([&] { zrfReadStrings(sgmt_, obj, &strings, nullptr, 0, &count, true, false); }));
+            CodeOf([&] { zrfReadStrings(handleState_, obj, &strings, nullptr, 0, &count, true, false); }));
   EXPECT_EQ(ZRF_ERR_INVALID_ARGUMENT,
-            CodeOf([&] { zrfReadStrings(sgmt_, obj, nullptr, nullptr, 0, &count, true, false); }));
+            CodeOf([&] { zrfReadStrings(handleState_, obj, nullptr, nullptr, 0, &count, true, false); }));
   EXPECT_EQ(ZRF_ERR_INVALID_ARGUMENT,
-            CodeOf([&] { zrfReadStrings(sgmt_, obj, &strings, nullptr, 0, nullptr, true, false); }));
+            CodeOf([&] { zrfReadStrings(handleState_, obj, &strings, nullptr, 0, nullptr, true, false); }));
   FileObj("/'g'/'c'").LastIdx()->dimension = 2;
   EXPECT_EQ(ZRF_ERR_MULTIDIMENSIONAL,
-            CodeOf([&] { zrfReadStrings(sgmt_, obj, &strings, nullptr, 0, &count, true, false); }));
+            CodeOf([&] { zrfReadStrings(handleState_, obj, &strings, nullptr, 0, &count, true, false); }));
 }
 
 }  // namespace

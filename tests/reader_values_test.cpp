@@ -68,7 +68,7 @@ TEST_P(ValueReadTest, DeliversExactlyTheRequestedRun) {
   for (const bool bigEndian : {false, true}) {
     SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
     file_.model.Clear();
-    sgmt_.view.objects.Clear();
+    handleState_.view.objects.Clear();
     int32_t total = 0;
     ASSERT_NO_FATAL_FAILURE(Build(GetParam(), bigEndian, &total));
     zrfObj& obj = ViewObj("/'g'/'c'");
@@ -147,7 +147,7 @@ TEST_F(ReaderTest, BigEndianValuesAreReversedByTheirWidth) {
   for (const Swapped& c : cases) {
     SCOPED_TRACE(c.what);
     file_.model.Clear();
-    sgmt_.view.objects.Clear();
+    handleState_.view.objects.Clear();
     // Two values, so that each is reversed in its own place.
     std::vector<uint8_t> bytes = c.inFile;
     bytes.insert(bytes.end(), c.inFile.begin(), c.inFile.end());
@@ -156,7 +156,7 @@ TEST_F(ReaderTest, BigEndianValuesAreReversedByTheirWidth) {
 
     std::vector<uint8_t> out(bytes.size());
     uint64_t count = 2;
-    zrfReadValues(sgmt_, ViewObj("/'g'/'c'"), out.data(), 0, &count, true, false);
+    zrfReadValues(handleState_, ViewObj("/'g'/'c'"), out.data(), 0, &count, true, false);
     ASSERT_EQ(2u, count);
     std::vector<uint8_t> expected = c.native;
     expected.insert(expected.end(), c.native.begin(), c.native.end());
@@ -179,7 +179,7 @@ class PendingReadTest : public ReaderTest {
   std::vector<int32_t> Read(uint64_t first, uint64_t count, bool fromFile, bool withPending) {
     std::vector<int32_t> out(count + 1, kUntouched);
     uint64_t n = count;
-    zrfReadValues(sgmt_, ViewObj("/'g'/'c'"), out.data(), first, &n, fromFile, withPending);
+    zrfReadValues(handleState_, ViewObj("/'g'/'c'"), out.data(), first, &n, fromFile, withPending);
     EXPECT_EQ(kUntouched, out[n]);
     out.resize(n);
     return out;
@@ -219,14 +219,14 @@ TEST_F(PendingReadTest, PendingOnlyRead) {
   int32_t out[4] = {};
   uint64_t count = 4;
   EXPECT_EQ(ZRF_ERR_INVALID_ARGUMENT,
-            CodeOf([&] { zrfReadValues(sgmt_, ViewObj("/'g'/'c'"), out, 4, &count, false, false); }));
+            CodeOf([&] { zrfReadValues(handleState_, ViewObj("/'g'/'c'"), out, 4, &count, false, false); }));
   EXPECT_EQ(4u, count);
 
   // An index that claims more values than the buffer holds copies only
   // what is there.
-  ViewObj("/'g'/'c'").pendingRaw.resize(8);
+  ViewObj("/'g'/'c'").Pending().raw.resize(8);
   EXPECT_EQ((std::vector<int32_t>{100, 101}), Read(0, 10, false, false));
-  ViewObj("/'g'/'c'").pendingRaw.clear();
+  ViewObj("/'g'/'c'").Pending().raw.clear();
   EXPECT_EQ((std::vector<int32_t>{}), Read(0, 10, false, false));
 }
 
@@ -250,14 +250,13 @@ TEST_F(PendingReadTest, RefusedReadsLeaveTheCount) {
     c.change(fileObj);
     int32_t out[8] = {};
     uint64_t count = 8;
-    EXPECT_EQ(c.code, CodeOf([&] {
-                zrfReadValues(sgmt_, ViewObj("/'g'/'c'"), out, 0, &count, true, true);
-              }));
+    EXPECT_EQ(c.code,
+              CodeOf([&] { zrfReadValues(handleState_, ViewObj("/'g'/'c'"), out, 0, &count, true, true); }));
     EXPECT_EQ(8u, count);
   }
   uint64_t count = 1;
   EXPECT_EQ(ZRF_ERR_INVALID_ARGUMENT, CodeOf([&] {
-              zrfReadValues(sgmt_, ViewObj("/'g'/'c'"), nullptr, 0, &count, true, false);
+              zrfReadValues(handleState_, ViewObj("/'g'/'c'"), nullptr, 0, &count, true, false);
             }));
 }
 
@@ -275,7 +274,7 @@ TEST_F(ReaderTest, ChannelWithoutRawDataReadsNothing) {
   OpenData({});
   int32_t out[2] = {};
   uint64_t count = 2;
-  zrfReadValues(sgmt_, ViewObj("/'g'/'c'"), out, 0, &count, true, true);
+  zrfReadValues(handleState_, ViewObj("/'g'/'c'"), out, 0, &count, true, true);
   EXPECT_EQ(0u, count);
 }
 

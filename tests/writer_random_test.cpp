@@ -364,10 +364,10 @@ class WriterRandom : public WriterTest, public ::testing::WithParamInterface<Lay
   void Clear(int h) {
     Note(h, "clear");
     ASSERT_EQ(ZrfFileBufClear_NT(h_[h]), 0) << Where();
-    const zrfHandle& sgmt = *zrfRegistry().Find(h_[h]);
+    const zrfHandle& handleState = *zrfRegistry().Find(h_[h]);
     for (auto it = pending_[h].begin(); it != pending_[h].end();) {
-      const uint64_t id = sgmt.view.objects.FindId(channels_[it->first].path);
-      const bool kept = id != zrfObjLookUp::npos && !sgmt.view.objects.ById(id).pendingRaw.empty();
+      const uint64_t id = handleState.view.objects.FindId(channels_[it->first].path);
+      const bool kept = id != zrfObjLookUp::npos && !handleState.view.objects.ById(id).PendingRaw().empty();
       it = kept ? std::next(it) : pending_[h].erase(it);
     }
   }
@@ -375,9 +375,9 @@ class WriterRandom : public WriterTest, public ::testing::WithParamInterface<Lay
   std::map<size_t, std::vector<int64_t>>& PendingOf(int h) { return pending_[h]; }
 
   void Flush(int h, uint32_t mode, bool block = false) {
-    const zrfHandle& sgmt = *zrfRegistry().Find(h_[h]);
-    const zrfFile& file = *sgmt.file;
-    const bool writes = sgmt.view.writeMode;
+    const zrfHandle& handleState = *zrfRegistry().Find(h_[h]);
+    const zrfFile& file = *handleState.file;
+    const bool writes = handleState.view.writeMode;
     const uint64_t before = file.io.runningDataSize;
     Note(h, "flush " + std::to_string(mode) + (writes ? "" : " (not in write mode)"));
     ASSERT_EQ(ZrfFileBufFlush_NT(mode, h_[h]), 0) << Where() << " flush " << mode << " of handle " << h;

@@ -9,8 +9,10 @@ void zrfAdvClearDeclaredIdx(zrfObj& obj) {
   if (obj.declaredIdxState != zrfDeclaredIdx::Declared) return;
   if (!obj.Indexes().empty()) obj.Indexes().pop_back();
   if (obj.Indexes().empty()) {
-    std::vector<uint8_t>().swap(obj.pendingRaw);
-    std::vector<uint8_t>().swap(obj.pendingText);
+    if (obj.PendingIfAny() != nullptr) {
+      std::vector<uint8_t>().swap(obj.Pending().raw);
+      std::vector<uint8_t>().swap(obj.Pending().text);
+    }
   }
   obj.declaredIdxState = zrfDeclaredIdx::Dropped;
 }

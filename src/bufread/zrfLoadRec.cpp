@@ -156,7 +156,7 @@ void zrfLoadRec::DeliverPending() {
   if (size == 0) return;
   const uint64_t width = channel_.LastIdx()->elementSize;
   const uint64_t offset = zrfCheckedMul(head_, width);
-  const std::vector<uint8_t>& pending = channel_.pendingRaw;
+  const std::vector<uint8_t>& pending = channel_.PendingRaw();
   // The buffer, not only the index, bounds what can be copied.
   const uint64_t held = offset < pending.size() ? pending.size() - offset : 0;
   const uint64_t n = size < held ? size : held;

@@ -18,15 +18,17 @@ class zrfBuiltScalers {
   zrfBuiltScalers(const zrfBuiltScalers&) = delete;
   zrfBuiltScalers& operator=(const zrfBuiltScalers&) = delete;
 
-  bool Empty() const { return all_.empty(); }
+  bool Empty() const;
   // Null while nothing is built.
-  nKXMSRL100::iScaler* Top() const { return top_.get(); }
-  const std::vector<nKXMSRL100::iScaler*>& All() const { return all_; }
+  nKXMSRL100::iScaler* Top() const;
+  const std::vector<nKXMSRL100::iScaler*>& All() const;
 
   // Takes over a finished tree: `all` lists every scaler of it, `top` last.
   void Set(std::unique_ptr<nKXMSRL100::iScaler> top, std::vector<nKXMSRL100::iScaler*> all);
 
  private:
-  std::unique_ptr<nKXMSRL100::iScaler> top_;
-  std::vector<nKXMSRL100::iScaler*> all_;
+  // Made by Set: most objects have no scaling, and every object holds one
+  // of these, so an empty one is a single pointer.
+  struct Tree;
+  std::unique_ptr<Tree> tree_;
 };

@@ -34,11 +34,34 @@ zrfObj::zrfObj(const zrfObj& other)
   RebuildNameIndex();
 }
 
+zrfPendingData& zrfObj::Pending() {
+  if (!pending_) pending_ = std::make_unique<zrfPendingData>();
+  return *pending_;
+}
+
+const std::vector<uint8_t>& zrfObj::NoBytes() {
+  static const std::vector<uint8_t> none;
+  return none;
+}
+
 zrfObj* zrfObj::DoClone() const { return new zrfObj(*this); }
 
 void zrfObj::RebuildNameIndex() {
-  nameIndex_.clear();
-  for (uint64_t i = 0; i < props_.size(); ++i) nameIndex_.emplace(props_[i]->GetName(), i);
+  if (props_.size() <= kIndexedPropCount) {
+    nameIndex_.reset();
+    return;
+  }
+  if (!nameIndex_) nameIndex_ = std::make_unique<std::map<std::string, uint64_t, std::less<>>>();
+  nameIndex_->clear();
+  for (uint64_t i = 0; i < props_.size(); ++i) nameIndex_->emplace(props_[i]->GetName(), i);
+}
+
+void zrfObj::IndexAppendedProp() {
+  if (!nameIndex_) {
+    RebuildNameIndex();
+    return;
+  }
+  nameIndex_->emplace(props_.back()->GetName(), props_.size() - 1);
 }
 
 void zrfObj::NoteScalingStatus(const zrfPropAbs& prop) {
@@ -66,8 +89,14 @@ std::string zrfObj::ObjName() const {
 }
 
 uint64_t zrfObj::FindProp(std::string_view name) const {
-  const auto it = nameIndex_.find(name);
-  return it == nameIndex_.end() ? npos : it->second;
+  if (nameIndex_) {
+    const auto it = nameIndex_->find(name);
+    return it == nameIndex_->end() ? npos : it->second;
+  }
+  for (uint64_t i = 0; i < props_.size(); ++i) {
+    if (props_[i]->GetName() == name) return i;
+  }
+  return npos;
 }
 
 zrfPropAbs& zrfObj::PropAt(uint64_t pos) const {
@@ -82,7 +111,7 @@ void zrfObj::SetProp(const std::string& name, zrfDataType type, zrfCursor& value
     auto prop = zrfCreateProp(name, type, value);
     props_.push_back(std::move(prop));
     pos = props_.size() - 1;
-    nameIndex_.emplace(name, pos);
+    IndexAppendedProp();
     metaUnchanged = false;
   } else if (props_[pos]->GetType() != type) {
     // Same position, so the property keeps its id.
@@ -105,7 +134,7 @@ void zrfObj::PutProp(std::unique_ptr<zrfPropAbs> prop) {
   const uint64_t pos = FindProp(prop->GetName());
   if (pos == npos) {
     props_.push_back(std::move(prop));
-    nameIndex_.emplace(props_.back()->GetName(), props_.size() - 1);
+    IndexAppendedProp();
   } else {
     props_[pos] = std::move(prop);
   }

@@ -21,6 +21,23 @@ class zrfHandle;
 // Where a write-side object stands with an index declared by ZrfObjSetIdx.
 enum class zrfDeclaredIdx : uint8_t { None, Declared, Dropped };
 
+// The write side's buffers of one object, apart from it so that objects
+// that never take values carry one pointer instead.
+struct zrfPendingData {
+  // Write side: raw data values given since the last segment, as given
+  // (of a string channel only the end offsets, in the file's byte order);
+  // their count is the values per chunk of the last index.
+  std::vector<uint8_t> raw;
+  // Write side, string channel: the characters of the pending strings,
+  // which follow the offsets in the segment. Kept apart so that appending
+  // a string adds to the end of both.
+  std::vector<uint8_t> text;
+  // File model: the emptied pending buffer of the last segment written, lent
+  // to the next write-side object of the path, so steady flushes do not
+  // allocate and fault in a fresh buffer each time.
+  std::vector<uint8_t> spare;
+};
+
 // One object of a file (the file itself, a group or a channel), named by its
 // path: its ordered properties and, for a channel, its raw data indexes.
 //
@@ -35,8 +52,7 @@ class zrfObj : public zrfBaseObj {
   ~zrfObj() override;
 
   // Copies path, links, level, twin, chain counters, in-file and scaled
-  // flags, and clones of the properties and indexes; not the cached
-  // metadata chunk nor the change flags.
+  // flags, and clones of the properties and indexes; not the change flags.
   std::unique_ptr<zrfObj> Clone() const { return std::unique_ptr<zrfObj>(DoClone()); }
 
   const std::string& Path() const { return name_; }
@@ -91,13 +107,11 @@ class zrfObj : public zrfBaseObj {
   bool created = false;
   // Set once the object has appeared in a segment (loaded or written).
   bool inFile = false;
-  // Nonzero while a rename of the object is pending.
-  uint32_t pathUpdate = 0;
-  // The object's last serialised metadata entry.
-  std::vector<uint8_t> metaChunk;
   // Cleared whenever a property is added, replaced or changed, or the
   // object is renamed.
   bool metaUnchanged = false;
+  // Nonzero while a rename of the object is pending.
+  uint32_t pathUpdate = 0;
   // -1 until known, then 0 file, 1 group, 2 channel.
   int32_t level = -1;
   // Set once a property of this write-side object is absent from its twin
@@ -109,41 +123,38 @@ class zrfObj : public zrfBaseObj {
   // "KX_Scaling_Status" was read or set as "scaled"; setting it to
   // "unscaled" clears it.
   bool scaled = false;
-  // The scaler tree built from the object's scaling information on the
-  // first type query that found some; released with the object.
-  zrfBuiltScalers builtScalers;
-  // Write side: raw data values given since the last segment, as given
-  // (of a string channel only the end offsets, in the file's byte order);
-  // their count is the values per chunk of the last index.
-  std::vector<uint8_t> pendingRaw;
-  // Write side, string channel: the characters of the pending strings,
-  // which follow the offsets in the segment. Kept apart so that appending
-  // a string adds to the end of both.
-  std::vector<uint8_t> pendingText;
-  // File model: the emptied pending buffer of the last segment written, lent
-  // to the next write-side object of the path, so steady flushes do not
-  // allocate and fault in a fresh buffer each time.
-  std::vector<uint8_t> spareRaw;
   // Write side: picked by a buffered read or created through the interface;
   // the buffered listing walks these. Cleared by the buffer reset.
   bool selected = false;
+  // The scaler tree built from the object's scaling information on the
+  // first type query that found some; released with the object.
+  zrfBuiltScalers builtScalers;
+  // Write side: the raw data given since the last segment (and, in the
+  // file model, the spare buffer); read through these, empty while none.
+  const std::vector<uint8_t>& PendingRaw() const { return pending_ ? pending_->raw : NoBytes(); }
+  const std::vector<uint8_t>& PendingText() const { return pending_ ? pending_->text : NoBytes(); }
+  // Null until something was appended or a spare buffer kept.
+  const zrfPendingData* PendingIfAny() const { return pending_.get(); }
+  // For changes: made on first use.
+  zrfPendingData& Pending();
 
   // ---- Segment writer.
   static constexpr uint32_t kGroupRenamed = 1;
   static constexpr uint32_t kChannelRenamed = 2;
   // Write side: which names of the path changed since the last segment.
   uint32_t renameFlags = 0;
-  // File model: the minimum buffer size set on the object, npos for none
-  // (channels then take their group's, groups the file object's).
-  uint64_t minBufSize = npos;
-  // File model: how the object took part in the last segment written: its
-  // place in the writing handle's table, and whether it had raw data.
+  // File model: whether the object took part in the last segment written
+  // and had raw data in it (lastPlace below says where).
   bool writtenInLastSegment = false;
-  uint64_t lastPlace = npos;
   bool lastHadRawData = false;
   // Write side: whether ZrfObjSetIdx declared the index, and whether the
   // declaration was dropped again.
   zrfDeclaredIdx declaredIdxState = zrfDeclaredIdx::None;
+  // File model: the minimum buffer size set on the object, npos for none
+  // (channels then take their group's, groups the file object's).
+  uint64_t minBufSize = npos;
+  // File model: its place in the writing handle's table in that segment.
+  uint64_t lastPlace = npos;
 
  protected:
   zrfObj* DoClone() const override;
@@ -151,15 +162,28 @@ class zrfObj : public zrfBaseObj {
  private:
   zrfObj(const zrfObj& other);
 
+  // Builds the name index once the list is long enough to need one and
+  // drops it below that; call after every change of the list.
   void RebuildNameIndex();
+  // Adds the property just appended to the index, or builds the index when
+  // the list has just grown past kIndexedPropCount.
+  void IndexAppendedProp();
   // Keeps the scaled flag in step with a "KX_Scaling_Status" just stored.
   void NoteScalingStatus(const zrfPropAbs& prop);
 
+  // Up to this many properties a look-up compares names along the list,
+  // which costs less than a map node per property in every object.
+  static constexpr size_t kIndexedPropCount = 16;
+
   std::vector<std::unique_ptr<zrfPropAbs>> props_;
-  // Name -> position, kept in step with props_ for every object (a view
-  // object looks its twin's properties up by name through it).
-  std::map<std::string, uint64_t, std::less<>> nameIndex_;
+  // Name -> position (first of equal names), kept in step with props_
+  // while the list is longer than kIndexedPropCount; null otherwise.
+  std::unique_ptr<std::map<std::string, uint64_t, std::less<>>> nameIndex_;
   std::vector<std::unique_ptr<zrfIdx>> indexes_;
+  // Only objects that take values have one.
+  std::unique_ptr<zrfPendingData> pending_;
+
+  static const std::vector<uint8_t>& NoBytes();
 };
 
 // The object's level (ZRF_OBJ_LEVEL_...): the one it stores, else, while it

@@ -61,7 +61,7 @@ class zrfPropAbs : public zrfBaseObj {
 
  private:
   zrfDataType type_;
+  bool saved_ = false;  // beside the type, in what would be padding
   uint64_t serializedSize_ = 0;
   std::unique_ptr<uint8_t[]> serialized_;
-  bool saved_ = false;
 };

@@ -8,15 +8,15 @@
 
 uint64_t zrfCopyPending(const zrfObj& obj, void* out, uint64_t first, uint64_t count) {
   const zrfIdx* idx = obj.LastIdx();
-  if (idx == nullptr || idx->elementSize == 0 || obj.pendingRaw.empty()) return 0;
+  if (idx == nullptr || idx->elementSize == 0 || obj.PendingRaw().empty()) return 0;
   const uint64_t width = idx->elementSize;
   // The buffer, not only the index, bounds what can be copied.
   uint64_t total = zrfPendingCount(obj);
-  const uint64_t held = obj.pendingRaw.size() / width;
+  const uint64_t held = obj.PendingRaw().size() / width;
   if (held < total) total = held;
   if (first >= total) return 0;
   const uint64_t n = count < total - first ? count : total - first;
-  std::memcpy(out, obj.pendingRaw.data() + first * width, n * width);
+  std::memcpy(out, obj.PendingRaw().data() + first * width, n * width);
   return n;
 }
 

@@ -151,11 +151,11 @@ void ReadFileStrings(zrfFile& file, const zrfObj& holder, uint64_t first, uint64
 void ReadPendingStrings(const zrfFile& file, const zrfObj& obj, uint64_t start, zrfStringOut& out) {
   const zrfIdx* idx = obj.LastIdx();
   const uint64_t pending = zrfPendingCount(obj);
-  if (idx == nullptr || start >= pending || obj.pendingRaw.empty()) return;
+  if (idx == nullptr || start >= pending || obj.PendingRaw().empty()) return;
   CheckStringIdx(*idx);
-  if (pending > obj.pendingRaw.size() / kOffsetSize) zrfRaise(ZRF_ERR_READ_FAILED);
-  const auto strings = zrfParseStringTable(obj.pendingRaw.data(), pending, obj.pendingText.data(),
-                                           obj.pendingText.size(), !file.format.littleEndian);
+  if (pending > obj.PendingRaw().size() / kOffsetSize) zrfRaise(ZRF_ERR_READ_FAILED);
+  const auto strings = zrfParseStringTable(obj.PendingRaw().data(), pending, obj.PendingText().data(),
+                                           obj.PendingText().size(), !file.format.littleEndian);
   for (uint64_t k = start; k < strings.size() && !out.Full(); ++k) out.Add(strings[k]);
 }
 
@@ -188,7 +188,7 @@ void zrfReadStrings(zrfHandle& handle, zrfObj& obj, char*** strings, uint32_t** 
   const uint64_t pendingStart = zrfPendingStart(obj, first);
   const uint64_t pending = zrfPendingCount(obj);
   uint64_t pendingAvailable = pendingStart < pending ? pending - pendingStart : 0;
-  const uint64_t pendingHeld = obj.pendingRaw.size() / kOffsetSize;
+  const uint64_t pendingHeld = obj.PendingRaw().size() / kOffsetSize;
   if (pendingAvailable > pendingHeld) pendingAvailable = pendingHeld;
   uint64_t capacity = fromFileAvailable + pendingAvailable;
   if (capacity > *count) capacity = *count;

@@ -64,7 +64,7 @@ uint64_t ReadFromFile(zrfHandle& handle, zrfObj& obj, void* out, uint64_t first,
   const zrfIdx* pending = obj.LastIdx();
   // Pending values of another type would not fit the file's values.
   const bool pendingJoins = withPending && pending != nullptr && pending->dataType == reading->dataType &&
-                            !obj.pendingRaw.empty();
+                            !obj.PendingRaw().empty();
   if (!pendingJoins) {
     const zrfRawReader fromFile = [&](void* buffer, uint64_t at, uint64_t n) {
       return zrfGetRawDataAll(file, *fileObj, buffer, at, n);

@@ -27,12 +27,31 @@ using nKXMSRL100::iScaler;
 
 // The scalers built for an object (model/zrfBuiltScalers.h): defined here,
 // where the scaler types are known.
+struct zrfBuiltScalers::Tree {
+  std::unique_ptr<iScaler> top;
+  std::vector<iScaler*> all;
+};
+
 zrfBuiltScalers::zrfBuiltScalers() = default;
 zrfBuiltScalers::~zrfBuiltScalers() = default;
 
+bool zrfBuiltScalers::Empty() const {
+  return tree_ == nullptr || tree_->all.empty();
+}
+
+iScaler* zrfBuiltScalers::Top() const {
+  return tree_ != nullptr ? tree_->top.get() : nullptr;
+}
+
+const std::vector<iScaler*>& zrfBuiltScalers::All() const {
+  static const std::vector<iScaler*> none;
+  return tree_ != nullptr ? tree_->all : none;
+}
+
 void zrfBuiltScalers::Set(std::unique_ptr<iScaler> top, std::vector<iScaler*> all) {
-  all_ = std::move(all);
-  top_ = std::move(top);
+  if (tree_ == nullptr) tree_ = std::make_unique<Tree>();
+  tree_->all = std::move(all);
+  tree_->top = std::move(top);
 }
 
 namespace {

@@ -121,11 +121,13 @@ std::vector<zrfRawPiece> RawPieces(const zrfHandle& handle, uint32_t toc, const 
   }
   for (const zrfFlushItem& item : walk.items) {
     const zrfObj& obj = *item.obj;
-    if (!item.inList || obj.pendingRaw.empty()) continue;
+    const std::vector<uint8_t>& raw = obj.PendingRaw();
+    if (!item.inList || raw.empty()) continue;
     const zrfIdx& idx = *obj.LastIdx();
-    pieces.push_back({obj.pendingRaw.data(), obj.pendingRaw.size(), idx.dataType, idx.elementSize});
+    pieces.push_back({raw.data(), raw.size(), idx.dataType, idx.elementSize});
     // A string channel's characters follow its offsets.
-    if (!obj.pendingText.empty()) pieces.push_back({obj.pendingText.data(), obj.pendingText.size(), zrfTypeString, 1});
+    const std::vector<uint8_t>& text = obj.PendingText();
+    if (!text.empty()) pieces.push_back({text.data(), text.size(), zrfTypeString, 1});
   }
   return pieces;
 }

@@ -60,8 +60,10 @@ constexpr size_t kLargestKeptSpare = size_t(16) << 20;
 // Keeps the larger of the two emptied buffers for the path's next values.
 void KeepSpare(zrfObj& twin, std::vector<uint8_t>& written) {
   written.clear();
-  if (written.capacity() > twin.spareRaw.capacity() && written.capacity() <= kLargestKeptSpare) {
-    twin.spareRaw.swap(written);
+  const zrfPendingData* kept = twin.PendingIfAny();
+  const size_t keptCapacity = kept != nullptr ? kept->spare.capacity() : 0;
+  if (written.capacity() > keptCapacity && written.capacity() <= kLargestKeptSpare) {
+    twin.Pending().spare.swap(written);
   }
   std::vector<uint8_t>().swap(written);
 }
@@ -84,8 +86,10 @@ void zrfHandOver(zrfFile& file, zrfObj& obj, uint64_t place, const zrfChunkPlace
 
   if (placement != nullptr && obj.LastIdx() != nullptr) AddPlacedIdx(twin, *obj.LastIdx(), *placement);
   obj.Indexes().clear();
-  KeepSpare(twin, obj.pendingRaw);
-  obj.pendingText.clear();
+  if (obj.PendingIfAny() != nullptr) {
+    KeepSpare(twin, obj.Pending().raw);
+    obj.Pending().text.clear();
+  }
   obj.declaredIdxState = zrfDeclaredIdx::None;
 
   if (twin.level < 0) twin.level = obj.level;

@@ -35,7 +35,7 @@ bool BelowMinimum(const zrfFile& file, const zrfObj& obj) {
 
 bool zrfIsHeldBack(const zrfFile& file, const zrfObj& obj, bool force) {
   const bool unchanged = obj.twin != nullptr && obj.twin->inFile && !zrfIdxChanged(obj) &&
-                         obj.pendingRaw.empty() && obj.renameFlags == 0 &&
+                         obj.PendingRaw().empty() && obj.renameFlags == 0 &&
                          obj.declaredIdxState != zrfDeclaredIdx::Declared && !zrfHasPendingProps(obj);
   if (unchanged) return true;
   return !force && BelowMinimum(file, obj);
@@ -47,6 +47,6 @@ bool zrfIsClean(const zrfFile& file, const zrfObj& obj) {
   if (zrfIdxChanged(obj) || zrfHasPendingProps(obj) || obj.renameFlags != 0) return false;
   // Values still collecting towards the minimum stay for a later flush;
   // an object that has none (its values were written) has nothing to keep.
-  const bool collecting = !obj.pendingRaw.empty() || zrfPendingCount(obj) != 0;
+  const bool collecting = !obj.PendingRaw().empty() || zrfPendingCount(obj) != 0;
   return !(collecting && BelowMinimum(file, obj));
 }

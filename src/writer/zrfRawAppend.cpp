@@ -86,8 +86,11 @@ void zrfAppendRaw(zrfObj& obj, zrfDataType type, uint64_t count, const void* val
   zrfIdx& idx = PendingIdx(obj, effective);
   try {
     const uint64_t newCount = zrfCheckedAdd(idx.valuesPerChunk, count);
-    if (obj.pendingRaw.empty() && obj.twin != nullptr) obj.pendingRaw.swap(obj.twin->spareRaw);
-    zrfAppendPending(obj.pendingRaw, values, bytes);
+    std::vector<uint8_t>& raw = obj.Pending().raw;
+    if (raw.empty() && obj.twin != nullptr && obj.twin->PendingIfAny() != nullptr) {
+      raw.swap(obj.twin->Pending().spare);
+    }
+    zrfAppendPending(raw, values, bytes);
     idx.valuesPerChunk = newCount;
   } catch (...) {
     if (created) obj.Indexes().pop_back();
@@ -100,9 +103,9 @@ void zrfAppendStrings(zrfObj& obj, const std::vector<std::string>& strings, bool
   if (obj.LastIdx() != nullptr && !obj.LastIdx()->IsString()) zrfRaise(ZRF_ERR_NOT_STRING);
 
   const uint64_t oldCount = zrfPendingCount(obj);
-  if (obj.pendingRaw.size() != zrfCheckedMul(oldCount, kStringOffsetSize)) zrfRaise(ZRF_ERR_GENERIC);
+  if (obj.PendingRaw().size() != zrfCheckedMul(oldCount, kStringOffsetSize)) zrfRaise(ZRF_ERR_GENERIC);
 
-  uint64_t chars = obj.pendingText.size();
+  uint64_t chars = obj.PendingText().size();
   for (const std::string& s : strings) {
     chars = zrfCheckedAdd(chars, s.size());
     if (chars > UINT32_MAX) zrfRaise(ZRF_ERR_TOO_LARGE);
@@ -112,23 +115,24 @@ void zrfAppendStrings(zrfObj& obj, const std::vector<std::string>& strings, bool
 
   // Offsets and characters grow apart, each at its end; what a failed
   // allocation leaves behind is cut off again.
-  const size_t oldTable = obj.pendingRaw.size();
-  const size_t oldChars = obj.pendingText.size();
+  zrfPendingData& pending = obj.Pending();
+  const size_t oldTable = pending.raw.size();
+  const size_t oldChars = pending.text.size();
   try {
     uint64_t end = oldChars;
     for (const std::string& s : strings) {
-      zrfAppendPending(obj.pendingText, s.data(), s.size());
+      zrfAppendPending(pending.text, s.data(), s.size());
       end += s.size();
       uint8_t offset[kStringOffsetSize];
       zrfStoreU32(offset, static_cast<uint32_t>(end), bigEndian);
-      zrfAppendPending(obj.pendingRaw, offset, sizeof offset);
+      zrfAppendPending(pending.raw, offset, sizeof offset);
     }
     zrfIdx& idx = PendingIdx(obj, zrfTypeString);
     idx.valuesPerChunk = newCount;
     idx.bytesPerChunk = total;
   } catch (...) {
-    obj.pendingRaw.resize(oldTable);
-    obj.pendingText.resize(oldChars);
+    pending.raw.resize(oldTable);
+    pending.text.resize(oldChars);
     throw;
   }
 }

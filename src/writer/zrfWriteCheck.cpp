@@ -69,7 +69,7 @@ bool zrfHasPendingChanges(const zrfHandle& handle) {
 void zrfCheckInterleavedAllowed(const zrfHandle& handle) {
   for (uint64_t id = 0; id < handle.view.objects.IdLimit(); ++id) {
     const zrfObj* obj = handle.view.objects.At(id);
-    if (obj != nullptr && !obj->pendingRaw.empty()) zrfRaise(ZRF_ERR_SGMT_STATE);
+    if (obj != nullptr && !obj->PendingRaw().empty()) zrfRaise(ZRF_ERR_SGMT_STATE);
   }
 }
 

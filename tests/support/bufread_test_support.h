@@ -52,11 +52,11 @@ class BufFileTest : public ::testing::Test {
   // A new handle on the file, registered and bound to the file's lock.
   uint64_t OpenHandle() {
     Handle h;
-    h.sgmt = std::make_unique<zrfHandle>(&file_);
-    h.id = zrfRegistry().Add(h.sgmt.get());
+    h.handleState = std::make_unique<zrfHandle>(&file_);
+    h.id = zrfRegistry().Add(h.handleState.get());
     zrfFileLockGuard guard(file_.io.dataPath);
     guard.Bind(h.id);
-    file_.handles.push_back(h.sgmt.get());
+    file_.handles.push_back(h.handleState.get());
     handles_.push_back(std::move(h));
     return handles_.back().id;
   }
@@ -75,7 +75,7 @@ class BufFileTest : public ::testing::Test {
   }
 
   struct Handle {
-    std::unique_ptr<zrfHandle> sgmt;
+    std::unique_ptr<zrfHandle> handleState;
     uint64_t id = 0;
   };
 

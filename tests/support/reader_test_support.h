@@ -90,14 +90,14 @@ class ReaderTest : public ::testing::Test {
   // The handle's object for the path, with its id in *id when asked.
   zrfObj& ViewObj(const std::string& path, uint64_t* id = nullptr) {
     zrfObj& twin = FileObj(path);
-    uint64_t at = sgmt_.view.objects.FindId(path);
+    uint64_t at = handleState_.view.objects.FindId(path);
     if (at == zrfObjLookUp::npos) {
-      auto obj = std::make_unique<zrfObj>(path, &file_, &sgmt_);
+      auto obj = std::make_unique<zrfObj>(path, &file_, &handleState_);
       obj->twin = &twin;
-      at = sgmt_.view.objects.Add(std::move(obj));
+      at = handleState_.view.objects.Add(std::move(obj));
     }
     if (id != nullptr) *id = at;
-    return sgmt_.view.objects.ById(at);
+    return handleState_.view.objects.ById(at);
   }
 
   // Pending values of the handle's object: its index and its buffer.
@@ -105,14 +105,15 @@ class ReaderTest : public ::testing::Test {
   void SetPending(zrfObj& obj, zrfDataType type, const std::vector<T>& values) {
     obj.Indexes().clear();
     obj.Indexes().push_back(std::make_unique<zrfIdx>(type, values.size()));
-    obj.pendingRaw.resize(values.size() * sizeof(T));
-    if (!values.empty()) std::memcpy(obj.pendingRaw.data(), values.data(), obj.pendingRaw.size());
+    std::vector<uint8_t>& raw = obj.Pending().raw;
+    raw.resize(values.size() * sizeof(T));
+    if (!values.empty()) std::memcpy(raw.data(), values.data(), raw.size());
   }
 
   // Makes the handle reachable through the exported functions.
   uint64_t Register() {
     zrfFileLockGuard guard(file_.io.dataPath);
-    handle_ = zrfRegistry().Add(&sgmt_);
+    handle_ = zrfRegistry().Add(&handleState_);
     guard.Bind(handle_);
     return handle_;
   }
@@ -120,6 +121,6 @@ class ReaderTest : public ::testing::Test {
   ScopedTempDir temp_{"zarf-reader-"};
   std::string dir_;
   zrfFile file_;
-  zrfHandle sgmt_{&file_};
+  zrfHandle handleState_{&file_};
   uint64_t handle_ = UINT64_MAX;
 };
