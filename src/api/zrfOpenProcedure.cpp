@@ -78,19 +78,21 @@ std::unique_ptr<zrfFile> NewFile(const zrfOpenRequest& request, bool ignoreIndex
 }
 
 // Loads the file; a follower's open first tries the load kept from its
-// last open (zrfRecentLoads), and keeps the walk state of its own load in
-// `walk` (left null otherwise).
-std::unique_ptr<zrfFile> LoadFile(const std::string& path, const zrfOpenRequest& request,
-                                  std::unique_ptr<zrfWalkState>& walk) {
+// last open (zrfRecentLoads) of the file `key` names (null: the path names
+// none), setting `resumed` when that was walked on, and keeps the walk
+// state of its own load in `walk` (left null otherwise).
+std::unique_ptr<zrfFile> LoadFile(const std::string& path, const zrfOpenRequest& request, const zrfFileKey* key,
+                                  std::unique_ptr<zrfWalkState>& walk, bool& resumed) {
   const bool follows = zrfRecentLoads::Follows(request);
   if (!follows) zrfRecentLoad().Forget(path);
-  zrfFileKey key;
-  if (follows && zrfFileKeyOf(path, request.flags, &key)) {
+  resumed = false;
+  if (follows && key != nullptr) {
     try {
-      std::unique_ptr<zrfFile> resumed = zrfRecentLoad().Resume(path, key, request.flags, walk);
-      if (resumed) {
-        resumed->format.requestedVersion = request.version;
-        return resumed;
+      std::unique_ptr<zrfFile> kept = zrfRecentLoad().Resume(path, *key, request.flags, walk);
+      if (kept) {
+        kept->format.requestedVersion = request.version;
+        resumed = true;
+        return kept;
       }
     } catch (const zrfException&) {
       // The load from the start below decides what the open gives.
@@ -138,14 +140,16 @@ uint64_t zrfOpenProcedure(const zrfOpenRequest& request) {
   const std::string path = FilePath(request.path, request.mode, request.flags);
   zrfFileKey key;
   zrfFile* file = nullptr;
-  if (zrfFileKeyOf(path, request.flags, &key)) file = zrfFiles().Find(key);
+  const bool found = zrfFileKeyOf(path, request.flags, &key);
+  if (found) file = zrfFiles().Find(key);
 
   std::unique_ptr<zrfFile> loaded;
   std::unique_ptr<zrfWalkState> walk;
+  bool resumed = false;
   if (file != nullptr) {
     JoinOpenFile(*file, request);
   } else {
-    loaded = LoadFile(path, request, walk);
+    loaded = LoadFile(path, request, found ? &key : nullptr, walk, resumed);
     file = loaded.get();
     if ((request.flags & ZRF_OPEN_FLAG_ADVANCED) != 0) file->access.hasAdvancedHandle = true;
   }
@@ -159,7 +163,9 @@ uint64_t zrfOpenProcedure(const zrfOpenRequest& request) {
   bool entered = false;
   try {
     if (loaded) {
-      if (!zrfFileKeyOf(path, request.flags, &key)) zrfRaiseErrno(ZRF_ERR_NOT_FOUND);
+      // A load from the start may have created the file or found another
+      // one at the path; a resumed load is of the file `key` names.
+      if (!resumed && !zrfFileKeyOf(path, request.flags, &key)) zrfRaiseErrno(ZRF_ERR_NOT_FOUND);
       if (zrfFiles().Find(key) == nullptr) {
         zrfFiles().Insert(key, file);
         entered = true;

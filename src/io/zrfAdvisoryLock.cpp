@@ -67,8 +67,12 @@ void zrfAdvisoryLock::Release() {
 bool zrfAdvisoryLock::WriterHolds(const std::string& path) {
   const int fd = OpenForLock(path, O_RDONLY);
   if (fd < 0) return false;
-  struct flock probe = WholeFile(F_WRLCK);
-  const bool shared = fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type == F_RDLCK;
+  const bool shared = WriterHoldsOpen(fd);
   close(fd);
   return shared;
+}
+
+bool zrfAdvisoryLock::WriterHoldsOpen(int fd) {
+  struct flock probe = WholeFile(F_WRLCK);
+  return fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type == F_RDLCK;
 }

@@ -34,6 +34,9 @@ class zrfAdvisoryLock {
   // holds it exclusive, does not count). Asks without taking anything; false
   // when the file cannot be opened.
   static bool WriterHolds(const std::string& path);
+  // The same asked through `fd`, a descriptor of the file open already
+  // (one that holds no lock of its own): no open and close of another.
+  static bool WriterHoldsOpen(int fd);
 
  private:
   int fd_ = -1;

@@ -12,6 +12,7 @@
 
 #include "base/zrfException.h"
 #include "base/zrfThrow.h"
+#include "io/zrfAdvisoryLock.h"
 #include "io/zrfOsPath.h"
 #include "io/zrfStorage.h"
 
@@ -131,6 +132,10 @@ void zrfFileHandle::SetType(uint32_t type) {
 void zrfFileHandle::Open(const std::string& path, zrfStreamMode mode) {
   errno = 0;
   if (!OpenStream(path, mode)) zrfRaiseErrno(ZRF_ERR_FILE_ACCESS);
+}
+
+bool zrfFileHandle::WriterHolds() const {
+  return stream_ != nullptr && zrfAdvisoryLock::WriterHoldsOpen(fileno(stream_));
 }
 
 bool zrfFileHandle::TryOpen(const std::string& path, zrfStreamMode mode) {

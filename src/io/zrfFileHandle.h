@@ -80,6 +80,10 @@ class zrfFileHandle {
   // Called by every Open to set up state that follows the file's length.
   virtual void AfterOpen();
 
+  // Whether a writer holds the open file's lock (zrfAdvisoryLock), asked
+  // through the handle's own descriptor; false when not open.
+  bool WriterHolds() const;
+
   FILE* stream() const { return stream_; }
   // Whether the handle holds a file; storage without a stream says so itself.
   virtual bool isOpen() const { return stream_ != nullptr; }

@@ -207,7 +207,7 @@ void zrfLoad(zrfFile& file, const zrfLoadRequest& request) {
 bool zrfLoadOn(zrfFile& file, zrfWalkState& walk) {
   if (!walk.CanGoOn() || !file.writer.finished || file.io.streamMode != zrfStreamMode::kRead) return false;
   if (!file.io.dataHandle->TryOpen(file.io.dataPath, zrfStreamMode::kRead)) return false;
-  file.access.growing = file.Storage().WriterHolds(file.io.dataPath);
+  file.access.growing = file.io.dataHandle->WriterHolds();
   const uint64_t dataSize = SizeOf(*file.io.dataHandle);
   if (!file.access.growing || dataSize < walk.dataEnd() || !walk.LeadInsUnchanged(file)) {
     return false;

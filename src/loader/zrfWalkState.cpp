@@ -1,5 +1,6 @@
 #include "loader/zrfWalkState.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "format/zrfFormatConstants.h"
@@ -16,6 +17,7 @@ void zrfWalkState::Start(zrfFile& file, bool numberClashes, bool kept) {
   kept_ = kept;
   canGoOn_ = cut_ = false;
   dataEnd_ = lastLeadIn_ = nextSample_ = 0;
+  checkedSamples_ = 0;
   sampled_.clear();
   leadIns_.clear();
   metadataTooLarge_ = false;
@@ -55,12 +57,27 @@ void zrfWalkState::Ended(zrfFile& file, bool piece) {
   objectSlots_ = file.model.IdLimit();
   objectCount_ = file.model.Count();
   // Read without raising: a walk that cannot go on later still succeeded.
-  if (canGoOn_) canGoOn_ = ReadLeadIns(file, leadIns_);
+  if (!canGoOn_) return;
+  // The lead-ins LeadInsUnchanged() found as they were are read again only
+  // when the walk started at the beginning.
+  const size_t from = std::min(checkedSamples_, sampled_.size());
+  leadIns_.resize((sampled_.size() + 1) * LEAD_IN_SIZE);
+  std::vector<zrfSpan> spans = LeadInSpans(leadIns_.data(), from);
+  canGoOn_ = ReadSpans(file, spans);
 }
 
-bool zrfWalkState::LeadInsUnchanged(zrfFile& file) const {
-  std::vector<uint8_t> now;
-  return ReadLeadIns(file, now) && now == leadIns_ && MetadataUnchanged(file);
+bool zrfWalkState::LeadInsUnchanged(zrfFile& file) {
+  std::vector<uint8_t> leadIns(leadIns_.size()), metadata(metadata_.size());
+  std::vector<zrfSpan> spans = LeadInSpans(leadIns.data(), 0);
+  uint8_t* next = metadata.data();
+  for (const auto& [at, length] : metadataSpans_) {
+    spans.push_back(zrfSpan{at, length, next});
+    next += length;
+  }
+  if (!ReadSpans(file, spans) || leadIns != leadIns_ || metadata != metadata_) return false;
+  // Ended() after walking on needs to read only the lead-ins sampled since.
+  checkedSamples_ = sampled_.size();
+  return true;
 }
 
 void zrfWalkState::KeepMetadata(uint64_t segmentStart, const uint8_t* metadata, uint64_t length) {
@@ -75,28 +92,33 @@ void zrfWalkState::KeepMetadata(uint64_t segmentStart, const uint8_t* metadata, 
   metadata_.insert(metadata_.end(), metadata, metadata + length);
 }
 
-bool zrfWalkState::MetadataUnchanged(zrfFile& file) const {
-  std::vector<uint8_t> now;
-  const uint8_t* kept = metadata_.data();
-  for (const auto& [at, length] : metadataSpans_) {
-    now.resize(length);
-    uint64_t got = 0;
-    if (!file.io.dataHandle->ReadAt(now.data(), at, length, &got)) return false;
-    if (std::memcmp(now.data(), kept, length) != 0) return false;
-    kept += length;
-  }
-  return true;
+std::vector<zrfWalkState::zrfSpan> zrfWalkState::LeadInSpans(uint8_t* bytes, size_t from) const {
+  std::vector<zrfSpan> spans;
+  for (size_t k = from; k < sampled_.size(); ++k) spans.push_back(zrfSpan{sampled_[k], LEAD_IN_SIZE, bytes + k * LEAD_IN_SIZE});
+  spans.push_back(zrfSpan{lastLeadIn_, LEAD_IN_SIZE, bytes + sampled_.size() * LEAD_IN_SIZE});
+  return spans;
 }
 
-bool zrfWalkState::ReadLeadIns(zrfFile& file, std::vector<uint8_t>& bytes) const {
-  bytes.assign((sampled_.size() + 1) * LEAD_IN_SIZE, 0);
-  uint8_t* next = bytes.data();
+bool zrfWalkState::ReadSpans(zrfFile& file, std::vector<zrfSpan>& spans) {
+  std::sort(spans.begin(), spans.end(), [](const zrfSpan& a, const zrfSpan& b) { return a.at < b.at; });
+  std::vector<uint8_t> joined;
   uint64_t got = 0;
-  for (uint64_t at : sampled_) {
-    if (!file.io.dataHandle->ReadAt(next, at, LEAD_IN_SIZE, &got)) return false;
-    next += LEAD_IN_SIZE;
+  for (size_t first = 0, last = 0; first < spans.size(); first = last) {
+    // The spans from `first` on that one read of [start, end) covers.
+    const uint64_t start = spans[first].at;
+    uint64_t end = start + spans[first].length;
+    for (last = first + 1; last < spans.size(); ++last) {
+      const uint64_t spanEnd = std::max(end, spans[last].at + spans[last].length);
+      if (spans[last].at > end + kJoinGap || spanEnd - start > kMaxJoinedRead) break;
+      end = spanEnd;
+    }
+    joined.resize(end - start);
+    if (!file.io.dataHandle->ReadAt(joined.data(), start, end - start, &got)) return false;
+    for (size_t k = first; k < last; ++k) {
+      std::memcpy(spans[k].into, joined.data() + (spans[k].at - start), spans[k].length);
+    }
   }
-  return file.io.dataHandle->ReadAt(next, lastLeadIn_, LEAD_IN_SIZE, &got);
+  return true;
 }
 
 bool zrfWalkState::ModelAsLeft(const zrfFile& file) const {

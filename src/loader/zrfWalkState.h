@@ -28,6 +28,11 @@ class zrfWalkState {
   static constexpr uint64_t kSampleStart = 4096;
   static constexpr uint64_t kMaxKeptMetadata = uint64_t{1} << 20;
   static constexpr uint64_t kMaxKeptSpans = 4096;
+  // Lead-ins and metadata checked again are read together when they lie
+  // this close (reading the gap costs less than another read), up to
+  // kMaxJoinedRead bytes a read.
+  static constexpr uint64_t kJoinGap = 4096;
+  static constexpr uint64_t kMaxJoinedRead = uint64_t{1} << 16;
 
   zrfWalkState();
   ~zrfWalkState();
@@ -53,7 +58,7 @@ class zrfWalkState {
   // Where the data file's last complete segment ends.
   uint64_t dataEnd() const { return dataEnd_; }
   // Whether the data file still holds the sampled lead-ins and the metadata.
-  bool LeadInsUnchanged(zrfFile& file) const;
+  bool LeadInsUnchanged(zrfFile& file);
   // Whether the file's model holds as many objects as the walk left there
   // (nothing was added to it since), none linked to a twin or with
   // scalers built.
@@ -62,9 +67,18 @@ class zrfWalkState {
   std::unique_ptr<zrfSegmentMerger> merger;
 
  private:
-  bool ReadLeadIns(zrfFile& file, std::vector<uint8_t>& bytes) const;
-  bool MetadataUnchanged(zrfFile& file) const;
-  // Keeps a segment's metadata for MetadataUnchanged, or, past the limits,
+  // A range of the data file to read into `into`.
+  struct zrfSpan {
+    uint64_t at;
+    uint64_t length;
+    uint8_t* into;
+  };
+  // The sampled lead-ins from the `from`th on and the last complete one,
+  // each to its place in `bytes` (laid out as leadIns_).
+  std::vector<zrfSpan> LeadInSpans(uint8_t* bytes, size_t from) const;
+  // Reads every span; false when one is not wholly in the file.
+  static bool ReadSpans(zrfFile& file, std::vector<zrfSpan>& spans);
+  // Keeps a segment's metadata for LeadInsUnchanged, or, past the limits,
   // gives up keeping any.
   void KeepMetadata(uint64_t segmentStart, const uint8_t* metadata, uint64_t length);
 
@@ -76,6 +90,7 @@ class zrfWalkState {
   uint64_t nextSample_ = 0;
   std::vector<uint64_t> sampled_;  // lead-in starts, the last complete one not among them
   std::vector<uint8_t> leadIns_;   // those lead-ins and the last complete one's
+  size_t checkedSamples_ = 0;      // how many of them LeadInsUnchanged() found unchanged
   // Where each segment's metadata starts in the data file and its length;
   // the bytes, one after another.
   bool metadataTooLarge_ = false;
