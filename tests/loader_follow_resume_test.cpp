@@ -321,6 +321,24 @@ TEST_P(FollowResume, MoreMetadataThanIsKeptIsLoadedAfresh) {
   EXPECT_EQ(resumedBefore, zrfRecentLoad().Resumed());
 }
 
+// A reopen after the writer let go of the file loads it from its start:
+// the file is no longer growing.
+TEST_P(FollowResume, FileNoWriterHoldsIsLoadedAfresh) {
+  ASSERT_NO_FATAL_FAILURE(WriteTwoSegments());
+  ASSERT_NO_FATAL_FAILURE(Mirror());
+  ASSERT_NO_FATAL_FAILURE(ExpectReopenAsFresh("first"));
+  Append("/'g'/'a'", 50, 100);
+  ASSERT_NO_FATAL_FAILURE(Flush());
+  ASSERT_NO_FATAL_FAILURE(Mirror());
+  writerLock_.Release();
+  const uint64_t resumedBefore = zrfRecentLoad().Resumed();
+  uint64_t follower = ZRF_FILE_NONE;
+  ASSERT_EQ(0, ZrfFileOpenExU_NT(followed_.c_str(), ZRF_OPEN_MODE_READ_ONLY, 0, GetParam().version, &follower));
+  EXPECT_FALSE(zrfRegistry().FindFile(follower)->access.growing);
+  ASSERT_EQ(0, ZrfFileClose_NT(follower));
+  EXPECT_EQ(resumedBefore, zrfRecentLoad().Resumed());
+}
+
 INSTANTIATE_TEST_SUITE_P(VersionsAndIndex, FollowResume,
                          ::testing::Values(Variant{ZRF_FORMAT_VERSION_4712, false},
                                            Variant{ZRF_FORMAT_VERSION_4712, true},
