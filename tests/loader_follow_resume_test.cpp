@@ -159,6 +159,17 @@ class FollowResume : public IoTempDirTest, public ::testing::WithParamInterface<
     ASSERT_NO_FATAL_FAILURE(Flush());
   }
 
+  // Two segments followed (the follower's load kept), then a third
+  // written and shown.
+  void FollowThenGrow() {
+    ASSERT_NO_FATAL_FAILURE(WriteTwoSegments());
+    ASSERT_NO_FATAL_FAILURE(Mirror());
+    ASSERT_NO_FATAL_FAILURE(ExpectReopenAsFresh("first"));
+    Append("/'g'/'a'", 50, 100);
+    ASSERT_NO_FATAL_FAILURE(Flush());
+    ASSERT_NO_FATAL_FAILURE(Mirror());
+  }
+
   std::string source_, followed_;
   uint64_t writer_ = ZRF_FILE_NONE;
   zrfAdvisoryLock writerLock_;
@@ -310,12 +321,7 @@ TEST_P(FollowResume, RunWrittenAgainWithOtherNamesIsLoadedAfresh) {
 TEST_P(FollowResume, MoreMetadataThanIsKeptIsLoadedAfresh) {
   const std::string large(zrfWalkState::kMaxKeptMetadata + 1, 'x');
   ASSERT_EQ(0, ZrfPropSetU_NT("note", ZRF_TYPE_STRING, large.c_str(), writer_, Channel("/'g'/'a'")));
-  ASSERT_NO_FATAL_FAILURE(WriteTwoSegments());
-  ASSERT_NO_FATAL_FAILURE(Mirror());
-  ASSERT_NO_FATAL_FAILURE(ExpectReopenAsFresh("first"));
-  Append("/'g'/'a'", 50, 100);
-  ASSERT_NO_FATAL_FAILURE(Flush());
-  ASSERT_NO_FATAL_FAILURE(Mirror());
+  ASSERT_NO_FATAL_FAILURE(FollowThenGrow());
   const uint64_t resumedBefore = zrfRecentLoad().Resumed();
   ASSERT_NO_FATAL_FAILURE(ExpectReopenAsFresh("grown"));
   EXPECT_EQ(resumedBefore, zrfRecentLoad().Resumed());
@@ -324,12 +330,7 @@ TEST_P(FollowResume, MoreMetadataThanIsKeptIsLoadedAfresh) {
 // A reopen after the writer let go of the file loads it from its start:
 // the file is no longer growing.
 TEST_P(FollowResume, FileNoWriterHoldsIsLoadedAfresh) {
-  ASSERT_NO_FATAL_FAILURE(WriteTwoSegments());
-  ASSERT_NO_FATAL_FAILURE(Mirror());
-  ASSERT_NO_FATAL_FAILURE(ExpectReopenAsFresh("first"));
-  Append("/'g'/'a'", 50, 100);
-  ASSERT_NO_FATAL_FAILURE(Flush());
-  ASSERT_NO_FATAL_FAILURE(Mirror());
+  ASSERT_NO_FATAL_FAILURE(FollowThenGrow());
   writerLock_.Release();
   const uint64_t resumedBefore = zrfRecentLoad().Resumed();
   uint64_t follower = ZRF_FILE_NONE;
