@@ -13,33 +13,33 @@
 
 namespace {
 
-void Activate(zrfHandle& buffer, const char* startGroupPath) {
-  if (buffer.bufRead.iterator) return;  // the start path is ignored
-  std::unique_ptr<zrfIterAbs> it = std::move(buffer.bufRead.parkedIterator);
+void Activate(zrfHandle& handle, const char* startGroupPath) {
+  if (handle.bufRead.iterator) return;  // the start path is ignored
+  std::unique_ptr<zrfIterAbs> it = std::move(handle.bufRead.parkedIterator);
   if (!it) it = std::make_unique<zrfIterByGroup>();
   try {
-    it->Set(&buffer, startGroupPath);
+    it->Set(&handle, startGroupPath);
   } catch (...) {
     // Kept parked: an iterator left active by a failed start would make a
     // retry with a good start path do nothing.
-    buffer.bufRead.parkedIterator = std::move(it);
+    handle.bufRead.parkedIterator = std::move(it);
     throw;
   }
-  buffer.bufRead.iterator = std::move(it);
+  handle.bufRead.iterator = std::move(it);
 }
 
-void Deactivate(zrfHandle& buffer) {
-  if (!buffer.bufRead.iterator) return;
-  buffer.bufRead.iterator->Reset();
-  buffer.bufRead.parkedIterator = std::move(buffer.bufRead.iterator);
+void Deactivate(zrfHandle& handle) {
+  if (!handle.bufRead.iterator) return;
+  handle.bufRead.iterator->Reset();
+  handle.bufRead.parkedIterator = std::move(handle.bufRead.iterator);
 }
 
 void SetIterator(uint32_t kind, const char* startGroupPath, uint64_t file) {
   zrfFileLockGuard guard(file);
-  zrfHandle& buffer = *zrfRegistry().Find(file);
+  zrfHandle& handle = *zrfRegistry().Find(file);
   switch (kind) {
-    case ZRF_ITERATOR_NONE: Deactivate(buffer); break;
-    case ZRF_ITERATOR_BY_GROUP: Activate(buffer, startGroupPath); break;
+    case ZRF_ITERATOR_NONE: Deactivate(handle); break;
+    case ZRF_ITERATOR_BY_GROUP: Activate(handle, startGroupPath); break;
     default: break;
   }
 }
@@ -49,9 +49,9 @@ void SetIterator(uint32_t kind, const char* startGroupPath, uint64_t file) {
 std::string NextGroupPath(char** out, uint64_t file) {
   if (out == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
   zrfFileLockGuard guard(file);
-  zrfHandle& buffer = *zrfRegistry().Find(file);
-  if (!buffer.bufRead.iterator) zrfRaise(ZRF_ERR_BAD_POSITION);
-  return buffer.bufRead.iterator->PeekNext();
+  zrfHandle& handle = *zrfRegistry().Find(file);
+  if (!handle.bufRead.iterator) zrfRaise(ZRF_ERR_BAD_POSITION);
+  return handle.bufRead.iterator->PeekNext();
 }
 
 }  // namespace
@@ -71,8 +71,8 @@ void ZrfFileBufIteratorSet(uint32_t iterator_kind, const char* start_group_path,
 
 void ZrfFileBufIteratorGroupSetActiveStatus(uint32_t advance, uint64_t file) {
   zrfFileLockGuard guard(file);
-  zrfHandle& buffer = *zrfRegistry().Find(file);
-  if (buffer.bufRead.iterator) buffer.bufRead.iterator->SetAdvance((advance & 0xFF) != 0);
+  zrfHandle& handle = *zrfRegistry().Find(file);
+  if (handle.bufRead.iterator) handle.bufRead.iterator->SetAdvance((advance & 0xFF) != 0);
 }
 
 void ZrfFileBufIteratorGroupPathGetA(char** out_path, uint64_t file) {

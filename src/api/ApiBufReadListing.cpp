@@ -24,9 +24,9 @@ std::string PathOf(uint64_t file, uint64_t object) {
 // A lookup in the handle's view: it only reads, beside other readers.
 void StoreIdOf(const char* path, uint64_t file, uint64_t* out_object) {
   const zrfFileLockGuard guard(file, zrfLockMode::Shared);
-  const zrfHandle& buffer = BufferOf(file);
+  const zrfHandle& handle = BufferOf(file);
   if (path == nullptr || out_object == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
-  *out_object = buffer.view.objects.FindId(path);
+  *out_object = handle.view.objects.FindId(path);
 }
 
 // Hands out the names as an array of `count` blocks; on any failure what
@@ -51,34 +51,34 @@ void HandOutNames(const std::vector<std::string>& names, char*** out_names, uint
 
 std::vector<std::string> NamesOf(char*** out_names, uint64_t* out_count, uint64_t file, bool channels) {
   zrfFileLockGuard guard(file);
-  const zrfHandle& buffer = BufferOf(file);
+  const zrfHandle& handle = BufferOf(file);
   if (out_names == nullptr || out_count == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
-  return channels ? zrfChannelNamesOf(buffer.view.objects) : zrfGroupNamesOf(buffer.view.objects);
+  return channels ? zrfChannelNamesOf(handle.view.objects) : zrfGroupNamesOf(handle.view.objects);
 }
 
 }  // namespace
 
 void ZrfFileBufGetObjCnt(uint64_t* out_count, uint64_t file) {
   zrfFileLockGuard guard(file);
-  const zrfHandle& buffer = BufferOf(file);
+  const zrfHandle& handle = BufferOf(file);
   if (out_count == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
-  *out_count = zrfSelectedCount(buffer.view.objects);
+  *out_count = zrfSelectedCount(handle.view.objects);
 }
 
 void ZrfFileBufGetFirstObjId(uint64_t* out_object, uint64_t file) {
   zrfFileLockGuard guard(file);
-  const zrfHandle& buffer = BufferOf(file);
+  const zrfHandle& handle = BufferOf(file);
   if (out_object == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
-  *out_object = zrfSelectedFrom(buffer.view.objects, 0);
+  *out_object = zrfSelectedFrom(handle.view.objects, 0);
 }
 
 void ZrfFileBufGetNextObjId(uint64_t* out_object, uint64_t file, uint64_t previous_object) {
   zrfFileLockGuard guard(file);
-  const zrfHandle& buffer = BufferOf(file);
+  const zrfHandle& handle = BufferOf(file);
   if (out_object == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
   // Nothing follows "none": a loop that passes the end back in stops.
   *out_object = previous_object == ZRF_OBJ_NONE ? ZRF_OBJ_NONE
-                                                : zrfSelectedFrom(buffer.view.objects, previous_object + 1);
+                                                : zrfSelectedFrom(handle.view.objects, previous_object + 1);
 }
 
 void ZrfFileBufGetObjPathA(char** out_path, uint64_t file, uint64_t object) {

@@ -30,9 +30,9 @@ zrfBool ZrfFileBufHasPathUpdate(uint64_t file) {
 
 void ZrfFileBufErrorGet(uint32_t* out_value, uint64_t file) {
   zrfFileLockGuard guard(file);
-  const zrfHandle& buffer = *zrfRegistry().Find(file);
+  const zrfHandle& handle = *zrfRegistry().Find(file);
   if (out_value == nullptr) zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
-  *out_value = buffer.bufRead.errorSlot;
+  *out_value = handle.bufRead.errorSlot;
 }
 
 void ZrfFileBufErrorSet(uint32_t value, uint64_t file) {

@@ -102,11 +102,11 @@ void ZrfFileClose(uint64_t file) {
 void ZrfAdvFileClose(uint32_t truncate, uint64_t /*unused*/, uint64_t file) {
   zrfFileLockGuard guard(file);
   if ((truncate & 0xFF) != 0) {
-    zrfHandle* state = zrfRegistry().Find(file);
-    zrfFile& f = *state->file;
+    zrfHandle* handle = zrfRegistry().Find(file);
+    zrfFile& f = *handle->file;
     if (f.handles.size() > 1) zrfRaise(ZRF_ERR_ADV_CLOSE_SHARED);
-    if (state->readOnly || f.io.streamMode == zrfStreamMode::kRead) zrfRaise(ZRF_ERR_READ_ONLY);
-    if (!state->advanced) zrfRaise(ZRF_ERR_ADVANCED_HANDLE);
+    if (handle->readOnly || f.io.streamMode == zrfStreamMode::kRead) zrfRaise(ZRF_ERR_READ_ONLY);
+    if (!handle->advanced) zrfRaise(ZRF_ERR_ADVANCED_HANDLE);
     zrfMutexLock io(f.lockA);
     errno = 0;
     const uint64_t end = f.io.dataHandle->Size();

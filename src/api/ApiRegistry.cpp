@@ -28,8 +28,8 @@ void TakeOrGive(zrfHandleLock& lock, uint32_t& count, const zrfHandle* owner, bo
 // Takes no file guard, so that a caller can hold or release these locks
 // while another thread is inside a guarded call on the same file.
 void ZrfFileLock(uint64_t file, uint32_t lock_kind, uint32_t take) {
-  zrfHandle* state = zrfRegistry().Find(file);
-  zrfFile* f = state->file;
+  zrfHandle* handle = zrfRegistry().Find(file);
+  zrfFile* f = handle->file;
   const bool taking = (take & 0xFF) != 0;
   switch (lock_kind) {
     case 0:
@@ -40,8 +40,8 @@ void ZrfFileLock(uint64_t file, uint32_t lock_kind, uint32_t take) {
         f->lockA.Unlock();
       }
       break;
-    case 3: TakeOrGive(f->lockB, state->lockBCount, state, taking); break;
-    case 4: TakeOrGive(f->lockC, state->lockCCount, state, taking); break;
+    case 3: TakeOrGive(f->lockB, handle->lockBCount, handle, taking); break;
+    case 4: TakeOrGive(f->lockC, handle->lockCCount, handle, taking); break;
     default: zrfRaise(ZRF_ERR_INVALID_ARGUMENT);
   }
 }

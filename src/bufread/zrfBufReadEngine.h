@@ -18,4 +18,4 @@ class zrfHandle;
 // it), ZRF_ERR_RENAME_PENDING while another handle of the file holds renames not yet
 // written, ZRF_ERR_ITERATOR_PREPARE when the iterator refuses the read and ZRF_ERR_BAD_POSITION
 // after its last group. Objects taken in before a failure stay in the view.
-void zrfBufRead(zrfHandle& buffer, uint32_t flags, uint32_t* status, bool extended);
+void zrfBufRead(zrfHandle& handle, uint32_t flags, uint32_t* status, bool extended);

@@ -13,4 +13,4 @@ class zrfHandle;
 // Fails with ZRF_ERR_WRITE_PENDING while the handle writes (when the API flags ask for it)
 // and with ZRF_ERR_MIXED_RAW_DATA when the selected channels mix device raw data with
 // ordinary data; otherwise as the reads it runs.
-void zrfBufReadMulti(zrfHandle& buffer, void* const* destinations, uint64_t first, uint64_t count);
+void zrfBufReadMulti(zrfHandle& handle, void* const* destinations, uint64_t first, uint64_t count);

@@ -19,7 +19,7 @@ class zrfIterByGroup : public zrfIterAbs {
   // Fails with ZRF_ERR_INVALID_OBJECT for a handle without a file, and with
   // ZRF_ERR_OBJECT_NOT_FOUND for a start group the file does not have while no group was returned
   // yet.
-  int32_t Set(zrfHandle* buffer, const char* startGroupPath) override;
+  int32_t Set(zrfHandle* handle, const char* startGroupPath) override;
   ~zrfIterByGroup() override;
   bool Prepare(uint32_t readFlags, bool* last, std::string* groupPath) override;
   std::string Next(bool* last) override;

@@ -81,9 +81,9 @@ std::unique_ptr<uint8_t[]> ReadBatch(zrfFile& file, const std::vector<std::uniqu
 
 }  // namespace
 
-std::vector<zrfChannelDelivery> zrfLoadRawDataForAllChannels(zrfHandle& buffer, void* const* destinations,
+std::vector<zrfChannelDelivery> zrfLoadRawDataForAllChannels(zrfHandle& handle, void* const* destinations,
                                                              uint64_t first, uint64_t count) {
-  zrfObjLookUp& view = buffer.view.objects;
+  zrfObjLookUp& view = handle.view.objects;
   std::vector<zrfObj*> channels;
   for (uint64_t id = 0; id < view.IdLimit(); ++id) {
     zrfObj* obj = view.At(id);
@@ -107,7 +107,7 @@ std::vector<zrfChannelDelivery> zrfLoadRawDataForAllChannels(zrfHandle& buffer, 
     queue.emplace(key, std::move(rec));
   }
 
-  zrfFile& file = *buffer.file;
+  zrfFile& file = *handle.file;
   const zrfMutexLock lock(file.lockA);
   const uint64_t dataEnd = queue.empty() ? 0 : DataEnd(file);
   while (!queue.empty()) {

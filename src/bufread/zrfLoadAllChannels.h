@@ -24,5 +24,5 @@ struct zrfChannelDelivery {
 // ZRF_ERR_UNKNOWN_TYPE / ZRF_ERR_MULTIDIMENSIONAL for a channel whose data type or dimension cannot
 // be read, ZRF_ERR_READ_FAILED when a run lies beyond the data file or the read fails, ZRF_ERR_OUT_OF_MEMORY
 // when the batch buffer is not there.
-std::vector<zrfChannelDelivery> zrfLoadRawDataForAllChannels(zrfHandle& buffer, void* const* destinations,
+std::vector<zrfChannelDelivery> zrfLoadRawDataForAllChannels(zrfHandle& handle, void* const* destinations,
                                                              uint64_t first, uint64_t count);

@@ -56,25 +56,25 @@ void CopyMissingProps(const zrfObj& from, zrfObj& to, const std::vector<std::str
 
 }  // namespace
 
-bool zrfTakeIn(zrfHandle& buffer, zrfObj& fileObj, const std::vector<std::string>* propertyNames,
+bool zrfTakeIn(zrfHandle& handle, zrfObj& fileObj, const std::vector<std::string>* propertyNames,
                const zrfBufReadStep& step) {
   const int level = zrfLevelOf(fileObj);
   if (!Accepted(fileObj, level, step)) return false;
 
   const zrfIdx* last = fileObj.LastIdx();
-  if (last != nullptr && last->dataType == zrfTypeVorexRaw) buffer.bufRead.holdsVorexData = true;
+  if (last != nullptr && last->dataType == zrfTypeVorexRaw) handle.bufRead.holdsVorexData = true;
 
-  zrfObjLookUp& view = buffer.view.objects;
+  zrfObjLookUp& view = handle.view.objects;
   const uint64_t known = view.FindId(fileObj.Path());
   if (known != zrfObjLookUp::npos) {
     zrfObj& held = view.ById(known);
     CopyMissingProps(fileObj, held, propertyNames);
     held.twin = &fileObj;
-    held.handle = &buffer;
+    held.handle = &handle;
     return false;
   }
 
-  auto obj = std::make_unique<zrfObj>(fileObj.Path(), buffer.file, &buffer);
+  auto obj = std::make_unique<zrfObj>(fileObj.Path(), handle.file, &handle);
   obj->level = level;
   obj->twin = &fileObj;
   CopyMissingProps(fileObj, *obj, propertyNames);

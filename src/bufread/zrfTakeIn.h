@@ -18,5 +18,5 @@ class zrfHandle;
 //
 // Returns true when a new object was selected and the step stops after
 // one.
-bool zrfTakeIn(zrfHandle& buffer, zrfObj& fileObj, const std::vector<std::string>* propertyNames,
+bool zrfTakeIn(zrfHandle& handle, zrfObj& fileObj, const std::vector<std::string>* propertyNames,
                const zrfBufReadStep& step);

@@ -15,7 +15,7 @@ class zrfIterAbs {
 
   // Binds the iterator to a handle and, with a start group path, places it
   // so that the next Next returns that group. Returns 0.
-  virtual int32_t Set(zrfHandle* buffer, const char* startGroupPath);
+  virtual int32_t Set(zrfHandle* handle, const char* startGroupPath);
   virtual ~zrfIterAbs();
   // Readies the iterator for a buffered read; false refuses the read.
   virtual bool Prepare(uint32_t readFlags, bool* last, std::string* groupPath);

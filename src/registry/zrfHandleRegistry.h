@@ -15,7 +15,7 @@ class zrfHandleRegistry {
  public:
   // Enters a new handle state and returns its handle: the current counter
   // value, after which the counter grows by one (wrapping after 2^32 opens).
-  uint64_t Add(zrfHandle* state);
+  uint64_t Add(zrfHandle* handle);
   // The state of an open handle, with the current API flags copied into it;
   // ZRF_ERR_BAD_HANDLE when the handle is not open.
   zrfHandle* Find(uint64_t handle);
