@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/zrfException.h"
 #include "format/zrfFormatConstants.h"
 #include "loader/zrfPiece.h"
 #include "loader/zrfSegmentMerger.h"
@@ -45,7 +46,8 @@ void zrfWalkState::MergedEvenly(uint64_t first, uint64_t stride, uint64_t count)
   const uint64_t last = first + (count - 1) * stride;
   while (nextSample_ <= last) {
     // The first of the segments that starts at or after the sample point.
-    const uint64_t at = nextSample_ <= first ? first : first + (nextSample_ - first + stride - 1) / stride * stride;
+    const uint64_t at =
+        nextSample_ <= first ? first : first + (nextSample_ - first + stride - 1) / stride * stride;
     Merged(at, at + stride, false);
   }
   lastLeadIn_ = last;
@@ -53,7 +55,8 @@ void zrfWalkState::MergedEvenly(uint64_t first, uint64_t stride, uint64_t count)
 }
 
 void zrfWalkState::Ended(zrfFile& file, bool piece) {
-  canGoOn_ = kept_ && !cut_ && !metadataTooLarge_ && !piece && dataEnd_ != 0 && !file.indexUse.indexOutOfStep && file.skippedSubObjects.empty();
+  canGoOn_ = kept_ && !cut_ && !metadataTooLarge_ && !piece && dataEnd_ != 0 &&
+             !file.indexUse.indexOutOfStep && file.skippedSubObjects.empty();
   objectSlots_ = file.model.IdLimit();
   objectCount_ = file.model.Count();
   // Read without raising: a walk that cannot go on later still succeeded.
@@ -63,7 +66,11 @@ void zrfWalkState::Ended(zrfFile& file, bool piece) {
   const size_t from = std::min(checkedSamples_, sampled_.size());
   leadIns_.resize((sampled_.size() + 1) * LEAD_IN_SIZE);
   std::vector<zrfSpan> spans = LeadInSpans(leadIns_.data(), from);
-  canGoOn_ = ReadSpans(file, spans);
+  try {
+    canGoOn_ = ReadSpans(file, spans);
+  } catch (const zrfException&) {
+    canGoOn_ = false;  // the walk stands; only walking on later is given up
+  }
 }
 
 bool zrfWalkState::LeadInsUnchanged(zrfFile& file) {
@@ -94,7 +101,9 @@ void zrfWalkState::KeepMetadata(uint64_t segmentStart, const uint8_t* metadata, 
 
 std::vector<zrfWalkState::zrfSpan> zrfWalkState::LeadInSpans(uint8_t* bytes, size_t from) const {
   std::vector<zrfSpan> spans;
-  for (size_t k = from; k < sampled_.size(); ++k) spans.push_back(zrfSpan{sampled_[k], LEAD_IN_SIZE, bytes + k * LEAD_IN_SIZE});
+  for (size_t k = from; k < sampled_.size(); ++k) {
+    spans.push_back(zrfSpan{sampled_[k], LEAD_IN_SIZE, bytes + k * LEAD_IN_SIZE});
+  }
   spans.push_back(zrfSpan{lastLeadIn_, LEAD_IN_SIZE, bytes + sampled_.size() * LEAD_IN_SIZE});
   return spans;
 }

@@ -51,7 +51,8 @@ class zrfWalkState {
   // each, the first starting at `first`.
   void MergedEvenly(uint64_t first, uint64_t stride, uint64_t count);
   // At the end of the walk, after the merger's end; reads the sampled
-  // lead-ins from the data file.
+  // lead-ins from the data file. A failure to read them gives up walking
+  // on later and leaves the walk as it is.
   void Ended(zrfFile& file, bool piece);
 
   bool CanGoOn() const { return canGoOn_; }
